@@ -1,0 +1,32 @@
+# One static library per subsystem folder; every .cpp in the folder belongs to it,
+# so adding a unit never means editing a CMake list.
+function(vx_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(vx_${name} STATIC ${sources})
+  target_include_directories(vx_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(vx_${name} PUBLIC ${ARG_DEPENDS} Threads::Threads)
+endfunction()
+
+# Tests of one folder: <folder>_tests from *_test.cpp, and <folder>_thread_tests
+# from *_threads_test.cpp, labelled "threads" for the ThreadSanitizer pass.
+function(vx_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB threaded CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_threads_test.cpp)
+  set(plain ${all})
+  if(threaded)
+    list(REMOVE_ITEM plain ${threaded})
+  endif()
+  if(plain)
+    add_executable(${name}_tests ${plain})
+    target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} vx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  endif()
+  if(threaded)
+    add_executable(${name}_thread_tests ${threaded})
+    target_link_libraries(${name}_thread_tests PRIVATE ${ARG_DEPENDS} vx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_thread_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${name};threads")
+    add_dependencies(thread_tests ${name}_thread_tests)
+  endif()
+endfunction()

@@ -1,0 +1,31 @@
+#include "core/errors.hpp"
+
+#include <array>
+#include <cstring>
+
+namespace vx::errors {
+
+std::string System_Message(std::string_view what, int error_number) {
+  std::string message(what);
+  message += ": ";
+  message += std::strerror(error_number);
+  return message;
+}
+
+namespace {
+constexpr std::array<std::string_view, 15> Mode_Names = {
+    "NULL_MODE",    "QUIT_MODE",    "AUTH_MODE",    "DIALOG_MODE", "DEVEL_MODE",
+    "ORGANIZER_MODE", "MULTI_MODE", "SHELL_MODE",   "EXECUT_MODE", "HELP_MODE",
+    "EDIT_MODE",    "COMMAND_MODE", "ACCOUNT_MODE", "TASKING",     "HANDER_MODE"};
+constexpr std::array<std::string_view, 5> Sub_Mode_Names = {"EDIT_MODE", "COMMAND_MODE", "ACCOUNT_MODE",
+                                                            "TASKING", "HANDER_MODE"};
+constexpr std::array<std::string_view, 5> Origin_Names = {"SYS", "INTERN", "NEURA", "ENG", "WEB"};
+constexpr std::array<std::string_view, 4> System_Names = {"LINUX", "XTERM", "UNCKNOW", "MS_WINDOWS"};
+}  // namespace
+
+std::string_view Image(Mode_Type mode) { return Mode_Names.at(static_cast<std::size_t>(mode)); }
+std::string_view Image(Sub_Mode_Type mode) { return Sub_Mode_Names.at(static_cast<std::size_t>(mode)); }
+std::string_view Image(Error_Origin_Type origin) { return Origin_Names.at(static_cast<std::size_t>(origin)); }
+std::string_view Image(System_Type system) { return System_Names.at(static_cast<std::size_t>(system)); }
+
+}  // namespace vx::errors

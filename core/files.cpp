@@ -1,0 +1,135 @@
+#include "core/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "core/errors.hpp"
+
+namespace vx::files {
+namespace {
+
+std::function<void()>& Mid_Write_Hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void Write_Fully(int fd, const char* data, std::size_t size, const std::filesystem::path& path) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw errors::Io_Error(errors::System_Message("cannot write " + path.string(), errno), errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Removes the temporary file and closes it unless the write got through.
+class Temporary_File {
+ public:
+  explicit Temporary_File(const std::filesystem::path& target) {
+    name_ = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+    if (fd_ < 0)
+      throw errors::Io_Error(errors::System_Message("cannot create a file beside " + target.string(), errno),
+                             errno);
+  }
+  Temporary_File(const Temporary_File&) = delete;
+  Temporary_File& operator=(const Temporary_File&) = delete;
+  ~Temporary_File() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!kept_) ::unlink(name_.c_str());
+  }
+  int Fd() const { return fd_; }
+  const std::string& Name() const { return name_; }
+  void Close(const std::filesystem::path& target) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+      throw errors::Io_Error(errors::System_Message("cannot close " + target.string(), errno), errno);
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  bool kept_ = false;
+};
+
+std::filesystem::path& Start() {
+  static std::filesystem::path directory;
+  return directory;
+}
+std::once_flag start_once;
+
+}  // namespace
+
+void Write_Atomic(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path target = path.has_parent_path() ? path : std::filesystem::path(".") / path;
+  Temporary_File temporary(target);
+  const std::size_t half = bytes.size() / 2;
+  Write_Fully(temporary.Fd(), bytes.data(), half, path);
+  if (Mid_Write_Hook()) Mid_Write_Hook()();
+  Write_Fully(temporary.Fd(), bytes.data() + half, bytes.size() - half, path);
+  // Keep the mode an existing file had; new files get the usual 0666 & ~umask.
+  struct stat old_status {};
+  if (::stat(target.c_str(), &old_status) == 0) {
+    ::fchmod(temporary.Fd(), old_status.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(temporary.Fd(), 0666 & ~mask);
+  }
+  if (::fsync(temporary.Fd()) != 0)
+    throw errors::Io_Error(errors::System_Message("cannot flush " + path.string(), errno), errno);
+  temporary.Close(path);
+  if (::rename(temporary.Name().c_str(), target.c_str()) != 0)
+    throw errors::Io_Error(errors::System_Message("cannot replace " + path.string(), errno), errno);
+  temporary.Keep();
+  const int directory = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    ::fsync(directory);
+    ::close(directory);
+  }
+}
+
+std::string Read_All(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw errors::Name_Error("cannot open " + path.string());
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void Capture_Start_Directory() {
+  std::call_once(start_once, [] {
+    if (Start().empty()) Start() = std::filesystem::current_path();
+  });
+}
+
+void Set_Start_Directory(const std::filesystem::path& directory) {
+  Start() = std::filesystem::absolute(directory);
+}
+
+const std::filesystem::path& Start_Directory() {
+  Capture_Start_Directory();
+  return Start();
+}
+
+std::filesystem::path In_Start_Directory(const std::filesystem::path& path) {
+  if (path.is_absolute()) return path;
+  return Start_Directory() / path;
+}
+
+namespace testing {
+void Set_Mid_Write_Hook(std::function<void()> hook) { Mid_Write_Hook() = std::move(hook); }
+}  // namespace testing
+
+}  // namespace vx::files

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vx::files {
+
+// Replaces the file at Path with Bytes so that a crash at any moment leaves
+// either the old file or the new one, never a short one: a temporary file in
+// the same directory is written in full, flushed to disk, renamed over Path,
+// and the directory is flushed. On failure the old file stays, the temporary
+// is removed and Io_Error is raised.
+void Write_Atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a whole file; Name_Error when it cannot be opened.
+std::string Read_All(const std::filesystem::path& path);
+
+// The directory the program started in, captured once. Files the program
+// keeps "in the current directory" live here, whatever the user later cd's to.
+void Capture_Start_Directory();
+void Set_Start_Directory(const std::filesystem::path& directory);
+const std::filesystem::path& Start_Directory();
+
+// A relative path resolved against the start-up directory; absolute paths pass.
+std::filesystem::path In_Start_Directory(const std::filesystem::path& path);
+
+namespace testing {
+// Called by Write_Atomic after the first half of the bytes reached the
+// temporary file; tests use it to fail or die in the middle of a write.
+void Set_Mid_Write_Hook(std::function<void()> hook);
+}  // namespace testing
+
+}  // namespace vx::files

@@ -1,0 +1,152 @@
+#include "core/numbers.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace vx::numbers {
+namespace {
+
+int Digit_Value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// Digits of one base with single underscores between them; returns the
+// digits without underscores, or nothing when the syntax is broken.
+std::optional<std::string> Take_Digits(std::string_view text, std::size_t& pos, int base) {
+  std::string digits;
+  bool need_digit = true;
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (c == '_') {
+      if (need_digit) return std::nullopt;
+      need_digit = true;
+      ++pos;
+      continue;
+    }
+    if (Digit_Value(c) >= base) break;
+    digits.push_back(c);
+    need_digit = false;
+    ++pos;
+  }
+  if (need_digit) return std::nullopt;
+  return digits;
+}
+
+struct Parsed {
+  bool negative = false;
+  int base = 10;
+  std::string whole;
+  std::string fraction;
+  bool has_point = false;
+  long long exponent = 0;
+  bool negative_exponent = false;
+};
+
+std::optional<Parsed> Parse(std::string_view text, bool allow_point) {
+  Parsed p;
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    p.negative = text[pos] == '-';
+    ++pos;
+  }
+  auto first = Take_Digits(text, pos, 10);
+  if (!first) return std::nullopt;
+  if (pos < text.size() && text[pos] == '#') {
+    // Based numeral: the first numeral is the base.
+    const std::string& b = *first;
+    if (b.size() > 2) return std::nullopt;
+    p.base = std::stoi(b);
+    if (p.base < 2 || p.base > 16) return std::nullopt;
+    ++pos;
+    auto whole = Take_Digits(text, pos, p.base);
+    if (!whole) return std::nullopt;
+    p.whole = *whole;
+    if (allow_point && pos < text.size() && text[pos] == '.') {
+      ++pos;
+      auto fraction = Take_Digits(text, pos, p.base);
+      if (!fraction) return std::nullopt;
+      p.fraction = *fraction;
+      p.has_point = true;
+    }
+    if (pos >= text.size() || text[pos] != '#') return std::nullopt;
+    ++pos;
+  } else {
+    p.whole = *first;
+    if (allow_point && pos < text.size() && text[pos] == '.') {
+      ++pos;
+      auto fraction = Take_Digits(text, pos, 10);
+      if (!fraction) return std::nullopt;
+      p.fraction = *fraction;
+      p.has_point = true;
+    }
+  }
+  if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+      p.negative_exponent = text[pos] == '-';
+      ++pos;
+    }
+    auto digits = Take_Digits(text, pos, 10);
+    if (!digits) return std::nullopt;
+    for (char c : *digits) {
+      p.exponent = p.exponent * 10 + (c - '0');
+      if (p.exponent > 100000) return std::nullopt;
+    }
+  }
+  if (pos != text.size()) return std::nullopt;
+  return p;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> Read_Integer(std::string_view text) {
+  auto p = Parse(text, false);
+  if (!p || (p->negative_exponent && p->exponent != 0)) return std::nullopt;
+  // Accumulate the magnitude unsigned so the most negative value reads too.
+  std::uint64_t value = 0;
+  constexpr std::uint64_t limit = static_cast<std::uint64_t>(INT64_MAX) + 1;
+  const auto base = static_cast<std::uint64_t>(p->base);
+  for (char c : p->whole) {
+    if (__builtin_mul_overflow(value, base, &value) ||
+        __builtin_add_overflow(value, static_cast<std::uint64_t>(Digit_Value(c)), &value) || value > limit)
+      return std::nullopt;
+  }
+  for (long long e = 0; e < p->exponent && value != 0; ++e)
+    if (__builtin_mul_overflow(value, base, &value) || value > limit) return std::nullopt;
+  if (p->negative) return value == limit ? INT64_MIN : -static_cast<std::int64_t>(value);
+  if (value == limit) return std::nullopt;
+  return static_cast<std::int64_t>(value);
+}
+
+std::optional<long double> Read_Real(std::string_view text) {
+  auto p = Parse(text, true);
+  if (!p) return std::nullopt;
+  long double value = 0.0L;
+  if (p->base == 10) {
+    std::string literal = p->whole;
+    if (p->has_point) literal += "." + p->fraction;
+    literal += "e";
+    if (p->negative_exponent) literal += "-";
+    literal += std::to_string(p->exponent);
+    auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    if (ec != std::errc() || end != literal.data() + literal.size()) return std::nullopt;
+  } else {
+    for (char c : p->whole) value = value * p->base + Digit_Value(c);
+    long double scale = 1.0L;
+    for (char c : p->fraction) {
+      scale /= p->base;
+      value += Digit_Value(c) * scale;
+    }
+    const long double exponent = p->negative_exponent ? -static_cast<long double>(p->exponent)
+                                                      : static_cast<long double>(p->exponent);
+    value *= std::pow(static_cast<long double>(p->base), exponent);
+  }
+  if (!std::isfinite(value)) return std::nullopt;
+  return p->negative ? -value : value;
+}
+
+}  // namespace vx::numbers

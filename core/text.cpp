@@ -1,0 +1,147 @@
+#include "core/text.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <charconv>
+
+#include "core/errors.hpp"
+
+namespace vx::text {
+
+std::u16string Widen(std::string_view latin1) {
+  std::u16string wide(latin1.size(), u'\0');
+  for (std::size_t i = 0; i < latin1.size(); ++i) wide[i] = static_cast<unsigned char>(latin1[i]);
+  return wide;
+}
+
+std::string Narrow(std::u16string_view wide) {
+  std::string narrow(wide.size(), ' ');
+  for (std::size_t i = 0; i < wide.size(); ++i)
+    if (wide[i] <= 0xFF) narrow[i] = static_cast<char>(wide[i]);
+  return narrow;
+}
+
+std::u16string From_Utf8(std::string_view utf8) {
+  std::u16string wide;
+  wide.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  const auto length = static_cast<std::int32_t>(utf8.size());
+  std::int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) throw errors::Data_Error("invalid UTF-8 sequence");
+    if (U_IS_BMP(c)) {
+      wide.push_back(static_cast<char16_t>(c));
+    } else {
+      wide.push_back(U16_LEAD(c));
+      wide.push_back(U16_TRAIL(c));
+    }
+  }
+  return wide;
+}
+
+std::string To_Utf8(std::u16string_view wide) {
+  std::string utf8;
+  utf8.reserve(wide.size());
+  const auto length = static_cast<std::int32_t>(wide.size());
+  std::int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U16_NEXT(wide.data(), i, length, c);
+    if (U_IS_SURROGATE(c)) c = 0xFFFD;
+    std::uint8_t buffer[4];
+    std::int32_t n = 0;
+    U8_APPEND_UNSAFE(buffer, n, c);
+    utf8.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+  }
+  return utf8;
+}
+
+std::string Latin1_To_Utf8(std::string_view latin1) {
+  std::string utf8;
+  utf8.reserve(latin1.size());
+  for (char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      utf8.push_back(ch);
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
+std::string Utf8_To_Latin1(std::string_view utf8) {
+  const std::u16string wide = From_Utf8(utf8);
+  std::string latin1(wide.size(), ' ');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] > 0xFF) throw errors::Data_Error("character outside Latin-1");
+    latin1[i] = static_cast<char>(wide[i]);
+  }
+  return latin1;
+}
+
+std::string To_Upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+std::string To_Lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return result;
+}
+
+namespace {
+template <typename View>
+View Trim(View text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && text[first] == ' ') ++first;
+  while (last > first && text[last - 1] == ' ') --last;
+  return text.substr(first, last - first);
+}
+}  // namespace
+
+std::string_view Trim_Blanks(std::string_view text) { return Trim(text); }
+std::u16string_view Trim_Blanks(std::u16string_view text) { return Trim(text); }
+
+bool Is_Letter(char16_t c) { return u_isalpha(c) != 0; }
+bool Is_Digit(char16_t c) { return u_isdigit(c) != 0; }
+bool Is_Alnum(char16_t c) { return u_isalnum(c) != 0; }
+bool Is_Space(char16_t c) { return u_isspace(c) != 0; }
+char16_t To_Lower(char16_t c) { return static_cast<char16_t>(u_tolower(c)); }
+char16_t To_Upper(char16_t c) { return static_cast<char16_t>(u_toupper(c)); }
+
+std::string Duration_Image(std::int64_t nanoseconds) {
+  // Work on the magnitude as unsigned so the most negative value has an image too.
+  const bool negative = nanoseconds < 0;
+  const std::uint64_t magnitude =
+      negative ? static_cast<std::uint64_t>(-(nanoseconds + 1)) + 1 : static_cast<std::uint64_t>(nanoseconds);
+  std::string image(1, negative ? '-' : ' ');
+  image += std::to_string(magnitude / 1'000'000'000u);
+  image += '.';
+  std::string fraction = std::to_string(magnitude % 1'000'000'000u);
+  image.append(9 - fraction.size(), '0');
+  image += fraction;
+  return image;
+}
+
+std::string Integer_Image(std::int64_t value) {
+  char buffer[24];
+  buffer[0] = ' ';
+  auto [end, ec] = std::to_chars(buffer + 1, buffer + sizeof buffer, value);
+  (void)ec;
+  if (value < 0) return std::string(buffer + 1, end);
+  return std::string(buffer, end);
+}
+
+}  // namespace vx::text

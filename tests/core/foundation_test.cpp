@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/numbers.hpp"
+#include "core/text.hpp"
+#include "tests/support/temp_home.hpp"
+
+namespace {
+
+using vx::numbers::Read_Integer;
+using vx::numbers::Read_Real;
+
+TEST(Text, WidenNarrowAndUtf8) {
+  EXPECT_EQ(vx::text::Widen("caf\xE9"), u"caf\u00E9");
+  EXPECT_EQ(vx::text::Narrow(u"a\u20ACb\u00FF"), "a b\xFF");
+  EXPECT_EQ(vx::text::From_Utf8("caf\xC3\xA9"), u"caf\u00E9");
+  EXPECT_EQ(vx::text::To_Utf8(u"caf\u00E9 \U0001F600"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+  EXPECT_EQ(vx::text::Latin1_To_Utf8("\xE9"), "\xC3\xA9");
+  EXPECT_THROW(vx::text::From_Utf8("\xC3"), vx::errors::Data_Error);
+  EXPECT_THROW(vx::text::Utf8_To_Latin1("\xE2\x82\xAC"), vx::errors::Data_Error);
+}
+
+TEST(Text, Images) {
+  EXPECT_EQ(vx::text::Duration_Image(INT64_MAX), " 9223372036.854775807");
+  EXPECT_EQ(vx::text::Duration_Image(INT64_MIN), "-9223372036.854775808");
+  EXPECT_EQ(vx::text::Duration_Image(3'600'000'000'000), " 3600.000000000");
+  EXPECT_EQ(vx::text::Integer_Image(42), " 42");
+  EXPECT_EQ(vx::text::Integer_Image(-7), "-7");
+}
+
+TEST(Numbers, IntegerLiterals) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> value;
+  };
+  const Case cases[] = {{"12", 12},         {"-3", -3},          {"+3", 3},          {"1_000", 1000},
+                        {"16#FF#", 255},    {"2#1010#", 10},     {"1E3", 1000},      {"1e+2", 100},
+                        {"1__0", {}},       {"_1", {}},          {"1_", {}},         {"1E-3", {}},
+                        {"17#1#", {}},      {"16#FG#", {}},      {"2.5", {}},        {"", {}},
+                        {"0x10", {}},       {" 1", {}},          {"9223372036854775807", INT64_MAX},
+                        {"-9223372036854775808", INT64_MIN},    {"9223372036854775808", {}}};
+  for (const Case& c : cases) EXPECT_EQ(Read_Integer(c.text), c.value) << c.text;
+}
+
+TEST(Numbers, RealLiterals) {
+  EXPECT_EQ(Read_Real("2.5"), 2.5L);
+  EXPECT_EQ(Read_Real("-0.25"), -0.25L);
+  EXPECT_EQ(Read_Real("1e-3"), 1e-3L);
+  EXPECT_EQ(Read_Real("2147483648"), 2147483648.0L);
+  EXPECT_EQ(Read_Real("16#F.8#"), 15.5L);
+  EXPECT_EQ(Read_Real("16#1#E2"), 256.0L);
+  EXPECT_FALSE(Read_Real("1,5"));
+  EXPECT_FALSE(Read_Real("1."));
+  EXPECT_FALSE(Read_Real(".5"));
+  EXPECT_FALSE(Read_Real("red"));
+}
+
+TEST(Files, AtomicWriteReplacesAndKeepsOldOnFailure) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "data.bin";
+  vx::files::Write_Atomic(path, "old contents");
+  EXPECT_EQ(vx::test::Read_File(path), "old contents");
+
+  vx::files::testing::Set_Mid_Write_Hook([] { throw vx::errors::Io_Error("forced", EIO); });
+  EXPECT_THROW(vx::files::Write_Atomic(path, "new contents that never land"), vx::errors::Io_Error);
+  vx::files::testing::Set_Mid_Write_Hook(nullptr);
+  EXPECT_EQ(vx::test::Read_File(path), "old contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.Path()), {}), 1) << "temporary left behind";
+}
+
+TEST(Files, ProcessDyingMidWriteLeavesTheOldFile) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "data.bin";
+  vx::files::Write_Atomic(path, "old contents");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    vx::files::testing::Set_Mid_Write_Hook([] { ::_exit(9); });
+    vx::files::Write_Atomic(path, "new contents");
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 9);
+  EXPECT_EQ(vx::test::Read_File(path), "old contents");
+}
+
+TEST(Files, UnwritableDirectoryRaises) {
+  EXPECT_THROW(vx::files::Write_Atomic("/proc/vx-no-such/x", "a"), vx::errors::Io_Error);
+}
+
+TEST(Files, StartDirectoryIgnoresLaterChdir) {
+  vx::test::Temp_Home home;
+  std::filesystem::create_directory(home.Path() / "sub");
+  std::filesystem::current_path(home.Path() / "sub");
+  EXPECT_EQ(vx::files::In_Start_Directory("vx.shared.version"), home.Path() / "vx.shared.version");
+  EXPECT_EQ(vx::files::In_Start_Directory("/etc/passwd"), "/etc/passwd");
+}
+
+}  // namespace
