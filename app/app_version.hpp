@@ -1,6 +1,6 @@
 #pragma once
 
-// Version stamp of the app library, rewritten in place by the project upgrade.
+// Stamp of the app library's version, rewritten in place by the project upgrade.
 namespace vx::app_version {
 inline constexpr const char* DateVersion = "2026-12-17 00:00:00" ;
 inline constexpr const char* Version = "0.7.5a" ;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Version stamp of the center library, rewritten in place by the project upgrade.
+// Stamp of the center library's version, rewritten in place by the project upgrade.
 namespace vx::center_version {
 inline constexpr const char* DateVersion = "2026-12-17 00:00:00" ;
 inline constexpr const char* Version = "0.7.5a" ;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Version stamp of the core library, rewritten in place by the project upgrade.
+// Stamp of the core library's version, rewritten in place by the project upgrade.
 namespace vx::core_version {
 inline constexpr const char* DateVersion = "2026-12-17 00:00:00" ;
 inline constexpr const char* Version = "0.7.5a" ;

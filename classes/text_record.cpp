@@ -1,0 +1,253 @@
+#include "classes/text_record.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/attrib.hpp"
+#include "core/errors.hpp"
+#include "core/numbers.hpp"
+#include "core/text.hpp"
+
+namespace vx::classe::text_record {
+namespace {
+using namespace std::chrono;
+
+void Append_Digits(std::string& image, std::uint64_t value, int width) {
+  std::array<char, 24> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  (void)ec;
+  const auto count = static_cast<int>(end - buffer.data());
+  if (count < width) image.append(static_cast<std::size_t>(width - count), '0');
+  image.append(buffer.data(), end);
+}
+
+// One digit, a point, Precision digits, "E", sign and at least two exponent
+// digits, after a blank or "-": the shape of the typed attributes' float image.
+template <typename Float>
+std::string Scientific_Image(Float value, int precision) {
+  if (!std::isfinite(value)) return value > 0 ? " Inf" : value < 0 ? "-Inf" : " NaN";
+  std::array<char, 48> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                       std::chars_format::scientific, precision);
+  std::string image(1, std::signbit(value) ? '-' : ' ');
+  image.append(buffer.data(), ec == std::errc() ? end : buffer.data());
+  for (char& c : image)
+    if (c == 'e') c = 'E';
+  return image;
+}
+
+int Two_Digits(std::string_view text, std::size_t at) {
+  const char a = text[at];
+  const char b = text[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') throw errors::Range_Error("not a calendar image");
+  return (a - '0') * 10 + (b - '0');
+}
+
+void Expect(std::string_view text, std::size_t at, char c) {
+  if (text[at] != c) throw errors::Range_Error("not a calendar image");
+}
+
+void Append_Ascii_As_Utf8(std::string& out, std::string_view latin1) {
+  for (char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+}
+
+// Exact scaling of a decimal numeral: the digits (underscores dropped) and
+// the power of ten that applies to them.
+std::optional<std::int64_t> Scale_Decimal(std::string_view text, int decimals) {
+  bool negative = false;
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  std::string digits;
+  long long power = decimals;
+  bool in_fraction = false;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c == '_') continue;
+    if (c == '.') {
+      in_fraction = true;
+      continue;
+    }
+    if (c == 'E' || c == 'e') break;
+    digits.push_back(c);
+    if (in_fraction) --power;
+  }
+  if (pos < text.size()) {
+    ++pos;
+    bool negative_exponent = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative_exponent = text[pos++] == '-';
+    long long exponent = 0;
+    for (; pos < text.size(); ++pos)
+      if (text[pos] != '_') exponent = exponent * 10 + (text[pos] - '0');
+    power += negative_exponent ? -exponent : exponent;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  digits.erase(0, first);
+  // Digits kept before the point of the scaled value; the first dropped one rounds.
+  const long long kept = static_cast<long long>(digits.size()) + power;
+  if (kept > 19) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  for (long long i = 0; i < kept; ++i) {
+    const std::uint64_t digit = i < static_cast<long long>(digits.size())
+                                    ? static_cast<std::uint64_t>(digits[static_cast<std::size_t>(i)] - '0')
+                                    : 0;
+    if (__builtin_mul_overflow(magnitude, 10u, &magnitude) || __builtin_add_overflow(magnitude, digit, &magnitude))
+      return std::nullopt;
+  }
+  if (kept >= 0 && kept < static_cast<long long>(digits.size()) && digits[static_cast<std::size_t>(kept)] >= '5')
+    ++magnitude;
+  if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string Calendar_Image(Time time) {
+  const auto day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> clock{floor<seconds>(time - day)};
+  std::string image;
+  image.reserve(19);
+  Append_Digits(image, static_cast<std::uint64_t>(static_cast<int>(date.year())), 4);
+  image += '-';
+  Append_Digits(image, static_cast<unsigned>(date.month()), 2);
+  image += '-';
+  Append_Digits(image, static_cast<unsigned>(date.day()), 2);
+  image += ' ';
+  Append_Digits(image, static_cast<std::uint64_t>(clock.hours().count()), 2);
+  image += ':';
+  Append_Digits(image, static_cast<std::uint64_t>(clock.minutes().count()), 2);
+  image += ':';
+  Append_Digits(image, static_cast<std::uint64_t>(clock.seconds().count()), 2);
+  return image;
+}
+
+std::string Hundredths_Image(std::int64_t hundredths) {
+  const std::uint64_t magnitude =
+      hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
+  std::string image(1, hundredths < 0 ? '-' : ' ');
+  Append_Digits(image, magnitude / 100, 1);
+  image += '.';
+  Append_Digits(image, magnitude % 100, 2);
+  return image;
+}
+
+std::string Short_Real_Image(float value) { return Scientific_Image(value, 8); }
+
+std::string Long_Real_Image(double value) { return Scientific_Image(value, 14); }
+
+std::string Position_Image(Position_Type position) {
+  constexpr std::uint64_t scale = 100'000;
+  constexpr std::uint64_t one = Position_Type::Units_Per_One;
+  const std::uint64_t rounded = (position.Units() * scale * 2 + one) / (2 * one);
+  std::string image(" ");
+  Append_Digits(image, rounded / scale, 1);
+  image += '.';
+  Append_Digits(image, rounded % scale, 5);
+  return image;
+}
+
+Time Read_Calendar(std::string_view text) {
+  if (text.size() != 19 && text.size() != 22) throw errors::Range_Error("not a calendar image");
+  Expect(text, 4, '-');
+  Expect(text, 7, '-');
+  Expect(text, 10, ' ');
+  Expect(text, 13, ':');
+  Expect(text, 16, ':');
+  const int year_value = Two_Digits(text, 0) * 100 + Two_Digits(text, 2);
+  const int month_value = Two_Digits(text, 5);
+  const int day_value = Two_Digits(text, 8);
+  const int hour = Two_Digits(text, 11);
+  const int minute = Two_Digits(text, 14);
+  const int second = Two_Digits(text, 17);
+  int hundredths = 0;
+  if (text.size() == 22) {
+    Expect(text, 19, '.');
+    hundredths = Two_Digits(text, 20);
+  }
+  const year_month_day date{year(year_value), month(static_cast<unsigned>(month_value)),
+                            day(static_cast<unsigned>(day_value))};
+  if (!date.ok() || hour > 23 || minute > 59 || second > 59 || year_value < Calendar_First_Year ||
+      year_value > Calendar_Last_Year)
+    throw errors::Range_Error("not a calendar image");
+  return Time(sys_days(date)) + hours(hour) + minutes(minute) + seconds(second) + milliseconds(hundredths * 10);
+}
+
+std::int64_t Read_Scaled(std::string_view text, int decimals) {
+  const std::string_view literal = text::Trim_Blanks(text);
+  const auto real = numbers::Read_Real(literal);
+  if (!real) throw errors::Range_Error("not a number");
+  std::optional<std::int64_t> scaled;
+  if (literal.find('#') == std::string_view::npos) {
+    scaled = Scale_Decimal(literal, decimals);
+  } else {
+    // Based numerals are rare here; their fractions are exact in binary.
+    const long double value = std::round(*real * std::pow(10.0L, decimals));
+    if (std::fabs(value) < 9.2e18L) scaled = static_cast<std::int64_t>(value);
+  }
+  if (!scaled) throw errors::Range_Error("number out of range");
+  return *scaled;
+}
+
+std::int32_t Read_Integer(std::string_view text) {
+  const auto value = attrib::Read_Integer_Value(text);
+  if (!value) throw errors::Range_Error("not an integer");
+  return *value;
+}
+
+long double Read_Real(std::string_view text) {
+  const auto value = numbers::Read_Real(text::Trim_Blanks(text));
+  if (!value) throw errors::Range_Error("not a number");
+  return *value;
+}
+
+void Record_Writer::Put_Line(std::u16string_view line) {
+  bytes_ += text::To_Utf8(line);
+  bytes_ += '\n';
+}
+
+void Record_Writer::Put_Line(std::string_view latin1) {
+  Append_Ascii_As_Utf8(bytes_, latin1);
+  bytes_ += '\n';
+}
+
+void Record_Writer::Put_Integer(std::int64_t value) { Put_Line(text::Integer_Image(value)); }
+
+void Record_Writer::Put_Calendar(Time time) { Put_Line(Calendar_Image(time)); }
+
+void Record_Writer::Put_Hundredths(std::int64_t hundredths) { Put_Line(Hundredths_Image(hundredths)); }
+
+Record_Reader::Record_Reader(std::string utf8_bytes) : bytes_(std::move(utf8_bytes)) {}
+
+std::u16string Record_Reader::Get_Line() {
+  if (End_Of_File()) throw errors::End_Error("end of file in the middle of a record");
+  std::size_t end = bytes_.find('\n', position_);
+  if (end == std::string::npos) end = bytes_.size();
+  std::string_view line(bytes_.data() + position_, end - position_);
+  position_ = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return text::From_Utf8(line);
+}
+
+std::int32_t Record_Reader::Get_Integer() { return Read_Integer(text::Narrow(Get_Line())); }
+
+long double Record_Reader::Get_Real() { return Read_Real(text::Narrow(Get_Line())); }
+
+std::int64_t Record_Reader::Get_Hundredths() { return Read_Scaled(text::Narrow(Get_Line()), 2); }
+
+Time Record_Reader::Get_Calendar() { return Read_Calendar(text::Narrow(Get_Line())); }
+
+std::u16string Record_Reader::Get_Text(std::int32_t width) { return Pad(Get_Line(), width); }
+
+}  // namespace vx::classe::text_record

@@ -1,0 +1,112 @@
+#include "console/input_source.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/errors.hpp"
+
+namespace vx::console {
+
+namespace {
+
+std::mutex& Input_Mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<Input_Source>& Input_Slot() {
+  static std::shared_ptr<Input_Source> source = std::make_shared<Fd_Source>(STDIN_FILENO);
+  return source;
+}
+
+}  // namespace
+
+std::optional<unsigned char> Fd_Source::Read_Byte(bool wait) {
+  for (;;) {
+    if (!wait) {
+      pollfd ready{fd_, POLLIN, 0};
+      const int n = ::poll(&ready, 1, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw errors::Io_Error(errors::System_Message("console poll", errno), errno);
+      if (n == 0) return std::nullopt;
+    }
+    unsigned char byte = 0;
+    const ssize_t got = ::read(fd_, &byte, 1);
+    if (got == 1) return byte;
+    if (got == 0) throw errors::End_Error("end of input");
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!wait) return std::nullopt;
+      pollfd ready{fd_, POLLIN, -1};
+      ::poll(&ready, 1, -1);
+      continue;
+    }
+    throw errors::Io_Error(errors::System_Message("console read", errno), errno);
+  }
+}
+
+std::optional<char16_t> Fd_Source::Read(bool wait) {
+  if (pending_) {
+    const char16_t c = *pending_;
+    pending_.reset();
+    return c;
+  }
+  const std::optional<unsigned char> first = Read_Byte(wait);
+  if (!first) return std::nullopt;
+  int more = 0;
+  char32_t c = *first;
+  if (c < 0x80) return static_cast<char16_t>(c);
+  if ((c & 0xE0) == 0xC0) {
+    more = 1;
+    c &= 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    more = 2;
+    c &= 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    more = 3;
+    c &= 0x07;
+  } else {
+    return u'\uFFFD';
+  }
+  // The rest of a character follows its first byte at once.
+  for (int i = 0; i < more; ++i) {
+    const unsigned char next = *Read_Byte(true);
+    if ((next & 0xC0) != 0x80) return u'\uFFFD';
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u'\uFFFD';
+  if (c < 0x10000) return static_cast<char16_t>(c);
+  c -= 0x10000;
+  pending_ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  return static_cast<char16_t>(0xD800 + (c >> 10));
+}
+
+std::optional<char16_t> Text_Source::Read(bool wait) {
+  std::lock_guard lock(mutex_);
+  if (next_ >= text_.size()) {
+    if (!wait) return std::nullopt;
+    throw errors::End_Error("end of input");
+  }
+  return text_[next_++];
+}
+
+std::size_t Text_Source::Remaining() const {
+  std::lock_guard lock(mutex_);
+  return text_.size() - next_;
+}
+
+std::shared_ptr<Input_Source> Set_Input(std::shared_ptr<Input_Source> source) {
+  if (!source) source = std::make_shared<Fd_Source>(STDIN_FILENO);
+  std::lock_guard lock(Input_Mutex());
+  Input_Slot().swap(source);
+  return source;
+}
+
+std::shared_ptr<Input_Source> Current_Input() {
+  std::lock_guard lock(Input_Mutex());
+  return Input_Slot();
+}
+
+}  // namespace vx::console

@@ -1,0 +1,151 @@
+#include "console/output_sink.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "core/errors.hpp"
+
+namespace vx::console {
+
+namespace {
+
+std::mutex& Output_Mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<Output_Sink>& Sink_Slot() {
+  static std::shared_ptr<Output_Sink> sink = std::make_shared<Fd_Sink>(STDOUT_FILENO);
+  return sink;
+}
+
+// One reusable buffer per thread; a frame built while another is open on the
+// same thread gets a buffer of its own.
+thread_local std::string frame_buffer;
+thread_local bool frame_buffer_busy = false;
+
+}  // namespace
+
+void Fd_Sink::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd_, POLLOUT, 0};
+        ::poll(&ready, 1, -1);
+        continue;
+      }
+      throw errors::Io_Error(errors::System_Message("console write", errno), errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void Capture_Sink::Write(std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  bytes_.append(bytes);
+  ++writes_;
+}
+
+std::string Capture_Sink::Take() {
+  std::lock_guard lock(mutex_);
+  std::string taken;
+  taken.swap(bytes_);
+  return taken;
+}
+
+std::size_t Capture_Sink::Writes() const {
+  std::lock_guard lock(mutex_);
+  return writes_;
+}
+
+std::shared_ptr<Output_Sink> Set_Sink(std::shared_ptr<Output_Sink> sink) {
+  if (!sink) sink = std::make_shared<Fd_Sink>(STDOUT_FILENO);
+  std::lock_guard lock(Output_Mutex());
+  Sink_Slot().swap(sink);
+  return sink;
+}
+
+std::shared_ptr<Output_Sink> Current_Sink() {
+  std::lock_guard lock(Output_Mutex());
+  return Sink_Slot();
+}
+
+Frame::Frame() {
+  if (frame_buffer_busy) {
+    own_.emplace();
+    buffer_ = &*own_;
+  } else {
+    frame_buffer_busy = true;
+    buffer_ = &frame_buffer;
+  }
+  buffer_->clear();
+}
+
+Frame::~Frame() {
+  if (!own_) frame_buffer_busy = false;
+}
+
+Frame& Frame::Wide(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      buffer_->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      buffer_->push_back(static_cast<char>(0xC0 | (c >> 6)));
+      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      buffer_->push_back(static_cast<char>(0xE0 | (c >> 12)));
+      buffer_->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      buffer_->push_back(static_cast<char>(0xF0 | (c >> 18)));
+      buffer_->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      buffer_->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return *this;
+}
+
+Frame& Frame::Latin1(std::string_view text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      buffer_->push_back(ch);
+    } else {
+      buffer_->push_back(static_cast<char>(0xC0 | (c >> 6)));
+      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return *this;
+}
+
+Frame& Frame::Number(long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  buffer_->append(digits, result.ptr);
+  return *this;
+}
+
+void Frame::Send() {
+  std::lock_guard lock(Output_Mutex());
+  Sink_Slot()->Write(*buffer_);
+}
+
+void Frame::Send(Output_Sink& sink) {
+  std::lock_guard lock(Output_Mutex());
+  sink.Write(*buffer_);
+}
+
+}  // namespace vx::console

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <termios.h>
+#include <unistd.h>
+
+// The one owner of the terminal's modes. A session saves the settings of the
+// terminal when it starts and puts them back, with the colours reset, on
+// every way out: its end, an exception, exit(), SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT and the fatal signals. A person's terminal is never left raw or
+// coloured behind the program.
+namespace vx::console {
+
+class Terminal_Session {
+ public:
+  // Input is the terminal whose settings are kept; Output receives the reset
+  // string. When Input is no terminal the modes are left alone. Use_Error when
+  // another session is already active.
+  explicit Terminal_Session(int input = STDIN_FILENO, int output = STDOUT_FILENO);
+  Terminal_Session(const Terminal_Session&) = delete;
+  Terminal_Session& operator=(const Terminal_Session&) = delete;
+  ~Terminal_Session();
+
+  bool Is_Terminal() const { return is_terminal_; }
+  // Key by key: no canonical mode, no echo; carriage returns still arrive as
+  // line feeds, and the interrupt keys still send their signals.
+  void Key_Mode();
+  // Whole lines with echo, for numbered menus and line prompts.
+  void Line_Mode();
+
+  // Written to the output when the session ends.
+  static constexpr const char* Reset_String = "\x1b[0m";
+
+ private:
+  void Apply(const termios& settings);
+  int input_;
+  int output_;
+  bool is_terminal_ = false;
+  termios saved_{};
+};
+
+}  // namespace vx::console

@@ -1,0 +1,381 @@
+#include "system/operat.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/text.hpp"
+
+extern char** environ;
+
+namespace vx::operat {
+namespace {
+
+constexpr std::string_view Not_Found = " : command not found.";
+constexpr std::string_view Append_Capture_Name = ".tmp_file.txt";
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { ::close(fd_); }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Removes the file when the run is over, whatever happened.
+class Capture_File {
+ public:
+  Capture_File(std::string path, int fd) : path_(std::move(path)), descriptor_(fd) {}
+  Capture_File(const Capture_File&) = delete;
+  Capture_File& operator=(const Capture_File&) = delete;
+  ~Capture_File() { ::unlink(path_.c_str()); }
+  int Fd() const { return descriptor_.Fd(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  Descriptor descriptor_;
+};
+
+// Bytes of an open file from its start.
+std::string Read_From_Start(int fd, const std::string& path) {
+  std::string bytes;
+  if (::lseek(fd, 0, SEEK_SET) < 0)
+    throw errors::Io_Error(errors::System_Message("cannot read " + path, errno), errno);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw errors::Io_Error(errors::System_Message("cannot read " + path, errno), errno);
+    }
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The bytes of a file; empty when it does not exist.
+std::string Read_If_Present(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    throw errors::Io_Error(errors::System_Message("cannot open " + path, errno), errno);
+  }
+  const Descriptor file(fd);
+  return Read_From_Start(file.Fd(), path);
+}
+
+// UTF-8 lines; a line that is not valid UTF-8 is read byte by byte. No
+// output at all still gives one empty line.
+std::shared_ptr<result::Unbounded_Array> Lines_Of(std::string_view bytes) {
+  auto lines = std::make_shared<result::Unbounded_Array>();
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    try {
+      lines->Append(text::From_Utf8(line));
+    } catch (const errors::Data_Error&) {
+      lines->Append(text::Widen(line));
+    }
+    start = end + 1;
+  }
+  if (lines->Empty()) lines->Append(u"");
+  return lines;
+}
+
+void Fail(result::Spawn_Result_Record& result, int error_number) {
+  result.Success = false;
+  result.Return_Code = error_number;
+}
+
+void Not_Found_In(result::Spawn_Result_Record& result, std::string_view program) {
+  result.Lines = std::make_shared<result::Unbounded_Array>();
+  result.Lines->Append(text::Widen(std::string(program) + std::string(Not_Found)));
+  result.Return_Code = 127;
+}
+
+// Fills the fields every run sets; none when Program names no executable
+// (the not-found line and 127) or no home directory is known (a failure).
+struct Prepared {
+  std::string executable;
+  std::filesystem::path home;
+};
+std::optional<Prepared> Prepare(result::Spawn_Result_Record& result, std::string_view program,
+                                const std::vector<std::string>& arguments, std::string_view capture_name) {
+  result.Pid = -1;
+  if (program.empty()) {
+    Not_Found_In(result, program);
+    return std::nullopt;
+  }
+  result.Program = text::Widen(program);
+  result.Arguments = std::make_shared<result::Argument_List>(arguments);
+  result.Success = false;
+  result.Return_Code = 0;
+  result.Err_To_Out = true;
+  const std::optional<std::filesystem::path> home = Home_Directory();
+  if (!home) {
+    result.Lines = std::make_shared<result::Unbounded_Array>(1);
+    Fail(result, ENOENT);
+    return std::nullopt;
+  }
+  result.Output_File = text::Widen((*home / capture_name).string());
+  const std::optional<std::string> executable = Locate_Executable(program);
+  if (!executable) {
+    Not_Found_In(result, program);
+    return std::nullopt;
+  }
+  return Prepared{*executable, *home};
+}
+
+struct Run_Outcome {
+  pid_t started = -1;
+  pid_t waited = -1;
+  // Exit status, 128 + signal number, or the error number of a failed start or wait.
+  int code = 0;
+  bool ran = false;
+};
+
+class Spawn_Setup {
+ public:
+  explicit Spawn_Setup(int output_fd) {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attributes_);
+    // The output goes to 1 and 2 before 0 is reopened, in case the capture itself is 0.
+    ::posix_spawn_file_actions_adddup2(&actions_, output_fd, 1);
+    ::posix_spawn_file_actions_adddup2(&actions_, output_fd, 2);
+    ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+    // Descriptors that other threads opened without O_CLOEXEC stay ours.
+    ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    // The child starts with the signal state of a fresh program, not the one
+    // our threads arranged for themselves.
+    sigset_t none;
+    sigset_t all;
+    ::sigemptyset(&none);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setsigdefault(&attributes_, &all);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  Spawn_Setup(const Spawn_Setup&) = delete;
+  Spawn_Setup& operator=(const Spawn_Setup&) = delete;
+  ~Spawn_Setup() {
+    ::posix_spawn_file_actions_destroy(&actions_);
+    ::posix_spawnattr_destroy(&attributes_);
+  }
+  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+  const posix_spawnattr_t* Attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+Run_Outcome Run(const std::string& executable, std::string_view program, const std::vector<std::string>& arguments,
+                int output_fd) {
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.emplace_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  Run_Outcome outcome;
+  const Spawn_Setup setup(output_fd);
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, executable.c_str(), setup.Actions(), setup.Attributes(), argv.data(), environ);
+  if (error != 0) {
+    outcome.code = error;
+    return outcome;
+  }
+  outcome.started = pid;
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    outcome.code = errno;
+    return outcome;
+  }
+  outcome.waited = waited;
+  outcome.ran = true;
+  if (WIFEXITED(status)) outcome.code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) outcome.code = 128 + WTERMSIG(status);
+  return outcome;
+}
+
+// Each piece of the log ends with a line feed, so the next one starts a line.
+void End_Line(std::string& log) {
+  if (!log.empty() && log.back() != '\n') log += '\n';
+}
+
+std::mutex& Append_Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+result::Spawn_Result_Record From_Text(std::string_view command, std::string_view name,
+                                      result::Spawn_Result_Record (*run)(std::string_view,
+                                                                         const std::vector<std::string>&,
+                                                                         std::string_view)) {
+  std::vector<std::string> words = Split_Words(command);
+  if (words.empty()) return run({}, {}, name);
+  std::vector<std::string> arguments;
+  arguments.reserve(words.size() - 1);
+  for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(Unquote(words[i]));
+  return run(words.front(), arguments, name);
+}
+
+bool Is_Executable_File(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> Split_Words(std::string_view command) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  const std::size_t n = command.size();
+  while (i < n) {
+    while (i < n && command[i] == ' ') ++i;
+    if (i >= n) break;
+    std::string word;
+    const bool quoted = command[i] == '"';
+    if (quoted) word += command[i++];
+    while (i < n) {
+      const char c = command[i];
+      if (c == '\\') {
+        if (i + 1 < n) word += command[i + 1];
+        i += 2;
+        continue;
+      }
+      if (!quoted && c == ' ') break;
+      word += c;
+      ++i;
+      if (quoted && c == '"') break;
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::optional<std::string> Locate_Executable(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const std::string wanted(name);
+  if (wanted.front() == '/') {
+    if (Is_Executable_File(wanted)) return wanted;
+    return std::nullopt;
+  }
+  if (wanted.find('/') != std::string::npos && Is_Executable_File(wanted)) return wanted;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return std::nullopt;
+  const std::string_view directories(path);
+  std::size_t start = 0;
+  while (start <= directories.size()) {
+    std::size_t end = directories.find(':', start);
+    if (end == std::string_view::npos) end = directories.size();
+    const std::string_view directory = directories.substr(start, end - start);
+    if (!directory.empty()) {
+      std::string candidate(directory);
+      if (candidate.back() != '/') candidate += '/';
+      candidate += wanted;
+      if (Is_Executable_File(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> Home_Directory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::filesystem::path(home);
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || *found->pw_dir == '\0')
+    return std::nullopt;
+  return std::filesystem::path(found->pw_dir);
+}
+
+result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
+                                            std::string_view output_name) {
+  result::Spawn_Result_Record result;
+  const std::optional<Prepared> prepared = Prepare(result, program, arguments, output_name);
+  if (!prepared) return result;
+  result.Lines = std::make_shared<result::Unbounded_Array>(1);
+  // A file of this run's own, so that a log or another run of the same name is never touched.
+  std::string name = (prepared->home / output_name).string() + ".XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Fail(result, errno);
+    return result;
+  }
+  const Capture_File capture(name, fd);
+  result.Output_File = text::Widen(name);
+  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd());
+  result.Return_Code = outcome.code;
+  if (!outcome.ran) return result;
+  result.Lines = Lines_Of(Read_From_Start(capture.Fd(), capture.Path()));
+  result.Success = true;
+  return result;
+}
+
+result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
+                                                   const std::vector<std::string>& arguments,
+                                                   std::string_view log_name) {
+  result::Spawn_Result_Record result;
+  const std::optional<Prepared> prepared = Prepare(result, program, arguments, Append_Capture_Name);
+  if (!prepared) return result;
+  const std::lock_guard<std::mutex> hold(Append_Lock());
+  const std::string log_path = (prepared->home / log_name).string();
+  const std::string capture_path = (prepared->home / Append_Capture_Name).string();
+  const int fd = ::open(capture_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    Fail(result, errno);
+    result.Lines = Lines_Of(Read_If_Present(log_path));
+    return result;
+  }
+  const Capture_File capture(capture_path, fd);
+  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd());
+  result.Pid = outcome.ran ? outcome.waited : outcome.started;
+  result.Success = outcome.ran && outcome.code == 0;
+  result.Return_Code = outcome.code;
+  std::string log = Read_If_Present(log_path);
+  End_Line(log);
+  log += Read_From_Start(capture.Fd(), capture.Path());
+  End_Line(log);
+  files::Write_Atomic(log_path, log);
+  result.Lines = Lines_Of(log);
+  return result;
+}
+
+result::Spawn_Result_Record Execute(std::string_view command, std::string_view output_name) {
+  return From_Text(command, output_name, Execute_Program);
+}
+
+result::Spawn_Result_Record Execute_Append(std::string_view command, std::string_view log_name) {
+  return From_Text(command, log_name, Execute_Append_Program);
+}
+
+}  // namespace vx::operat

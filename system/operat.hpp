@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+#include "system/outils.hpp"
+
+// Runs one external program to its end and hands back what it printed.
+// The program gets its arguments exactly as given: no shell takes part and
+// nothing is split again, so a path or a typed line passed as one argument
+// stays one argument. Standard input is /dev/null (the terminal belongs to
+// the program), standard output and error go to a capture file under the
+// home directory.
+namespace vx::operat {
+
+using outils::Unquote;
+
+// The command-line splitting of the text forms: blanks separate words, a
+// double quote at the start of a word keeps blanks in it up to the closing
+// quote (both quotes stay), a backslash makes the next character ordinary.
+std::vector<std::string> Split_Words(std::string_view command);
+
+// An absolute name as it is; a name holding "/" relative to the current
+// directory first, then in the directories of PATH; any other name in the
+// directories of PATH. Only an executable regular file is found.
+std::optional<std::string> Locate_Executable(std::string_view name);
+
+// HOME when set and not empty, else the home of the user's passwd entry.
+std::optional<std::filesystem::path> Home_Directory();
+
+// Runs Program with Arguments, its output captured in a file of its own
+// beside Home/Output_Name and read back into Lines; the file is deleted.
+// Success is True once the program ran to its end; Return_Code is its exit
+// status (128 + signal number when killed), 127 when it was not found, the
+// error number when the capture file, the start or the wait failed.
+result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
+                                            std::string_view output_name);
+
+// Runs Program with Arguments, appends its output to Home/Log_Name (created
+// when missing) and returns the whole log in Lines. Success is True when the
+// program exited with status 0; Return_Code as for Execute_Program. When
+// nothing could run, Lines is the log as it was. Calls are serialised.
+result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
+                                                   const std::vector<std::string>& arguments,
+                                                   std::string_view log_name);
+
+// The text forms, for fixed command lines only: Command is split by
+// Split_Words, its first word is the program, the others go through Unquote.
+result::Spawn_Result_Record Execute(std::string_view command, std::string_view output_name);
+result::Spawn_Result_Record Execute_Append(std::string_view command, std::string_view log_name);
+
+}  // namespace vx::operat

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+
+// Stateless file, glob and text helpers of the command and devel modes, the
+// cd built-in, the restart and the version upgrade. Paths and command lines
+// are 8-bit texts; Shorten and the listed names are wide.
+namespace vx::outils {
+
+// The program's own arguments, without its name, exactly as it received them.
+std::vector<std::string> Command_Line_Arguments();
+
+// The arguments joined by single blanks, for display only: a restart keeps
+// Command_Line_Arguments, since an argument holding blanks cannot be told
+// apart here.
+std::string Command_Line_Image();
+std::string Command_Line_Image(const std::vector<std::string>& arguments);
+
+// Decimal digits, a minus sign in front when negative, no leading blank.
+std::string Integer_Image(std::int64_t n);
+
+// Appends to Result.Lines (created when absent) every name reached by the
+// glob walk of Path that also matches Pattern as a whole.
+void List_Matching(std::string_view path, std::string_view pattern, result::Spawn_Result_Record& result);
+
+// Head, "..." and tail of a long text, never longer than Width.
+// Range_Error when Width is below 16.
+std::u16string Shorten(std::u16string_view text, std::int32_t width);
+
+std::string Strip_Dot_Slash(std::string_view s);
+
+// $NAME and ${NAME} replaced by the variable's value (empty when unset);
+// nothing else of the shell's syntax is looked at.
+std::string Expand_Variables(std::string_view text);
+
+// Double quotes from the first "/" whose component holds a blank to the end.
+std::string Quote_Path(std::string_view name);
+
+// A matched file name as it may stand in a shell line: bare or through
+// Quote_Path when it holds only characters the shell reads literally there,
+// POSIX single-quoted otherwise.
+std::string Shell_Word(std::string_view name);
+
+// The names the walk of Path reaches that match "*" & Word, blank-separated,
+// or Word with its variables expanded when none does.
+std::string Expand_Word(std::string_view path, std::string_view word);
+
+// Acc followed, for each word of Line, by a blank and its expansion.
+// Range_Error when Line is empty.
+std::string Expand_Words(std::string_view line, std::string acc);
+
+// Range_Error when Line is empty or all blanks.
+std::string Expand_Line(std::string_view line);
+
+// S without its double quotes; S itself when nothing else is left.
+std::string Unquote(std::string_view s);
+
+struct Entries_Result {
+  std::optional<std::u16string> Line;
+  std::shared_ptr<result::Spawn_Result_Record> Result;
+};
+
+// Lists the names holding the last word of Arg; with exactly one, Line
+// becomes Arg up to its last blank followed by that name. Range_Error when
+// Arg is empty or all blanks.
+Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line);
+
+}  // namespace vx::outils

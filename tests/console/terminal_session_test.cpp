@@ -1,0 +1,175 @@
+#include "console/terminal_session.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "core/errors.hpp"
+#include "tests/support/pty_program.hpp"
+
+namespace {
+
+using vx::test::Pty_Program;
+
+// The flags a session changes, as one comparable value.
+struct Modes {
+  tcflag_t input;
+  tcflag_t output;
+  tcflag_t local;
+  cc_t min;
+  cc_t time;
+  bool operator==(const Modes&) const = default;
+};
+
+Modes Of(const termios& settings) {
+  return {settings.c_iflag, settings.c_oflag, settings.c_lflag, settings.c_cc[VMIN], settings.c_cc[VTIME]};
+}
+
+// A pseudo-terminal pair owned by the test.
+class Pty_Pair {
+ public:
+  Pty_Pair() {
+    if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+  }
+  ~Pty_Pair() {
+    ::close(master_);
+    ::close(slave_);
+  }
+  int Slave() const { return slave_; }
+  Modes Current() const {
+    termios settings{};
+    ::tcgetattr(slave_, &settings);
+    return Of(settings);
+  }
+  std::string Read_Available() const {
+    std::string bytes;
+    char buffer[256];
+    pollfd ready{master_, POLLIN, 0};
+    while (::poll(&ready, 1, 0) > 0) {
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST(TerminalSession, ModesAndRestore) {
+  Pty_Pair pty;
+  const Modes before = pty.Current();
+  {
+    vx::console::Terminal_Session session(pty.Slave(), pty.Slave());
+    ASSERT_TRUE(session.Is_Terminal());
+    EXPECT_THROW((vx::console::Terminal_Session{pty.Slave(), pty.Slave()}), vx::errors::Use_Error);
+    session.Key_Mode();
+    Modes keys = pty.Current();
+    EXPECT_EQ(keys.local & (ICANON | ECHO), 0u);
+    EXPECT_NE(keys.local & ISIG, 0u);
+    EXPECT_NE(keys.input & ICRNL, 0u);
+    EXPECT_EQ(keys.min, 1);
+    EXPECT_EQ(keys.time, 0);
+    session.Line_Mode();
+    const Modes line = pty.Current();
+    EXPECT_EQ(line.local & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    session.Key_Mode();
+  }
+  EXPECT_EQ(pty.Current(), before);
+  EXPECT_EQ(pty.Read_Available(), "\x1b[0m");
+}
+
+TEST(TerminalSession, NoTerminalLeavesModesAlone) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  {
+    vx::console::Terminal_Session session(pipe_ends[0], pipe_ends[1]);
+    EXPECT_FALSE(session.Is_Terminal());
+    session.Key_Mode();
+    session.Line_Mode();
+  }
+  char buffer[16] = {};
+  EXPECT_EQ(::read(pipe_ends[0], buffer, sizeof buffer), 4);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+}
+
+// The demo under a pseudo-terminal, ended in each way a program can end.
+class Demo : public ::testing::Test {
+ protected:
+  Demo() : program_({VX_CONSOLE_DEMO, "24", "80"}, 24, 80) {}
+
+  void Expect_Frame_Shown() {
+    ASSERT_TRUE(program_.Wait_For_Text("ready")) << program_.Shown().Text();
+    const vx::test::Screen& screen = program_.Shown();
+    // A window 6 high and 30 wide at line 3, column 5.
+    EXPECT_EQ(screen.Row(3), "    +" + std::string(25, '-') + "[X]+");
+    EXPECT_EQ(screen.Row(4), "    | vexmor d\xC3\xA9mo" + std::string(16, ' ') + "|");
+    EXPECT_EQ(screen.Row(5), "    | ready" + std::string(22, ' ') + "|");
+    EXPECT_EQ(screen.Row(7), "    |" + std::string(28, ' ') + "|");
+    EXPECT_EQ(screen.Row(8), "    +" + std::string(28, '-') + "+");
+    EXPECT_EQ(screen.Row(9), "");
+    EXPECT_EQ(screen.At(3, 5).Foreground, 4);   // frame in blue
+    EXPECT_EQ(screen.At(3, 32).Foreground, 3);  // the X in yellow
+    EXPECT_EQ(screen.At(4, 7).Foreground, 2);   // text in green
+    EXPECT_TRUE(screen.At(4, 7).Bold);
+    EXPECT_EQ(Of(program_.Settings()).local & (ICANON | ECHO), 0u) << "key mode while running";
+  }
+
+  void Expect_Restored(int status, bool signalled, int code) {
+    if (signalled) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), code);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), code);
+    }
+    EXPECT_EQ(Of(program_.Settings()), Of(program_.Initial_Settings()));
+    // The colours are reset after the last thing drawn.
+    EXPECT_TRUE(program_.Output().ends_with(vx::console::Terminal_Session::Reset_String));
+  }
+
+  Pty_Program program_;
+};
+
+TEST_F(Demo, KilledWithSigtermRestoresTheTerminal) {
+  Expect_Frame_Shown();
+  program_.Signal(SIGTERM);
+  const std::optional<int> status = program_.Wait_Exit();
+  ASSERT_TRUE(status.has_value());
+  Expect_Restored(*status, true, SIGTERM);
+}
+
+TEST_F(Demo, KeysReachTheProgramAndQuitEndsNormally) {
+  Expect_Frame_Shown();
+  program_.Send("k");
+  ASSERT_TRUE(program_.Wait_For_Text("key k"));
+  EXPECT_EQ(program_.Shown().At(6, 7).Foreground, 6);
+  program_.Send("q");
+  const std::optional<int> status = program_.Wait_Exit();
+  ASSERT_TRUE(status.has_value());
+  Expect_Restored(*status, false, 0);
+}
+
+TEST_F(Demo, InterruptKeyAndAbortAndUncaughtExceptionRestoreTheTerminal) {
+  Expect_Frame_Shown();
+  program_.Send("\x03");  // Ctrl+C still interrupts in key mode
+  const std::optional<int> status = program_.Wait_Exit();
+  ASSERT_TRUE(status.has_value());
+  Expect_Restored(*status, true, SIGINT);
+  for (const char* key : {"a", "x"}) {
+    Pty_Program other({VX_CONSOLE_DEMO, "24", "80"}, 24, 80);
+    ASSERT_TRUE(other.Wait_For_Text("ready"));
+    other.Send(key);
+    const std::optional<int> ended = other.Wait_Exit();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGABRT) << key;
+    EXPECT_EQ(Of(other.Settings()), Of(other.Initial_Settings())) << key;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "console/windows_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/console_screen.hpp"
+
+namespace {
+
+using ansi_console::Color_Type;
+using windows_console::Metric_Error;
+using windows_console::Window_Type;
+using windows_console::Windows_Console;
+
+Window_Type At(int line, int column, int height, int width, Color_Type border = Color_Type::BLUE,
+               Color_Type box = Color_Type::YELLOW) {
+  return {line, column, height, width, 0, border, box};
+}
+
+// The message of the Metric_Error raised by Call, or "" when none is.
+template <typename Call>
+std::string Metric_Message(Call call) {
+  try {
+    call();
+  } catch (const Metric_Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+std::string Check(int number) { return "windows_console:" + std::to_string(number) + " instantiated at vexmor:306"; }
+
+TEST(WindowsConsole, SmallestWindowDrawsBottomFirstThenTopThenBox) {
+  vx::test::Console_Screen console(24, 80);
+  const Windows_Console windows(24, 80);
+  windows.Draw_Window(At(1, 1, 2, 5));
+  EXPECT_EQ(console.Bytes(),
+            "\x1b[01;34m\x1b[2;1H+---+\x1b[1;1H+[X]+\x1b[01;33m\x1b[1;3HX");
+  EXPECT_EQ(console.Writes(), 1u);
+  vx::test::Screen& screen = console.Shown();
+  EXPECT_EQ(screen.Text(), "+[X]+\n+---+");
+  for (int column : {1, 2, 4, 5}) EXPECT_EQ(screen.At(1, column).Foreground, 4) << column;
+  EXPECT_EQ(screen.At(1, 3).Foreground, 3);
+  EXPECT_TRUE(screen.At(1, 3).Bold);
+  EXPECT_EQ(screen.Cursor_Position(), (vx::test::Cursor{1, 4}));
+}
+
+TEST(WindowsConsole, FrameClearsInsideAndTextLandsRelativeToTheFrame) {
+  vx::test::Console_Screen console(12, 40);
+  const Windows_Console windows(12, 40);
+  ansi_console::Put(4, 5, u"old text under the window");
+  const Window_Type window = At(3, 4, 5, 12, Color_Type::GREEN, Color_Type::RED);
+  windows.Draw_Window(window);
+  windows.Put_Text(window, 1, 1, Color_Type::MAGENTA, u"Hello");
+  windows.Put_Text_Cyan(window, 3, 2, u"12345678");
+  vx::test::Screen& screen = console.Shown();
+  EXPECT_EQ(screen.Text(),
+            "\n\n"
+            "   +-------[X]+\n"
+            "   |Hello     |der the window\n"
+            "   |          |\n"
+            "   | 12345678 |\n"
+            "   +----------+");
+  EXPECT_EQ(screen.At(4, 5).Foreground, 5);
+  EXPECT_EQ(screen.At(6, 6).Foreground, 6);
+  EXPECT_EQ(screen.At(7, 4).Foreground, 2);
+  EXPECT_EQ(screen.At(3, 12).Foreground, 2);
+  EXPECT_EQ(screen.At(3, 13).Foreground, 1);
+  EXPECT_EQ(screen.At(3, 14).Foreground, 2);
+}
+
+TEST(WindowsConsole, DrawWindowChecksInOrderAndWritesNothingOnFailure) {
+  vx::test::Console_Screen console(24, 80);
+  const Windows_Console windows(24, 80);
+  struct Case {
+    Window_Type window;
+    int check;  // 0: drawn
+  };
+  const Case cases[] = {
+      {At(1, 77, 2, 5), 134}, {At(1, 76, 2, 5), 0},  {At(0, 1, 2, 5), 134},   {At(23, 1, 3, 5), 134},
+      {At(23, 1, 2, 5), 0},   {At(1, 0, 2, 5), 134}, {At(1, 1, 2, 4), 137},   {At(1, 1, 1, 5), 140},
+      {At(1, 78, 2, 4), 134}, {At(1, 1, 24, 80), 0}, {At(1, 1, 25, 80), 134}, {At(1, 1, 1, 4), 137},
+  };
+  for (const Case& c : cases) {
+    const std::string message = Metric_Message([&] { windows.Draw_Window(c.window); });
+    EXPECT_EQ(message, c.check == 0 ? "" : Check(c.check)) << c.window.Line << "," << c.window.Column;
+    if (c.check != 0) EXPECT_EQ(console.Bytes(), "");
+    else EXPECT_NE(console.Bytes(), "");
+  }
+}
+
+TEST(WindowsConsole, PutTextBoundaries) {
+  vx::test::Console_Screen console(24, 80);
+  const Windows_Console windows(24, 80);
+  const Window_Type window = At(2, 3, 6, 10);  // text lines 1 .. 4, columns 1 .. 8
+  struct Case {
+    int line;
+    int column;
+    std::u16string text;
+    int check;  // 0: written, -1: range error
+  };
+  const Case cases[] = {
+      {1, 1, u"12345678", 0},            // Width - 2 fits (the algorithm's edge)
+      {1, 1, u"123456789", 228},         // Width - 1 does not
+      {1, 8, u"x", 0},                   {1, 9, u"x", 228},
+      {1, 9, u"", 0},                    // empty text at Width - 1 only moves the cursor
+      {4, 1, u"x", 0},                   {5, 1, u"x", 228},  // the bottom border
+      {0, 1, u"x", 228},                 {1, 0, u"x", 228},
+      {1, 1, u"\x1b[01;31m12345678", 0},  // the escape sequence costs nothing
+      {1, 1, u"\t\t", 0},                {1, 1, u"\t\tx", 228},
+      {-2, 1, u"x", -1},                 // screen line 0
+      {23, 1, u"x", -1},                 // screen line 25
+      {1, 78, u"", -1},                  // screen column 81
+      {1, 1, std::u16string(81, u'x'), -1},
+  };
+  for (const Case& c : cases) {
+    std::string outcome;
+    try {
+      windows.Put_Text(window, c.line, c.column, Color_Type::WHITE, c.text);
+      outcome = "written";
+    } catch (const Metric_Error& error) {
+      outcome = error.what();
+    } catch (const vx::errors::Range_Error&) {
+      outcome = "range";
+    }
+    const std::string expected = c.check == 0 ? "written" : c.check < 0 ? "range" : Check(c.check);
+    EXPECT_EQ(outcome, expected) << c.line << "," << c.column << " length " << c.text.size();
+    if (c.check != 0) EXPECT_EQ(console.Bytes(), "");
+    else console.Bytes();
+  }
+}
+
+TEST(WindowsConsole, PutTextBeyondTheScreenEdgeIs225) {
+  vx::test::Console_Screen console(24, 80);
+  const Windows_Console windows(24, 80);
+  const Window_Type window = At(1, 70, 4, 30);  // a window that runs off the screen
+  EXPECT_EQ(Metric_Message([&] { windows.Put_Text(window, 1, 5, Color_Type::WHITE, u"1234567"); }), Check(225));
+  EXPECT_EQ(Metric_Message([&] { windows.Put_Text(window, 1, 5, Color_Type::WHITE, u"123456"); }), "");
+}
+
+TEST(WindowsConsole, PutTextBytesAndEmptyText) {
+  vx::test::Console_Screen console(24, 80);
+  const Windows_Console windows(24, 80);
+  const Window_Type window = At(1, 1, 2 + 2, 5);
+  windows.Put_Text(window, 2, 4, u"", Color_Type::WHITE);
+  EXPECT_EQ(console.Bytes(), "\x1b[01;37m\x1b[3;5H");
+  windows.Put_Text_Magenta(window, 1, 1, u"\u00E9");
+  EXPECT_EQ(console.Bytes(), "\x1b[01;35m\x1b[2;2H\xC3\xA9");
+  windows.Put_Text_White(window, 1, 1, u"a");
+  EXPECT_EQ(console.Bytes(), "\x1b[01;37m\x1b[2;2Ha");
+}
+
+TEST(WindowsConsole, SetCursor) {
+  vx::test::Console_Screen console(24, 80);
+  const Windows_Console windows(24, 80);
+  const Window_Type narrow = At(5, 10, 4, 5);
+  EXPECT_EQ(Metric_Message([&] { windows.Set_Cursor(narrow, 1, 3); }), Check(273));
+  EXPECT_EQ(Metric_Message([&] { windows.Set_Cursor(narrow, 0, 1); }), Check(267));
+  EXPECT_EQ(Metric_Message([&] { windows.Set_Cursor(narrow, 3, 1); }), Check(269));
+  EXPECT_EQ(Metric_Message([&] { windows.Set_Cursor(At(5, 10, 2, 5), 1, 1); }), Check(269));
+  EXPECT_EQ(console.Bytes(), "");
+  windows.Set_Cursor(narrow, 1, 1);
+  EXPECT_EQ(console.Bytes(), "\x1b[6;12H");
+}
+
+TEST(WindowsConsole, VisibleLength) {
+  struct Case {
+    std::u16string text;
+    int length;
+  };
+  const Case cases[] = {{u"", 0},
+                        {u"abc", 3},
+                        {u"\t", 4},
+                        {u"a\x1b[01;36mb\tc", 7},
+                        {u"ab\x1b[01;36", 2},  // no m: the rest counts nothing
+                        {u"\x1b" u"m", 0},
+                        {u"\u00E9t\u00E9", 3}};
+  for (const Case& c : cases) EXPECT_EQ(windows_console::Visible_Length(c.text), c.length);
+}
+
+TEST(WindowsConsole, MakeWindowRefusesFieldsOutOfRange) {
+  const Windows_Console windows(24, 80);
+  EXPECT_EQ(windows.Make_Window(24, 80, 24, 80, Color_Type::RED, Color_Type::BLUE),
+            (Window_Type{24, 80, 24, 80, 0, Color_Type::RED, Color_Type::BLUE}));
+  EXPECT_THROW(windows.Make_Window(1, 1, 2, 4, Color_Type::RED, Color_Type::RED), vx::errors::Range_Error);
+  EXPECT_THROW(windows.Make_Window(1, 1, 1, 5, Color_Type::RED, Color_Type::RED), vx::errors::Range_Error);
+  EXPECT_THROW(windows.Make_Window(25, 1, 2, 5, Color_Type::RED, Color_Type::RED), vx::errors::Range_Error);
+  EXPECT_THROW(windows.Make_Window(1, 1, 2, 5, Color_Type::RED, Color_Type::RED, 2), vx::errors::Range_Error);
+  EXPECT_THROW(Windows_Console(0, 80), vx::errors::Range_Error);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "core/langua.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.hpp"
+
+namespace {
+
+using namespace vx::langua;
+using namespace vx::parole;
+
+std::shared_ptr<Word_Access_Array> Words(std::initializer_list<const char16_t*> texts) {
+  auto words = std::make_shared<Word_Access_Array>(1, static_cast<int>(texts.size()));
+  int i = 1;
+  for (const char16_t* text : texts) {
+    auto record = std::make_shared<Nom_Record>();
+    record->Word = vx::strings::New_Wide_Text(text);
+    (*words)[i++] = record;
+  }
+  return words;
+}
+
+// Loads a French table for one test and leaves no language behind.
+class Langua : public ::testing::Test {
+ protected:
+  void TearDown() override { Set_Language(Abrv_Enum::FR, nullptr); }
+  void Load(std::shared_ptr<Word_Access_Array> words) {
+    auto table = std::make_shared<Word_Table>(1, 12);
+    (*table)[3] = std::move(words);
+    Set_Language(Abrv_Enum::FR, table);
+  }
+};
+
+TEST_F(Langua, NoLanguageKnowsNoWord) {
+  for (const char16_t* word : {u"maison", u""}) EXPECT_FALSE(Exist_Word(word));
+}
+
+TEST_F(Langua, ExactWordsOnly) {
+  Load(Words({u"chat", u"maison"}));
+  struct Case {
+    const char16_t* word;
+    bool known;
+  };
+  const Case cases[] = {{u"maison", true}, {u"Maison", false}, {u"maison ", false}, {u"", false}, {u"mais", false}};
+  for (const Case& c : cases) EXPECT_EQ(Exist_Word(c.word), c.known);
+}
+
+TEST_F(Langua, EmptyWordOnlyWhenTheLexiconHoldsOne) {
+  Load(Words({u"chat", u""}));
+  EXPECT_TRUE(Exist_Word(u""));
+}
+
+TEST_F(Langua, AbsentEntriesAreSkippedButAWordlessRecordIsAnError) {
+  auto words = Words({u"chat"});
+  auto sparse = std::make_shared<Word_Access_Array>(1, 3);
+  (*sparse)[2] = (*words)[1];
+  Load(sparse);
+  EXPECT_TRUE(Exist_Word(u"chat"));
+  (*sparse)[3] = std::make_shared<Ver_Record>();
+  EXPECT_THROW(Exist_Word(u"chien"), vx::errors::Reference_Error);
+}
+
+TEST(Parole, RecordsCarryTheirClassAndCompareByIdentity) {
+  EXPECT_EQ(Nom_Record().Class, Gram_Type::NOM);
+  EXPECT_EQ(Ono_Record().Class, Gram_Type::ONO);
+  EXPECT_EQ(Image(Gram_Type::OTHERS_WORD), "OTHERS_WORD");
+  Ver_Record a;
+  Ver_Record b;
+  EXPECT_EQ(a, b);  // both words absent
+  a.Word = vx::strings::New_Wide_Text(u"aller");
+  b.Word = vx::strings::New_Wide_Text(u"aller");
+  EXPECT_FALSE(a == b);
+  b.Word = a.Word;
+  EXPECT_EQ(a, b);
+  EXPECT_FALSE(static_cast<const French_Word_Record&>(a) == Adj_Record());
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "tests/support/screen.hpp"
+
+#include <vterm.h>
+
+#include <stdexcept>
+
+namespace vx::test {
+
+namespace {
+
+void Append_Utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+int Colour_Index(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  return -2;  // a direct colour; the program never sends one
+}
+
+}  // namespace
+
+Screen::Screen(int lines, int columns) : lines_(lines), columns_(columns) {
+  vt_ = vterm_new(lines, columns);
+  if (vt_ == nullptr) throw std::runtime_error("vterm_new failed");
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &Screen::On_Output, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_reset(screen_, 1);
+}
+
+Screen::~Screen() { vterm_free(vt_); }
+
+void Screen::On_Output(const char* bytes, std::size_t length, void* user) {
+  static_cast<Screen*>(user)->answers_.append(bytes, length);
+}
+
+void Screen::Feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+Cell Screen::At(int line, int column) const {
+  if (line < 1 || line > lines_ || column < 1 || column > columns_) throw std::out_of_range("cell off the screen");
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{line - 1, column - 1}, &cell);
+  Cell result;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) result.Text.push_back(cell.chars[i]);
+  result.Foreground = Colour_Index(cell.fg, true);
+  result.Background = Colour_Index(cell.bg, false);
+  result.Bold = cell.attrs.bold != 0;
+  result.Underline = cell.attrs.underline != 0;
+  result.Blink = cell.attrs.blink != 0;
+  result.Reverse = cell.attrs.reverse != 0;
+  return result;
+}
+
+std::string Screen::Row(int line) const {
+  std::string row;
+  for (int column = 1; column <= columns_; ++column) {
+    const Cell cell = At(line, column);
+    if (cell.Text.empty()) row.push_back(' ');
+    for (char32_t c : cell.Text) Append_Utf8(row, c);
+  }
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+std::string Screen::Text() const {
+  std::vector<std::string> rows;
+  for (int line = 1; line <= lines_; ++line) rows.push_back(Row(line));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string text;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) text.push_back('\n');
+    text += rows[i];
+  }
+  return text;
+}
+
+Cursor Screen::Cursor_Position() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+std::string Screen::Take_Answers() {
+  std::string taken;
+  taken.swap(answers_);
+  return taken;
+}
+
+}  // namespace vx::test

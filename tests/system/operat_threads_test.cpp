@@ -1,0 +1,58 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/text.hpp"
+#include "system/operat.hpp"
+#include "tests/support/temp_home.hpp"
+
+namespace vx::operat {
+namespace {
+
+TEST(Operat_Threads, Concurrent_Runs_Lose_No_Line) {
+  test::Temp_Home home;
+  constexpr int Threads = 4;
+  constexpr int Runs = 8;
+  std::vector<std::thread> workers;
+  std::vector<int> failures(Threads * 2, 0);
+  for (int t = 0; t < Threads; ++t) {
+    workers.emplace_back([t, &failures] {
+      for (int r = 0; r < Runs; ++r) {
+        const std::string tag = std::to_string(t) + "-" + std::to_string(r);
+        if (!Execute_Append_Program("echo", {"appended", tag}, "log.txt").Success) ++failures[t];
+      }
+    });
+    workers.emplace_back([t, &failures] {
+      for (int r = 0; r < Runs; ++r) {
+        const std::string tag = std::to_string(t) + "-" + std::to_string(r);
+        const auto shown = Execute_Program("echo", {"shown", tag}, "log.txt");
+        if (shown.Lines->Length() != 1 || text::To_Utf8((*shown.Lines)[1]) != "shown " + tag) ++failures[Threads + t];
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_THAT(failures, ::testing::Each(0));
+  std::multiset<std::string> lines;
+  const std::string log = test::Read_File("log.txt");
+  std::size_t start = 0;
+  while (start < log.size()) {
+    const std::size_t end = log.find('\n', start);
+    lines.insert(log.substr(start, end - start));
+    start = end + 1;
+  }
+  std::multiset<std::string> expected;
+  for (int t = 0; t < Threads; ++t)
+    for (int r = 0; r < Runs; ++r) expected.insert("appended " + std::to_string(t) + "-" + std::to_string(r));
+  EXPECT_EQ(lines, expected);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(home.Path())) left.insert(entry.path().filename());
+  EXPECT_EQ(left, std::set<std::string>{"log.txt"});
+}
+
+}  // namespace
+}  // namespace vx::operat
