@@ -103,8 +103,10 @@ Version_Record To_Version(std::string_view text) {
 }
 
 int Run(int argc, char** argv) {
-  files::Capture_Start_Directory();
   try {
+    // Inside the handlers: a working directory that no longer exists is
+    // reported like any other error, not left to abort the process.
+    files::Capture_Start_Directory();
     return Start(argc, argv);
   } catch (const errors::Spec_Error& error) {
     std::cout << "Specification Error" << std::endl;

@@ -11,7 +11,7 @@ Content_Class::Content_Class() : Organizer_Class(Class_Tag_Type::CONTENT), Descr
 
 void Content_Class::Save(text_record::Record_Writer& file) const {
   Save_Common(file);
-  file.Put_Line(text_record::Short_Real_Image(Price));
+  file.Put_Line(text_record::Record_Short_Real_Image(Price));
   file.Put_Line(Description);
   Save_Attributes(file);
 }

@@ -49,18 +49,6 @@ void Expect(std::string_view text, std::size_t at, char c) {
   if (text[at] != c) throw errors::Range_Error("not a calendar image");
 }
 
-void Append_Ascii_As_Utf8(std::string& out, std::string_view latin1) {
-  for (char ch : latin1) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out.push_back(ch);
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-}
-
 // Exact scaling of a decimal numeral: the digits (underscores dropped) and
 // the power of ten that applies to them.
 std::optional<std::int64_t> Scale_Decimal(std::string_view text, int decimals) {
@@ -143,7 +131,9 @@ std::string Hundredths_Image(std::int64_t hundredths) {
   return image;
 }
 
-std::string Short_Real_Image(float value) { return Scientific_Image(value, 8); }
+std::string Short_Real_Image(float value) { return Scientific_Image(value, 5); }
+
+std::string Record_Short_Real_Image(float value) { return Scientific_Image(value, 8); }
 
 std::string Long_Real_Image(double value) { return Scientific_Image(value, 14); }
 
@@ -218,7 +208,7 @@ void Record_Writer::Put_Line(std::u16string_view line) {
 }
 
 void Record_Writer::Put_Line(std::string_view latin1) {
-  Append_Ascii_As_Utf8(bytes_, latin1);
+  bytes_ += text::Latin1_To_Utf8(latin1);
   bytes_ += '\n';
 }
 

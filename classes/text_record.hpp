@@ -17,9 +17,12 @@ namespace vx::classe::text_record {
 std::string Calendar_Image(Time time);
 // Hundredths as a decimal with two decimals: " 123.45", "-0.50".
 std::string Hundredths_Image(std::int64_t hundredths);
-// A 32-bit float to nine significant digits, enough to read back the same
-// float: " 1.23456699E+04".
+// A 32-bit float to six significant digits, as the views show it:
+// " 1.23457E+04".
 std::string Short_Real_Image(float value);
+// The same shape to nine significant digits, enough to read back the same
+// float: " 1.23456699E+04". Records keep prices this way.
+std::string Record_Short_Real_Image(float value);
 // A 64-bit float to fifteen significant digits: " 1.30000000000000E+01".
 std::string Long_Real_Image(double value);
 // A coordinate rounded to five decimals: " 0.50000".

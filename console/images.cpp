@@ -16,6 +16,7 @@ std::string Adjust(std::string_view digits, std::int32_t width, bool negative, b
 }
 
 std::string Quorpa(std::int32_t value, int width, bool zero_filled, int base) {
+  if (width < 0 || width > 255) throw vx::errors::Range_Error("width outside 0 .. 255");
   if (base < 2 || base > 16) throw vx::errors::Data_Error("base outside 2 .. 16");
   // The magnitude in 64 bits, so the lowest value has one as well.
   std::uint64_t magnitude = value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value))

@@ -12,7 +12,8 @@ namespace dovevero::images {
 // the sign and the digits; the sign counts in the width.
 std::string Adjust(std::string_view digits, std::int32_t width, bool negative, bool zero_filled);
 
-// Data_Error for a Base outside 2 .. 16. 255 in base 16 gives "FF".
+// Range_Error for a Width outside 0 .. 255, Data_Error for a Base outside
+// 2 .. 16. 255 in base 16 gives "FF".
 std::string Quorpa(std::int32_t value, int width, bool zero_filled, int base);
 
 }  // namespace dovevero::images

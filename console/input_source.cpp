@@ -24,6 +24,11 @@ std::shared_ptr<Input_Source>& Input_Slot() {
 }  // namespace
 
 std::optional<unsigned char> Fd_Source::Read_Byte(bool wait) {
+  if (next_byte_) {
+    const unsigned char byte = *next_byte_;
+    next_byte_.reset();
+    return byte;
+  }
   for (;;) {
     if (!wait) {
       pollfd ready{fd_, POLLIN, 0};
@@ -57,26 +62,34 @@ std::optional<char16_t> Fd_Source::Read(bool wait) {
   if (!first) return std::nullopt;
   int more = 0;
   char32_t c = *first;
+  char32_t least = 0;  // below it the bytes are an overlong form
   if (c < 0x80) return static_cast<char16_t>(c);
   if ((c & 0xE0) == 0xC0) {
     more = 1;
     c &= 0x1F;
+    least = 0x80;
   } else if ((c & 0xF0) == 0xE0) {
     more = 2;
     c &= 0x0F;
+    least = 0x800;
   } else if ((c & 0xF8) == 0xF0) {
     more = 3;
     c &= 0x07;
+    least = 0x10000;
   } else {
     return u'\uFFFD';
   }
-  // The rest of a character follows its first byte at once.
+  // The rest of a character follows its first byte at once. A byte that
+  // cannot continue it starts the next character.
   for (int i = 0; i < more; ++i) {
     const unsigned char next = *Read_Byte(true);
-    if ((next & 0xC0) != 0x80) return u'\uFFFD';
+    if ((next & 0xC0) != 0x80) {
+      next_byte_ = next;
+      return u'\uFFFD';
+    }
     c = (c << 6) | (next & 0x3F);
   }
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u'\uFFFD';
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u'\uFFFD';
   if (c < 0x10000) return static_cast<char16_t>(c);
   c -= 0x10000;
   pending_ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));

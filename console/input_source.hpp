@@ -28,7 +28,8 @@ class Fd_Source : public Input_Source {
  private:
   std::optional<unsigned char> Read_Byte(bool wait);
   int fd_;
-  std::optional<char16_t> pending_;  // trail surrogate of the last character
+  std::optional<char16_t> pending_;       // trail surrogate of the last character
+  std::optional<unsigned char> next_byte_;  // read past a cut-off character, not yet decoded
 };
 
 // A fixed text (tests): once it is used up, nothing is waiting, and a

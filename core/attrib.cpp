@@ -69,9 +69,6 @@ std::string Attribut_Record::Value_Image() const {
 
 std::optional<std::int32_t> Read_Integer_Value(std::string_view text) {
   const std::string_view trimmed = text::Trim_Blanks(text);
-  // An integer's exponent takes no minus sign, not even before zero.
-  if (trimmed.find("E-") != std::string_view::npos || trimmed.find("e-") != std::string_view::npos)
-    return std::nullopt;
   const auto value = numbers::Read_Integer(trimmed);
   if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
       *value > std::numeric_limits<std::int32_t>::max())

@@ -6,9 +6,10 @@
 namespace vx::errors {
 
 std::string System_Message(std::string_view what, int error_number) {
-  std::string message(what);
-  message += ": ";
-  message += std::strerror(error_number);
+  const std::string_view reason = std::strerror(error_number);
+  std::string message;
+  message.reserve(what.size() + 2 + reason.size());
+  message.append(what).append(": ").append(reason);
   return message;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <mutex>
@@ -35,11 +36,19 @@ void Write_Fully(int fd, const char* data, std::size_t size, const std::filesyst
 class Temporary_File {
  public:
   explicit Temporary_File(const std::filesystem::path& target) {
-    name_ = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-    if (fd_ < 0)
-      throw errors::Io_Error(errors::System_Message("cannot create a file beside " + target.string(), errno),
-                             errno);
+    static std::atomic<unsigned long> counter{0};
+    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".")).string() +
+                             std::to_string(::getpid()) + ".";
+    // Created with 0666 so the kernel applies the umask: reading the umask
+    // would mean changing it, for every thread and child at once. A name
+    // left by a dead process that had our pid is skipped.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      name_ = stem + std::to_string(counter++);
+      fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && (errno != EEXIST || attempt == 100))
+        throw errors::Io_Error(errors::System_Message("cannot create a file beside " + target.string(), errno),
+                               errno);
+    }
   }
   Temporary_File(const Temporary_File&) = delete;
   Temporary_File& operator=(const Temporary_File&) = delete;
@@ -78,15 +87,9 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes) {
   Write_Fully(temporary.Fd(), bytes.data(), half, path);
   if (Mid_Write_Hook()) Mid_Write_Hook()();
   Write_Fully(temporary.Fd(), bytes.data() + half, bytes.size() - half, path);
-  // Keep the mode an existing file had; new files get the usual 0666 & ~umask.
+  // Keep the mode an existing file had; a new one has 0666 less the umask.
   struct stat old_status {};
-  if (::stat(target.c_str(), &old_status) == 0) {
-    ::fchmod(temporary.Fd(), old_status.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(temporary.Fd(), 0666 & ~mask);
-  }
+  if (::stat(target.c_str(), &old_status) == 0) ::fchmod(temporary.Fd(), old_status.st_mode & 07777);
   if (::fsync(temporary.Fd()) != 0)
     throw errors::Io_Error(errors::System_Message("cannot flush " + path.string(), errno), errno);
   temporary.Close(path);

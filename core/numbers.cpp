@@ -105,7 +105,8 @@ std::optional<Parsed> Parse(std::string_view text, bool allow_point) {
 
 std::optional<std::int64_t> Read_Integer(std::string_view text) {
   auto p = Parse(text, false);
-  if (!p || (p->negative_exponent && p->exponent != 0)) return std::nullopt;
+  // An integer literal never carries a minus sign in its exponent, not even -0.
+  if (!p || p->negative_exponent) return std::nullopt;
   // Accumulate the magnitude unsigned so the most negative value reads too.
   std::uint64_t value = 0;
   constexpr std::uint64_t limit = static_cast<std::uint64_t>(INT64_MAX) + 1;

@@ -111,6 +111,17 @@ TEST_F(Vexmor_Test, AShortVersionFileIsAnError) {
   EXPECT_EQ(result.Status, 1);
 }
 
+TEST_F(Vexmor_Test, AVanishedWorkingDirectoryIsReportedNotAborted) {
+  const auto gone = home_.Path() / "gone";
+  std::filesystem::create_directory(gone);
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  const Program_Result result = Vexmor({"-v"});
+  std::filesystem::current_path(home_.Path());
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_NE(result.Err.find("vexmor: "), std::string::npos) << result.Err;
+}
+
 TEST(To_Version, ReadsMinorRevisionAndRelease) {
   const std::pair<const char*, const char*> good[] = {
       {"0.8.0b", "0.8.0b"}, {"1.8.0b", "0.8.0b"}, {"5.7.6a", "0.7.6a"}, {"0.7.6a", "0.7.6a"}, {".10.20r", "0.10.20r"}};

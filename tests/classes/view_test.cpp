@@ -147,8 +147,9 @@ TEST(Create, Every_Class_Renders_Its_View) {
        [](Stage& s) { return accounting::Create_Saving(s.the_window, s.window, u"Nest"); },
        {"", "   Created : @", "   Name    : Nest", ""}},
       {"content",
-       [](Stage& s) { return contents_class::Create(s.the_window, s.window, u"Books", u"old books", 12.5f); },
-       {"", "   Index   :  1", "   Created : @", "   Name    : Books", "   Price    :  1.25000000E+01",
+       [](Stage& s) { return contents_class::Create(s.the_window, s.window, u"Books", u"old books", 12'345.67f); },
+       // The view keeps six digits; only the record needs nine to read back.
+       {"", "   Index   :  1", "   Created : @", "   Name    : Books", "   Price    :  1.23457E+04",
         "   Descrip : old books", "", "   Definition Books"}},
       {"planning",
        [&](Stage& s) {
@@ -282,6 +283,38 @@ TEST(Print, Returns_The_Last_Line_Written_With_And_Without_Attributes) {
         EXPECT_EQ(stage.Row(result.Last_Line), "   Attr  4 : a= 1");
       }
     }
+  }
+}
+
+// The full views of the classes whose creation shows a short one.
+TEST(Print, Full_Views_Of_The_Short_View_Classes) {
+  const std::map<Class_Tag_Type, std::vector<std::string>> views = {
+      {Class_Tag_Type::UNIVERSE,
+       {"   Index   :  1", "   Created : 2024-03-01 17:05:09", "   Name    : Universe", "   Arity   :  3",
+        "   Old     :  1.30000000000000E+01", "   Origine :", "   w =>  0.50000", "   x =>  0.00000", "   y =>  0.99999",
+        "   T =>  2.50000000000000E+00", "   Definition Universe", "   Attr  1 : speed= 42"}},
+      {Class_Tag_Type::ANIMAL,
+       {"   Index   :  2", "   Created : 2024-03-01 17:05:09", "   Genre   : MALE", "   Name    : Rex",
+        "   Definition Rex"}},
+      {Class_Tag_Type::EVENT,
+       {"   Index   :  7", "   Created : 2024-03-01 17:05:09", "   Name    : Party", "   Date of : 2020-02-03 00:00:00",
+        "   Definition Party"}},
+      {Class_Tag_Type::SAVED_AC,
+       {"   Index   :  16", "   Created : 2024-03-01 17:05:09", "   Min     :  10.00", "   Max     :  22950.00",
+        "   Name    : Savings", "   Definition Savings"}},
+      {Class_Tag_Type::ENTEP_AC,
+       {"   Index   :  12", "   Created : 2024-03-01 17:05:09", "   Min     : -200.00", "   Max     :  125000000.00",
+        "   Name    : Firm account", "   Definition Firm account"}},
+  };
+  for (const Object_Access& object : Sample_Objects()) {
+    const auto view = views.find(object->Tag());
+    if (view == views.end()) continue;
+    SCOPED_TRACE(std::string(Image(object->Tag())));
+    Stage stage(24, 80);
+    const auto size = static_cast<std::int32_t>(view->second.size());
+    EXPECT_EQ(Print_Any(*object, stage, 0).Last_Line, size);
+    EXPECT_EQ(stage.Rows(1, size), view->second);
+    EXPECT_EQ(stage.Row(size + 1), "");
   }
 }
 

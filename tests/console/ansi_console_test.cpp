@@ -130,8 +130,9 @@ TEST(ConsoleStreams, DescriptorsCarryUtf8BothWays) {
   vx::console::Fd_Source source(pipe_ends[0]);
   EXPECT_EQ(source.Read(false), std::nullopt);  // nothing waiting
   ansi_console::Put(sink, u"a\u00E9\u20AC\U0001F600");
-  sink.Write("\xFF" "b");
-  const std::u16string expected = u"a\u00E9\u20AC\U0001F600\uFFFDb";
+  // Malformed bytes each give U+FFFD and take nothing that follows them.
+  sink.Write("\xFF" "b" "\xC3" "c" "\xE2\x82" "d" "\xC0\x80" "e");
+  const std::u16string expected = u"a\u00E9\u20AC\U0001F600\uFFFDb\uFFFDc\uFFFDd\uFFFDe";
   for (char16_t c : expected) EXPECT_EQ(source.Read(true), std::optional<char16_t>(c));
   EXPECT_EQ(source.Read(false), std::nullopt);
   ::close(pipe_ends[1]);

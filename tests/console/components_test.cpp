@@ -56,6 +56,9 @@ TEST(Images, Quorpa) {
   for (const Case& c : cases) EXPECT_EQ(dovevero::Quorpa(c.value, c.width, c.zero, c.base), c.image) << c.value;
   EXPECT_THROW(dovevero::Quorpa(1, 0, false, 1), vx::errors::Data_Error);
   EXPECT_THROW(dovevero::Quorpa(1, 0, false, 17), vx::errors::Data_Error);
+  EXPECT_THROW(dovevero::Quorpa(1, 256, false, 10), vx::errors::Range_Error);
+  EXPECT_THROW(dovevero::Quorpa(1, -1, false, 10), vx::errors::Range_Error);
+  EXPECT_EQ(dovevero::Quorpa(1, 255, false, 10).size(), 255u);
   EXPECT_EQ(dovevero::images::Adjust("12", 4, true, false), " -12");
 }
 

@@ -1,6 +1,8 @@
 // A small program for the pseudo-terminal tests: it takes the terminal in a
 // session, draws a framed window and waits for keys. "q" ends it normally,
-// "a" aborts, "x" throws out of main; any other key is shown in the window.
+// "a" aborts, "x" throws out of main, "e" calls exit, "s" raises SIGSEGV;
+// any other key is shown in the window.
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     if (key == u'q') return 0;
     if (key == u'a') std::abort();
     if (key == u'x') throw std::runtime_error("thrown out of main");
+    if (key == u'e') std::exit(3);
+    if (key == u's') std::raise(SIGSEGV);
     the_window.Put_Text(frame, 3, 2, ansi_console::Color_Type::CYAN, u"key " + std::u16string(1, key));
   }
 }

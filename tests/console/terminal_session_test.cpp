@@ -172,4 +172,30 @@ TEST_F(Demo, InterruptKeyAndAbortAndUncaughtExceptionRestoreTheTerminal) {
   }
 }
 
+TEST(DemoEnds, ExitHangupAndFaultRestoreTheTerminal) {
+  struct Case {
+    const char* key;  // or nothing: the terminal hangs up
+    bool (*ended_as_expected)(int status);
+  };
+  const Case cases[] = {
+      {"e", [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 3; }},
+      {nullptr, [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP; }},
+      // The address sanitizer, when built in, reports the fault and exits instead.
+      {"s", [](int status) { return WIFSIGNALED(status) ? WTERMSIG(status) == SIGSEGV : WEXITSTATUS(status) != 0; }},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.key != nullptr ? c.key : "SIGHUP";
+    Pty_Program program({VX_CONSOLE_DEMO, "24", "80"}, 24, 80);
+    ASSERT_TRUE(program.Wait_For_Text("ready")) << name;
+    ASSERT_EQ(Of(program.Settings()).local & (ICANON | ECHO), 0u) << name;
+    if (c.key != nullptr) program.Send(c.key);
+    else program.Signal(SIGHUP);
+    const std::optional<int> status = program.Wait_Exit();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_TRUE(c.ended_as_expected(*status)) << name << " status " << *status;
+    EXPECT_EQ(Of(program.Settings()), Of(program.Initial_Settings())) << name;
+    EXPECT_NE(program.Output().find(vx::console::Terminal_Session::Reset_String), std::string::npos) << name;
+  }
+}
+
 }  // namespace

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/support/child_environment.hpp"
+
 namespace vx::test {
 
 namespace {
@@ -49,18 +51,18 @@ Pty_Program::Pty_Program(std::vector<std::string> argv, int lines, int columns, 
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
   const std::string home = home_.string();
+  const Child_Environment environment({{"TERM", term},
+                                       {"LANG", "C.UTF-8"},
+                                       {"LC_ALL", std::nullopt},
+                                       {"LINES", std::nullopt},
+                                       {"COLUMNS", std::nullopt},
+                                       {"HOME", home}});
 
   pid_ = ::forkpty(&master_, nullptr, &initial_, &size);
   if (pid_ < 0) Fail("forkpty");
   if (pid_ == 0) {
-    ::setenv("TERM", term.c_str(), 1);
-    ::setenv("LANG", "C.UTF-8", 1);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LINES");
-    ::unsetenv("COLUMNS");
-    ::setenv("HOME", home.c_str(), 1);
     if (::chdir(home.c_str()) != 0) ::_exit(126);
-    ::execv(args[0], args.data());
+    ::execve(args[0], args.data(), environment.Entries());
     ::_exit(127);
   }
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);

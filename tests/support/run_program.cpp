@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/child_environment.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace vx::test {
@@ -45,23 +47,20 @@ Program_Result Run_Program(const std::filesystem::path& program, const std::vect
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  const Child_Environment child_environment(environment);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    for (const auto& [name, value] : environment) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
-    }
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, 0);
     ::dup2(out.Fd(), 1);
     ::dup2(err.Fd(), 2);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), child_environment.Entries());
     ::_exit(127);
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
   Program_Result result;
   result.Out = out.Contents();
   result.Err = err.Contents();

@@ -2,11 +2,14 @@
 
 #include <vterm.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace vx::test {
 
 namespace {
+
+constexpr std::uint32_t Wide_Right_Half = 0xFFFFFFFF;
 
 void Append_Utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -59,7 +62,10 @@ Cell Screen::At(int line, int column) const {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{line - 1, column - 1}, &cell);
   Cell result;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) result.Text.push_back(cell.chars[i]);
+  // The cell right of a wide character holds a marker, not a character.
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] != Wide_Right_Half; ++i)
+    result.Text.push_back(cell.chars[i]);
+  result.Width = cell.width;
   result.Foreground = Colour_Index(cell.fg, true);
   result.Background = Colour_Index(cell.bg, false);
   result.Bold = cell.attrs.bold != 0;
@@ -75,6 +81,7 @@ std::string Screen::Row(int line) const {
     const Cell cell = At(line, column);
     if (cell.Text.empty()) row.push_back(' ');
     for (char32_t c : cell.Text) Append_Utf8(row, c);
+    if (cell.Width > 1) column += cell.Width - 1;
   }
   row.erase(row.find_last_not_of(' ') + 1);
   return row;

@@ -12,7 +12,8 @@ namespace vx::test {
 // One cell as a person sees it. Colours are palette indexes 0 .. 255, or -1
 // for the terminal's default colour.
 struct Cell {
-  std::u32string Text;  // empty for a blank never written
+  std::u32string Text;  // empty for a blank never written and for the right half of a wide character
+  int Width = 1;        // 2 for a wide character, which also covers the next cell
   int Foreground = -1;
   int Background = -1;
   bool Bold = false;
@@ -40,7 +41,7 @@ class Screen {
 
   int Lines() const { return lines_; }
   int Columns() const { return columns_; }
-  // A row as UTF-8, trailing blanks removed.
+  // A row as UTF-8, trailing blanks removed; a wide character appears once.
   std::string Row(int line) const;
   // Every row, trailing blanks removed, joined by line feeds, with trailing
   // empty rows dropped.

@@ -1,6 +1,7 @@
 #include "system/operat.hpp"
 
 #include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -107,6 +108,18 @@ TEST(Operat, Exit_Status_And_Signals) {
   EXPECT_FALSE(killed.Success);
   EXPECT_EQ(killed.Return_Code, 128 + 9);
   EXPECT_THAT(Entries(home.Path()), UnorderedElementsAre("log.txt"));
+}
+
+TEST(Operat, The_Child_Gets_Only_Its_Three_Standard_Descriptors) {
+  test::Temp_Home home;
+  if (!fs::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc to look into";
+  // Opened the way a careless thread would: without close-on-exec.
+  const int stray = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(stray, 0);
+  const auto listed = Execute_Program("ls", {"-1", "/proc/self/fd"}, "fd.txt");
+  ::close(stray);
+  // 3 is the listing's own handle on the directory.
+  EXPECT_THAT(Lines(listed), UnorderedElementsAre("0", "1", "2", "3"));
 }
 
 TEST(Operat, Not_Found_Runs_Nothing) {

@@ -44,9 +44,13 @@ TEST(Outils, Command_Line_Image_Joins_With_Single_Blanks) {
 }
 
 TEST(Outils, Command_Line_Arguments_Are_This_Programs_Own) {
-  // The test program is started with arguments of its own by ctest; at least
-  // the image and the list agree.
-  EXPECT_EQ(Command_Line_Image(), Command_Line_Image(Command_Line_Arguments()));
+  // ctest starts each test with a filter argument of its own; the list is
+  // what the test program received after its name, as GoogleTest saw it.
+  const std::vector<std::string> received = ::testing::internal::GetArgvs();
+  ASSERT_FALSE(received.empty());
+  const std::vector<std::string> arguments(received.begin() + 1, received.end());
+  EXPECT_EQ(Command_Line_Arguments(), arguments);
+  EXPECT_EQ(Command_Line_Image(), Command_Line_Image(arguments));
 }
 
 TEST(Outils, Integer_Image_Has_No_Leading_Blank) {

@@ -1,0 +1,20 @@
+#include "tests/support/child_environment.hpp"
+
+#include <unistd.h>
+
+#include <string_view>
+
+namespace vx::test {
+
+Child_Environment::Child_Environment(const std::map<std::string, std::optional<std::string>>& changes) {
+  for (char** entry = ::environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (!changes.contains(std::string(text.substr(0, text.find('='))))) entries_.emplace_back(text);
+  }
+  for (const auto& [name, value] : changes)
+    if (value) entries_.push_back(name + "=" + *value);
+  for (std::string& entry : entries_) pointers_.push_back(entry.data());
+  pointers_.push_back(nullptr);
+}
+
+}  // namespace vx::test
