@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <streambuf>
 
 #include "core/errors.hpp"
 
@@ -120,6 +121,35 @@ std::shared_ptr<Input_Source> Set_Input(std::shared_ptr<Input_Source> source) {
 std::shared_ptr<Input_Source> Current_Input() {
   std::lock_guard lock(Input_Mutex());
   return Input_Slot();
+}
+
+namespace {
+
+class Source_Buffer : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    std::optional<char16_t> c;
+    try {
+      c = Current_Input()->Read(true);
+    } catch (const errors::End_Error&) {
+      return traits_type::eof();
+    }
+    // Characters beyond Latin-1 narrow to a blank, as every 8-bit text does.
+    current_ = (c && *c <= 0xFF) ? static_cast<char>(*c) : ' ';
+    setg(&current_, &current_, &current_ + 1);
+    return traits_type::to_int_type(current_);
+  }
+
+ private:
+  char current_ = 0;
+};
+
+}  // namespace
+
+std::istream& Console_Stream() {
+  static Source_Buffer buffer;
+  static std::istream stream(&buffer);
+  return stream;
 }
 
 }  // namespace vx::console

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -49,5 +50,10 @@ class Text_Source : public Input_Source {
 // Set_Input returns the source it replaces; a null source restores standard input.
 std::shared_ptr<Input_Source> Set_Input(std::shared_ptr<Input_Source> source);
 std::shared_ptr<Input_Source> Current_Input();
+
+// The current input as an 8-bit (Latin-1) stream for line prompts and menus.
+// It reads one character at a time, so lines read here and keys read through
+// Current_Input never steal bytes from each other the way stdio's read-ahead would.
+std::istream& Console_Stream();
 
 }  // namespace vx::console

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/input_source.hpp"
+
 // A full-screen numbered menu on the ANSI terminal that returns the number
 // the user types. An instance fixes the largest number of choices and the
 // longest text; its menus are built against those limits.
@@ -36,7 +38,7 @@ class Menu_Record {
 class Menu_Handler {
  public:
   // Both at least 1 (Range_Error otherwise). Answers are read from Input.
-  Menu_Handler(int max_choices, int max_length, std::istream& input = std::cin);
+  Menu_Handler(int max_choices, int max_length, std::istream& input = vx::console::Console_Stream());
 
   int Max_Choices() const { return max_choices_; }
   int Max_Length() const { return max_length_; }

@@ -55,11 +55,24 @@ extern "C" void Restore_And_Reraise(int signal_number) {
 
 extern "C" void Restore_At_Exit() { Restore_From_Signal(); }
 
+// A stack of its own for the handler, so a SIGSEGV from a stack overflow in
+// the session's thread can still put the terminal back.
+void Install_Signal_Stack() {
+  alignas(16) static char signal_stack[64 * 1024];
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
+  stack_t stack{};
+  stack.ss_sp = signal_stack;
+  stack.ss_size = sizeof signal_stack;
+  ::sigaltstack(&stack, nullptr);
+}
+
 void Install_Handlers() {
+  Install_Signal_Stack();
   struct sigaction action {};
   action.sa_handler = Restore_And_Reraise;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_NODEFER;
+  action.sa_flags = SA_NODEFER | SA_ONSTACK;
   for (std::size_t i = 0; i < Handled_Signals.size(); ++i) {
     struct sigaction previous {};
     ::sigaction(Handled_Signals[i], nullptr, &previous);

@@ -69,8 +69,22 @@ void Rendezvous::Terminate_Calls() {
   }
 }
 
+namespace {
+
+// A time-out too large to add to the clock waits as long as the clock goes.
+std::chrono::steady_clock::time_point Deadline_Of(std::optional<Time_Span> timeout) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point now = Clock::now();
+  if (!timeout) return Clock::time_point::max();
+  if (*timeout > Clock::time_point::max() - now) return Clock::time_point::max();
+  return now + *timeout;
+}
+
+}  // namespace
+
 Call_Status Rendezvous::Call(unsigned entry, const std::function<void()>& body, std::optional<Time_Span> timeout) {
-  const auto deadline = timeout ? std::optional(std::chrono::steady_clock::now() + *timeout) : std::nullopt;
+  const bool timed = timeout.has_value();
+  const auto deadline = Deadline_Of(timeout);
   Call_Slot slot(entry, body);
   std::unique_lock lock(mutex_);
   if (ended_ || closing_) return Call_Status::TERMINATED;
@@ -90,7 +104,7 @@ Call_Status Rendezvous::Call(unsigned entry, const std::function<void()>& body, 
 
   Call_Status status = Call_Status::SERVED;
   const auto not_queued = [&] { return slot.state != Slot_State::QUEUED; };
-  if (deadline && !slot.changed.wait_until(lock, *deadline, not_queued)) {
+  if (timed && !slot.changed.wait_until(lock, deadline, not_queued)) {
     queue_.erase(std::find(queue_.begin(), queue_.end(), &slot));
     status = Call_Status::TIMED_OUT;
   } else {
@@ -104,7 +118,8 @@ Call_Status Rendezvous::Call(unsigned entry, const std::function<void()>& body, 
 }
 
 std::optional<unsigned> Rendezvous::Accept(Entry_Mask open, std::optional<Time_Span> timeout) {
-  const auto deadline = timeout ? std::optional(std::chrono::steady_clock::now() + *timeout) : std::nullopt;
+  const bool timed = timeout.has_value();
+  const auto deadline = Deadline_Of(timeout);
   std::unique_lock lock(mutex_);
   Call_Slot* slot = nullptr;
   for (;;) {
@@ -120,11 +135,11 @@ std::optional<unsigned> Rendezvous::Accept(Entry_Mask open, std::optional<Time_S
       slot->state = Slot_State::ACCEPTED;
       break;
     }
-    if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
+    if (timed && std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     callee_waiting_ = true;
     waiting_for_ = open;
-    if (deadline)
-      callee_wake_.wait_until(lock, *deadline);
+    if (timed)
+      callee_wake_.wait_until(lock, deadline);
     else
       callee_wake_.wait(lock);
     callee_waiting_ = false;

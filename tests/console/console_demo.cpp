@@ -1,6 +1,6 @@
 // A small program for the pseudo-terminal tests: it takes the terminal in a
 // session, draws a framed window and waits for keys. "q" ends it normally,
-// "a" aborts, "x" throws out of main, "e" calls exit, "s" raises SIGSEGV;
+// "a" aborts, "x" throws out of main, "e" calls exit, "s" raises SIGSEGV, "o" overflows the stack;
 // any other key is shown in the window.
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +10,18 @@
 #include "console/ansi_console.hpp"
 #include "console/terminal_session.hpp"
 #include "console/window.hpp"
+
+namespace {
+
+// Recursion that the optimiser cannot turn into a loop.
+int Overflow(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return frame[0];
+  return Overflow(depth + 1) + frame[0];
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int lines = argc > 2 ? std::atoi(argv[1]) : 24;
@@ -31,6 +43,7 @@ int main(int argc, char** argv) {
     if (key == u'x') throw std::runtime_error("thrown out of main");
     if (key == u'e') std::exit(3);
     if (key == u's') std::raise(SIGSEGV);
+    if (key == u'o') return Overflow(0);
     the_window.Put_Text(frame, 3, 2, ansi_console::Color_Type::CYAN, u"key " + std::u16string(1, key));
   }
 }

@@ -136,3 +136,20 @@ TEST(GetLine, LinesOfAnyLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu answer and the keys typed after it share one input: the menu must
+// take its line and leave the following keys for the key reader.
+TEST(MenuHandler, DefaultInputLeavesTheFollowingKeysUnread) {
+  vx::test::Console_Screen console(24, 80);
+  auto keys = std::make_shared<vx::console::Text_Source>(u"2\nab\u00E9");
+  const auto previous = vx::console::Set_Input(keys);
+  const Menu_Handler handler(20, 75);
+  EXPECT_EQ(handler.Get_Choice(Menu(handler, "Menu", {"One", "Two"})), 2);
+  EXPECT_EQ(vx::console::Current_Input()->Read(false), u'a');
+  EXPECT_EQ(dovevero::Get_Line(vx::console::Console_Stream()), "b\xE9");
+  vx::console::Set_Input(previous);
+}
+
+}  // namespace

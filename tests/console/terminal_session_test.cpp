@@ -182,6 +182,7 @@ TEST(DemoEnds, ExitHangupAndFaultRestoreTheTerminal) {
       {nullptr, [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP; }},
       // The address sanitizer, when built in, reports the fault and exits instead.
       {"s", [](int status) { return WIFSIGNALED(status) ? WTERMSIG(status) == SIGSEGV : WEXITSTATUS(status) != 0; }},
+      {"o", [](int status) { return WIFSIGNALED(status) ? WTERMSIG(status) == SIGSEGV : WEXITSTATUS(status) != 0; }},
   };
   for (const Case& c : cases) {
     const std::string name = c.key != nullptr ? c.key : "SIGHUP";
