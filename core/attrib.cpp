@@ -43,8 +43,6 @@ std::string Float_Image(float value) {
   return (value < 0 ? "-" : " ") + digits;
 }
 
-Text_Access New_Text(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
-
 }  // namespace
 
 std::string_view Image(Attribut_Kind_Type kind) { return enum_image::Image(Kind_Names, kind); }
@@ -78,7 +76,7 @@ std::optional<std::int32_t> Read_Integer_Value(std::string_view text) {
 
 Attribut_Record To_Attribut(std::string_view name, std::string_view value) {
   Attribut_Record attribute;
-  attribute.Name = New_Text(std::string(name));
+  attribute.Name = strings::New_Text(std::string(name));
   if (const auto boolean = Read_Boolean(value)) {
     attribute.Kind = Attribut_Kind_Type::BOO;
     attribute.Boolean_Value = *boolean;
@@ -90,27 +88,12 @@ Attribut_Record To_Attribut(std::string_view name, std::string_view value) {
     attribute.Float_Value = *real;
   } else {
     attribute.Kind = Attribut_Kind_Type::STR;
-    attribute.String_Value = New_Text(std::string(value));
+    attribute.String_Value = strings::New_Text(std::string(value));
   }
   return attribute;
 }
 
-Attribut_Array::Attribut_Array(std::int32_t length) {
-  if (length < 0) throw errors::Range_Error("negative attribute array length");
-  items_.resize(static_cast<std::size_t>(length));
-}
-
-Attribut_Record& Attribut_Array::operator[](std::int32_t index) {
-  if (index < 1 || index > Length()) throw errors::Range_Error("attribute index out of range");
-  return items_[static_cast<std::size_t>(index - 1)];
-}
-
-const Attribut_Record& Attribut_Array::operator[](std::int32_t index) const {
-  if (index < 1 || index > Length()) throw errors::Range_Error("attribute index out of range");
-  return items_[static_cast<std::size_t>(index - 1)];
-}
-
-Attribut_Set::Attribut_Set(std::int32_t n) : N(n), Items(n) {}
+Attribut_Set::Attribut_Set(std::int32_t n) : N(n), Items(1, n) {}
 
 Attribut_Set& Attribut_Set::operator=(const Attribut_Set& other) {
   if (other.N != N) throw errors::Range_Error("attribute sets of different capacities");
@@ -128,8 +111,8 @@ void Split_Line(std::u16string_view line, Text_Access& name, Text_Access& value)
   const std::size_t name_start = blank == std::u16string_view::npos ? 0 : blank + 1;
   const std::u16string_view name_part = line.substr(name_start, equal - name_start);
   const std::u16string_view value_part = last > equal ? line.substr(equal + 1, last - equal) : std::u16string_view();
-  name = New_Text(text::Narrow(name_part));
-  value = New_Text(text::Narrow(value_part));
+  name = strings::New_Text(text::Narrow(name_part));
+  value = strings::New_Text(text::Narrow(value_part));
 }
 
 }  // namespace vx::attrib

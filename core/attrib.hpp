@@ -8,13 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/arrays.hpp"
+#include "core/strings.hpp"
+
 // Named values of four kinds, built from text and shown as text. Every
 // "name=value" reader of the system goes through Split_Line and To_Attribut.
 namespace vx::attrib {
 
 // An 8-bit (Latin-1) heap text, or absent. Records compare these by
 // identity and share them when copied.
-using Text_Access = std::shared_ptr<const std::string>;
+using strings::Text_Access;
 
 enum class Attribut_Kind_Type : std::uint8_t { NIL, BOO, INT, FLT, STR };
 std::string_view Image(Attribut_Kind_Type kind);
@@ -60,21 +63,7 @@ std::optional<std::int32_t> Read_Integer_Value(std::string_view text);
 
 // Attributes indexed from 1 to a length fixed at creation; Range_Error
 // outside.
-class Attribut_Array {
- public:
-  explicit Attribut_Array(std::int32_t length);
-  std::int32_t Length() const { return static_cast<std::int32_t>(items_.size()); }
-  Attribut_Record& operator[](std::int32_t index);
-  const Attribut_Record& operator[](std::int32_t index) const;
-  auto begin() { return items_.begin(); }
-  auto end() { return items_.end(); }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
-  bool operator==(const Attribut_Array&) const = default;
-
- private:
-  std::vector<Attribut_Record> items_;
-};
+using Attribut_Array = arrays::Array<Attribut_Record>;
 
 // A set of capacity N fixed at creation. Holders add an attribute by storing
 // it at Last + 1 and then raising Last, after checking Last < N; items above

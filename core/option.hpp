@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "core/enum_array.hpp"
+#include "core/strings.hpp"
 
 // The program's one-letter options, read from the command line and from a
 // configuration file. Values are recorded, never interpreted here.
 namespace vx::option {
 
 // A 16-bit heap text, or absent; shared when copied.
-using Wide_Text_Access = std::shared_ptr<const std::u16string>;
+using strings::Wide_Text_Access;
 
 enum class Option_Id_Type : std::uint8_t {
   NULL_OPTION,

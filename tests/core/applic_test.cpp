@@ -5,20 +5,15 @@
 #include <sstream>
 
 #include "core/errors.hpp"
+#include "tests/support/settings_tables.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
 
 using vx::params::Parameter_Id_Type;
 
-class Applic_Test : public ::testing::Test {
+class Applic_Test : public vx::test::Settings_Tables_Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    vx::option::testing::Reset();
-    vx::params::testing::Reset();
-  }
   // Initialize with these arguments; what it printed.
   std::string Initialize(std::vector<std::string> arguments) {
     vx::option::Set_Arguments(std::move(arguments));

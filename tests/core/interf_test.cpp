@@ -5,20 +5,15 @@
 #include <sstream>
 
 #include "core/errors.hpp"
+#include "tests/support/settings_tables.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
 
 using vx::params::Parameter_Id_Type;
 
-class Interf_Test : public ::testing::Test {
+class Interf_Test : public vx::test::Settings_Tables_Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    vx::option::testing::Reset();
-    vx::params::testing::Reset();
-  }
   vx::test::Temp_Home home_;
   vx::interf::Interf_Record record_;
 };
