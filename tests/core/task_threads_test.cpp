@@ -170,6 +170,19 @@ TEST(Task, TimeOutBoundsOnlyTheAcceptance) {
   EXPECT_TRUE(finished);
 }
 
+TEST(Task, TheLongestTimeOutsWaitLikeNone) {
+  Server server;
+  bool ran = false;
+  EXPECT_EQ(server.Call(Entry::A, [&] { ran = true; }, vx::task::Time_Span::max()), Call_Status::SERVED);
+  EXPECT_TRUE(ran);
+  std::optional<Entry> accepted;
+  Task<Entry> task;
+  task.Start([&] { accepted = task.Accept({Entry::A}, vx::task::Time_Span::max()); });
+  EXPECT_EQ(task.Call(Entry::A, [] {}), Call_Status::SERVED);
+  Wait_For([&] { return task.Is_Terminated(); });
+  EXPECT_EQ(accepted, Entry::A);
+}
+
 TEST(Task, CodeAfterAcceptRunsAfterTheRendezvous) {
   std::latch caller_went_on(1);
   Task<Entry> task;
