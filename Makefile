@@ -21,7 +21,7 @@ release-build:
 # randomisation: g++ 12's ThreadSanitizer cannot map its shadow memory on kernels
 # that randomise with more bits.
 test: deps
-	$(CONFIGURE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=address,undefined -DVX_BENCH=OFF >/dev/null
+	$(CONFIGURE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=address,undefined -DVX_BENCH=ON >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	$(CONFIGURE) -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=thread -DVX_BENCH=OFF >/dev/null
