@@ -1,10 +1,5 @@
 #include "classes/text_record.hpp"
 
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <limits>
-
 #include "core/attrib.hpp"
 #include "core/errors.hpp"
 #include "core/numbers.hpp"
@@ -13,30 +8,6 @@
 namespace vx::classe::text_record {
 namespace {
 using namespace std::chrono;
-
-void Append_Digits(std::string& image, std::uint64_t value, int width) {
-  std::array<char, 24> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  (void)ec;
-  const auto count = static_cast<int>(end - buffer.data());
-  if (count < width) image.append(static_cast<std::size_t>(width - count), '0');
-  image.append(buffer.data(), end);
-}
-
-// One digit, a point, Precision digits, "E", sign and at least two exponent
-// digits, after a blank or "-": the shape of the typed attributes' float image.
-template <typename Float>
-std::string Scientific_Image(Float value, int precision) {
-  if (!std::isfinite(value)) return value > 0 ? " Inf" : value < 0 ? "-Inf" : " NaN";
-  std::array<char, 48> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                       std::chars_format::scientific, precision);
-  std::string image(1, std::signbit(value) ? '-' : ' ');
-  image.append(buffer.data(), ec == std::errc() ? end : buffer.data());
-  for (char& c : image)
-    if (c == 'e') c = 'E';
-  return image;
-}
 
 int Two_Digits(std::string_view text, std::size_t at) {
   const char a = text[at];
@@ -49,56 +20,6 @@ void Expect(std::string_view text, std::size_t at, char c) {
   if (text[at] != c) throw errors::Range_Error("not a calendar image");
 }
 
-// Exact scaling of a decimal numeral: the digits (underscores dropped) and
-// the power of ten that applies to them.
-std::optional<std::int64_t> Scale_Decimal(std::string_view text, int decimals) {
-  bool negative = false;
-  std::size_t pos = 0;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  std::string digits;
-  long long power = decimals;
-  bool in_fraction = false;
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (c == '_') continue;
-    if (c == '.') {
-      in_fraction = true;
-      continue;
-    }
-    if (c == 'E' || c == 'e') break;
-    digits.push_back(c);
-    if (in_fraction) --power;
-  }
-  if (pos < text.size()) {
-    ++pos;
-    bool negative_exponent = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative_exponent = text[pos++] == '-';
-    long long exponent = 0;
-    for (; pos < text.size(); ++pos)
-      if (text[pos] != '_') exponent = exponent * 10 + (text[pos] - '0');
-    power += negative_exponent ? -exponent : exponent;
-  }
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return 0;
-  digits.erase(0, first);
-  // Digits kept before the point of the scaled value; the first dropped one rounds.
-  const long long kept = static_cast<long long>(digits.size()) + power;
-  if (kept > 19) return std::nullopt;
-  std::uint64_t magnitude = 0;
-  for (long long i = 0; i < kept; ++i) {
-    const std::uint64_t digit = i < static_cast<long long>(digits.size())
-                                    ? static_cast<std::uint64_t>(digits[static_cast<std::size_t>(i)] - '0')
-                                    : 0;
-    if (__builtin_mul_overflow(magnitude, 10u, &magnitude) || __builtin_add_overflow(magnitude, digit, &magnitude))
-      return std::nullopt;
-  }
-  if (kept >= 0 && kept < static_cast<long long>(digits.size()) && digits[static_cast<std::size_t>(kept)] >= '5')
-    ++magnitude;
-  if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-  const auto value = static_cast<std::int64_t>(magnitude);
-  return negative ? -value : value;
-}
-
 }  // namespace
 
 std::string Calendar_Image(Time time) {
@@ -107,17 +28,17 @@ std::string Calendar_Image(Time time) {
   const hh_mm_ss<seconds> clock{floor<seconds>(time - day)};
   std::string image;
   image.reserve(19);
-  Append_Digits(image, static_cast<std::uint64_t>(static_cast<int>(date.year())), 4);
+  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(static_cast<int>(date.year())), 4);
   image += '-';
-  Append_Digits(image, static_cast<unsigned>(date.month()), 2);
+  text::Append_Zero_Padded(image, static_cast<unsigned>(date.month()), 2);
   image += '-';
-  Append_Digits(image, static_cast<unsigned>(date.day()), 2);
+  text::Append_Zero_Padded(image, static_cast<unsigned>(date.day()), 2);
   image += ' ';
-  Append_Digits(image, static_cast<std::uint64_t>(clock.hours().count()), 2);
+  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(clock.hours().count()), 2);
   image += ':';
-  Append_Digits(image, static_cast<std::uint64_t>(clock.minutes().count()), 2);
+  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(clock.minutes().count()), 2);
   image += ':';
-  Append_Digits(image, static_cast<std::uint64_t>(clock.seconds().count()), 2);
+  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(clock.seconds().count()), 2);
   return image;
 }
 
@@ -125,26 +46,26 @@ std::string Hundredths_Image(std::int64_t hundredths) {
   const std::uint64_t magnitude =
       hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
   std::string image(1, hundredths < 0 ? '-' : ' ');
-  Append_Digits(image, magnitude / 100, 1);
+  text::Append_Zero_Padded(image, magnitude / 100, 1);
   image += '.';
-  Append_Digits(image, magnitude % 100, 2);
+  text::Append_Zero_Padded(image, magnitude % 100, 2);
   return image;
 }
 
-std::string Short_Real_Image(float value) { return Scientific_Image(value, 5); }
+std::string Short_Real_Image(float value) { return text::Scientific_Image(value, 5); }
 
-std::string Record_Short_Real_Image(float value) { return Scientific_Image(value, 8); }
+std::string Record_Short_Real_Image(float value) { return text::Scientific_Image(value, 8); }
 
-std::string Long_Real_Image(double value) { return Scientific_Image(value, 14); }
+std::string Long_Real_Image(double value) { return text::Scientific_Image(value, 14); }
 
 std::string Position_Image(Position_Type position) {
   constexpr std::uint64_t scale = 100'000;
   constexpr std::uint64_t one = Position_Type::Units_Per_One;
   const std::uint64_t rounded = (position.Units() * scale * 2 + one) / (2 * one);
   std::string image(" ");
-  Append_Digits(image, rounded / scale, 1);
+  text::Append_Zero_Padded(image, rounded / scale, 1);
   image += '.';
-  Append_Digits(image, rounded % scale, 5);
+  text::Append_Zero_Padded(image, rounded % scale, 5);
   return image;
 }
 
@@ -176,16 +97,8 @@ Time Read_Calendar(std::string_view text) {
 
 std::int64_t Read_Scaled(std::string_view text, int decimals) {
   const std::string_view literal = text::Trim_Blanks(text);
-  const auto real = numbers::Read_Real(literal);
-  if (!real) throw errors::Range_Error("not a number");
-  std::optional<std::int64_t> scaled;
-  if (literal.find('#') == std::string_view::npos) {
-    scaled = Scale_Decimal(literal, decimals);
-  } else {
-    // Based numerals are rare here; their fractions are exact in binary.
-    const long double value = std::round(*real * std::pow(10.0L, decimals));
-    if (std::fabs(value) < 9.2e18L) scaled = static_cast<std::int64_t>(value);
-  }
+  if (!numbers::Read_Real(literal)) throw errors::Range_Error("not a number");
+  const std::optional<std::int64_t> scaled = numbers::Read_Scaled(literal, decimals);
   if (!scaled) throw errors::Range_Error("number out of range");
   return *scaled;
 }
@@ -203,12 +116,12 @@ long double Read_Real(std::string_view text) {
 }
 
 void Record_Writer::Put_Line(std::u16string_view line) {
-  bytes_ += text::To_Utf8(line);
+  text::Append_Utf8(bytes_, line);
   bytes_ += '\n';
 }
 
 void Record_Writer::Put_Line(std::string_view latin1) {
-  bytes_ += text::Latin1_To_Utf8(latin1);
+  text::Append_Latin1_As_Utf8(bytes_, latin1);
   bytes_ += '\n';
 }
 

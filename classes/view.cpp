@@ -74,11 +74,13 @@ std::string Elapsed_Image(Duration period) {
   const std::uint64_t nanoseconds =
       count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
   const std::uint64_t total = nanoseconds / 1'000'000'000u;
-  auto two = [](std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    return digits.size() < 2 ? "0" + digits : digits;
-  };
-  return (count < 0 ? "-" : "") + two(total / 3600) + ":" + two(total / 60 % 60) + ":" + two(total % 60);
+  std::string image = count < 0 ? "-" : "";
+  text::Append_Zero_Padded(image, total / 3600, 2);
+  image += ':';
+  text::Append_Zero_Padded(image, total / 60 % 60, 2);
+  image += ':';
+  text::Append_Zero_Padded(image, total % 60, 2);
+  return image;
 }
 
 }  // namespace vx::classe::view

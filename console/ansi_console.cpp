@@ -53,6 +53,12 @@ void Move(Frame& frame, char final_byte, int count) {
   frame.Csi().Number(count).Byte(final_byte);
 }
 
+void Background(Frame& frame, Color_Type color) { frame.Csi().Number(40 + static_cast<int>(color)).Byte('m'); }
+
+void Attribute(Frame& frame, Text_Attribute_Type attribute) {
+  frame.Csi().Number(Attribute_Codes.at(static_cast<std::size_t>(attribute))).Byte('m');
+}
+
 void Mode(Frame& frame, Screen_Mode_Type mode, char final_byte) {
   frame.Bytes("\x1b[=").Number(Mode_Numbers.at(static_cast<std::size_t>(mode))).Byte(final_byte);
 }
@@ -124,19 +130,11 @@ void Set_Foreground_Color(Color_Type color) {
 void Set_Foreground_Color(Output_Sink& file, Color_Type color) {
   Emit(&file, [&](Frame& f) { compose::Foreground(f, color, false); });
 }
-void Set_Background_Color(Color_Type color) {
-  Emit(nullptr, [&](Frame& f) { f.Csi().Number(40 + static_cast<int>(color)).Byte('m'); });
-}
-void Set_Background_Color(Output_Sink& file, Color_Type color) {
-  Emit(&file, [&](Frame& f) { f.Csi().Number(40 + static_cast<int>(color)).Byte('m'); });
-}
-void Set_Text_Attribute(Text_Attribute_Type attribute) {
-  Emit(nullptr, [&](Frame& f) {
-    f.Csi().Number(Attribute_Codes.at(static_cast<std::size_t>(attribute))).Byte('m');
-  });
-}
+void Set_Background_Color(Color_Type color) { Emit(nullptr, [&](Frame& f) { Background(f, color); }); }
+void Set_Background_Color(Output_Sink& file, Color_Type color) { Emit(&file, [&](Frame& f) { Background(f, color); }); }
+void Set_Text_Attribute(Text_Attribute_Type attribute) { Emit(nullptr, [&](Frame& f) { Attribute(f, attribute); }); }
 void Set_Text_Attribute(Output_Sink& file, Text_Attribute_Type attribute) {
-  Emit(&file, [&](Frame& f) { f.Csi().Number(Attribute_Codes.at(static_cast<std::size_t>(attribute))).Byte('m'); });
+  Emit(&file, [&](Frame& f) { Attribute(f, attribute); });
 }
 void Set_Cursor_Position(int line, int column) {
   Emit(nullptr, [&](Frame& f) { compose::Cursor_Position(f, line, column); });

@@ -6,10 +6,13 @@
 #include "console/mixed_case.hpp"
 #include "core/enum_image.hpp"
 #include "core/errors.hpp"
+#include "core/text.hpp"
 
 namespace dovevero::date_handler {
 
 namespace {
+
+using vx::errors::Require_In_Range;
 
 constexpr std::array<std::string_view, 7> Weekday_Images = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                                             "THURSDAY", "FRIDAY", "SATURDAY"};
@@ -18,12 +21,8 @@ constexpr std::array<std::string_view, 4> Casing_Images = {"LOWER", "MIXED", "UP
 
 constexpr std::int64_t Nanoseconds_Per_Second = 1'000'000'000;
 
-void Require(bool holds, const char* what) {
-  if (!holds) throw vx::errors::Range_Error(what);
-}
-
 std::size_t Month_Index(std::int32_t month) {
-  Require(month >= 1 && month <= 12, "month outside 1 .. 12");
+  Require_In_Range(month >= 1 && month <= 12, "month outside 1 .. 12");
   return static_cast<std::size_t>(month - 1);
 }
 
@@ -56,7 +55,7 @@ Split_Record Split(Time date) {
 std::string Short_Year_Text(std::int32_t year, bool zero_fill) { return Two_Digits(year % 100, zero_fill); }
 
 std::string Year_Text(std::int32_t year, bool zero_fill, int width) {
-  Require(width >= 0 && width <= 255, "width outside 0 .. 255");
+  Require_In_Range(width >= 0 && width <= 255, "width outside 0 .. 255");
   return Quorpa(year, width, zero_fill, 10);
 }
 
@@ -92,7 +91,7 @@ std::string Hour_Text(std::int32_t hour, bool zero_fill) { return Two_Digits(hou
 std::string Minute_Text(std::int32_t minute, bool zero_fill) { return Two_Digits(minute, zero_fill); }
 
 std::string Seconds_Text(vx::Duration seconds, bool zero_fill, int aft) {
-  Require(aft >= 0 && aft <= 255, "decimals outside 0 .. 255");
+  Require_In_Range(aft >= 0 && aft <= 255, "decimals outside 0 .. 255");
   std::int64_t nanoseconds = seconds.count();
   if (nanoseconds >= 60 * Nanoseconds_Per_Second) nanoseconds = 0;
   const bool negative = nanoseconds < 0;
@@ -110,10 +109,9 @@ std::string Seconds_Text(vx::Duration seconds, bool zero_fill, int aft) {
     const auto value = static_cast<std::int32_t>(whole);
     return Two_Digits(negative ? -value : value, zero_fill);
   }
-  std::string fraction = std::to_string(rounded % scale);
-  fraction.insert(0, static_cast<std::size_t>(kept) - fraction.size(), '0');
-  fraction.append(static_cast<std::size_t>(aft - kept), '0');
-  std::string text = (negative ? "-" : "") + std::to_string(whole) + "." + fraction;
+  std::string text = (negative ? "-" : "") + std::to_string(whole) + ".";
+  vx::text::Append_Zero_Padded(text, rounded % scale, kept);
+  text.append(static_cast<std::size_t>(aft - kept), '0');
   // One digit before the point gets its zero, whatever the rounding did.
   if (zero_fill && !negative && whole < 10) text.insert(0, "0");
   return text;
@@ -132,7 +130,7 @@ Weekday_Name Weekday(std::int32_t year, std::int32_t month, std::int32_t day) {
     month += 12;
     year -= 1;
   }
-  Require(year >= 0, "year before the calendar");
+  Require_In_Range(year >= 0, "year before the calendar");
   const std::int64_t k = year % 100;
   const std::int64_t j = year / 100;
   const std::int64_t sum = day + (26 * (month + 1)) / 10 + k + k / 4 + year / 400 - 2 * j;

@@ -13,12 +13,10 @@ namespace dovevero::menu_handler {
 
 namespace {
 
+using vx::errors::Require_In_Range;
+
 namespace tc = terminal_control;
 using vx::console::Frame;
-
-void Require(bool holds, const char* what) {
-  if (!holds) throw vx::errors::Range_Error(what);
-}
 
 // The integer at the start of the answer, blanks before it skipped and
 // whatever follows it ignored; empty when there is none or it is too large.
@@ -37,7 +35,7 @@ std::optional<std::int64_t> Leading_Integer(std::string_view answer) {
 }  // namespace
 
 Menu_Record::Menu_Record(const Menu_Handler& handler, int num_choices) : max_length_(handler.Max_Length()) {
-  Require(num_choices >= 1 && num_choices <= handler.Max_Choices(), "number of choices out of range");
+  Require_In_Range(num_choices >= 1 && num_choices <= handler.Max_Choices(), "number of choices out of range");
   choices_.resize(static_cast<std::size_t>(num_choices));
 }
 
@@ -47,24 +45,24 @@ void Menu_Record::Set_Header(std::string_view header) {
 }
 
 const std::string& Menu_Record::Choice(int number) const {
-  Require(number >= 1 && number <= Num_Choices(), "choice number out of range");
+  Require_In_Range(number >= 1 && number <= Num_Choices(), "choice number out of range");
   return choices_[static_cast<std::size_t>(number - 1)];
 }
 
 void Menu_Record::Set_Choice(int number, std::string_view text) {
-  Require(number >= 1 && number <= Num_Choices(), "choice number out of range");
+  Require_In_Range(number >= 1 && number <= Num_Choices(), "choice number out of range");
   if (text.size() > static_cast<std::size_t>(max_length_)) throw vx::errors::Length_Error("menu choice too long");
   choices_[static_cast<std::size_t>(number - 1)] = text;
 }
 
 Menu_Handler::Menu_Handler(int max_choices, int max_length, std::istream& input)
     : max_choices_(max_choices), max_length_(max_length), input_(input) {
-  Require(max_choices >= 1 && max_length >= 1, "menu limits below 1");
+  Require_In_Range(max_choices >= 1 && max_length >= 1, "menu limits below 1");
 }
 
 int Menu_Handler::Get_Choice(const Menu_Record& menu) const {
   const int header_column = 40 - static_cast<int>(menu.Header().size()) / 2;
-  Require(header_column >= 1, "menu header too wide to centre");
+  Require_In_Range(header_column >= 1, "menu header too wide to centre");
   {
     Frame frame;
     frame.Bytes(tc::Clear_Screen).Bytes(tc::Cursor_Position(1, header_column)).Bytes(tc::Bold);
@@ -73,7 +71,7 @@ int Menu_Handler::Get_Choice(const Menu_Record& menu) const {
   std::size_t widest = 0;
   for (int i = 1; i <= menu.Num_Choices(); ++i) widest = std::max(widest, menu.Choice(i).size());
   const int choice_column = 39 - static_cast<int>(widest) / 2;
-  Require(choice_column >= 1, "menu choices too wide to centre");
+  Require_In_Range(choice_column >= 1, "menu choices too wide to centre");
   for (int i = 1; i <= menu.Num_Choices(); ++i) {
     Frame frame;
     frame.Bytes(tc::Cursor_Position(i + 2, choice_column));

@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "core/errors.hpp"
+#include "core/text.hpp"
 
 namespace vx::console {
 
@@ -91,43 +92,12 @@ Frame::~Frame() {
 }
 
 Frame& Frame::Wide(std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      buffer_->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      buffer_->push_back(static_cast<char>(0xC0 | (c >> 6)));
-      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      buffer_->push_back(static_cast<char>(0xE0 | (c >> 12)));
-      buffer_->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      buffer_->push_back(static_cast<char>(0xF0 | (c >> 18)));
-      buffer_->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      buffer_->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  text::Append_Utf8(*buffer_, text);
   return *this;
 }
 
 Frame& Frame::Latin1(std::string_view text) {
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      buffer_->push_back(ch);
-    } else {
-      buffer_->push_back(static_cast<char>(0xC0 | (c >> 6)));
-      buffer_->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  text::Append_Latin1_As_Utf8(*buffer_, text);
   return *this;
 }
 

@@ -18,9 +18,7 @@ namespace vx::window {
 
 namespace {
 
-void Require(bool holds, const char* what) {
-  if (!holds) throw errors::Range_Error(what);
-}
+using errors::Require_In_Range;
 
 bool Black_Frames(Style_Type style) {
   return style == Style_Type::BLACK_AND_WHITE || style == Style_Type::BLACK_AND_COLOR;
@@ -36,13 +34,13 @@ Window::Window(const windows_console::Windows_Console& windows, Style_Type style
 
 void Window::Initialize(Window_Record& w, int line, int column, int lines, int columns, Color_Type border_color,
                         Color_Type box_color) const {
-  Require(line >= 1 && line <= windows_.Screen_Lines(), "window line out of range");
+  Require_In_Range(line >= 1 && line <= windows_.Screen_Lines(), "window line out of range");
   w.Window.Line = line;
-  Require(column >= 1 && column <= windows_.Screen_Columns(), "window column out of range");
+  Require_In_Range(column >= 1 && column <= windows_.Screen_Columns(), "window column out of range");
   w.Window.Column = column;
-  Require(lines >= 2 && lines <= windows_.Screen_Lines(), "window lines out of range");
+  Require_In_Range(lines >= 2 && lines <= windows_.Screen_Lines(), "window lines out of range");
   w.Window.Height = lines;
-  Require(columns >= 5 && columns <= windows_.Screen_Columns(), "window columns out of range");
+  Require_In_Range(columns >= 5 && columns <= windows_.Screen_Columns(), "window columns out of range");
   w.Window.Width = columns;
   w.Window.Border_Style = 0;
   w.Line = line;
@@ -69,8 +67,8 @@ void Window::Draw(const Window_Record& w) const { windows_.Draw_Window(w.Window)
 
 void Window::Put_Text(const Window_Record& w, int line, int column, Color_Type color,
                       std::u16string_view text) const {
-  Require(line >= 1 && line <= lines_max_, "text line out of range");
-  Require(column >= 1 && column <= columns_max_, "text column out of range");
+  Require_In_Range(line >= 1 && line <= lines_max_, "text line out of range");
+  Require_In_Range(column >= 1 && column <= columns_max_, "text column out of range");
   const Color_Type shown = style_ == Style_Type::BLACK_AND_WHITE ? Color_Type::WHITE : color;
   windows_.Put_Text(w.Window, line, column, shown, text);
 }

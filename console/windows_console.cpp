@@ -8,6 +8,8 @@ namespace windows_console {
 
 namespace {
 
+using vx::errors::Require_In_Range;
+
 using vx::console::Frame;
 
 // Top-left, top-right, bottom-right, bottom-left, horizontal, vertical.
@@ -15,10 +17,6 @@ constexpr std::array<std::string_view, 2> Borders = {"++++-|", "++++-|"};
 
 [[noreturn]] void Metric(int check) {
   throw Metric_Error("windows_console:" + std::to_string(check) + " instantiated at vexmor:306");
-}
-
-void Require(bool holds, const char* what) {
-  if (!holds) throw vx::errors::Range_Error(what);
 }
 
 void Border_Line(Frame& frame, char left, char fill, char right, int width, bool close_box) {
@@ -50,17 +48,17 @@ int Visible_Length(std::u16string_view text) {
 
 Windows_Console::Windows_Console(int screen_lines, int screen_columns)
     : screen_lines_(screen_lines), screen_columns_(screen_columns) {
-  Require(screen_lines >= 1 && screen_lines <= 1024, "screen lines outside 1 .. 1024");
-  Require(screen_columns >= 1 && screen_columns <= 1024, "screen columns outside 1 .. 1024");
+  Require_In_Range(screen_lines >= 1 && screen_lines <= 1024, "screen lines outside 1 .. 1024");
+  Require_In_Range(screen_columns >= 1 && screen_columns <= 1024, "screen columns outside 1 .. 1024");
 }
 
 Window_Type Windows_Console::Make_Window(int line, int column, int height, int width, Color_Type border_color,
                                          Color_Type box_color, int border_style) const {
-  Require(line >= 1 && line <= screen_lines_, "window line out of range");
-  Require(column >= 1 && column <= screen_columns_, "window column out of range");
-  Require(height >= 2 && height <= screen_lines_, "window height out of range");
-  Require(width >= 5 && width <= screen_columns_, "window width out of range");
-  Require(border_style >= 0 && border_style < static_cast<int>(Borders.size()), "border style out of range");
+  Require_In_Range(line >= 1 && line <= screen_lines_, "window line out of range");
+  Require_In_Range(column >= 1 && column <= screen_columns_, "window column out of range");
+  Require_In_Range(height >= 2 && height <= screen_lines_, "window height out of range");
+  Require_In_Range(width >= 5 && width <= screen_columns_, "window width out of range");
+  Require_In_Range(border_style >= 0 && border_style < static_cast<int>(Borders.size()), "border style out of range");
   return {line, column, height, width, static_cast<std::uint8_t>(border_style), border_color, box_color};
 }
 
@@ -70,7 +68,7 @@ void Windows_Console::Draw_Window(const Window_Type& window) const {
   if (window.Column < 1 || last > screen_columns_ || window.Line < 1 || bottom > screen_lines_) Metric(134);
   if (window.Width < 5) Metric(137);
   if (window.Height < 2) Metric(140);
-  Require(window.Border_Style < Borders.size(), "border style out of range");
+  Require_In_Range(window.Border_Style < Borders.size(), "border style out of range");
   const std::string_view border = Borders[window.Border_Style];
 
   Frame frame;
@@ -93,10 +91,10 @@ void Windows_Console::Put_Text(const Window_Type& window, int line, int column, 
                                std::u16string_view text) const {
   const long screen_line = static_cast<long>(window.Line) + line;
   const long screen_column = static_cast<long>(window.Column) + column;
-  Require(screen_line >= 1 && screen_line <= screen_lines_, "text line off the screen");
-  Require(screen_column >= 1 && screen_column <= screen_columns_, "text column off the screen");
+  Require_In_Range(screen_line >= 1 && screen_line <= screen_lines_, "text line off the screen");
+  Require_In_Range(screen_column >= 1 && screen_column <= screen_columns_, "text column off the screen");
   const int length = Visible_Length(text);
-  Require(length <= screen_columns_, "text wider than the screen");
+  Require_In_Range(length <= screen_columns_, "text wider than the screen");
   if (screen_column + length - 1 > screen_columns_) Metric(225);
   if (column < 1 || static_cast<long>(column) + length - 1 >= static_cast<long>(window.Width) - 1 || line < 1 ||
       line >= static_cast<long>(window.Height) - 1)
@@ -115,7 +113,7 @@ void Windows_Console::Set_Cursor(const Window_Type& window, int line, int column
   if (column >= window.Width - 2) Metric(273);
   const long screen_line = static_cast<long>(window.Line) + line;
   const long screen_column = static_cast<long>(window.Column) + column + 1;
-  Require(screen_line >= 1 && screen_line <= 1024 && screen_column >= 1 && screen_column <= 1024,
+  Require_In_Range(screen_line >= 1 && screen_line <= 1024 && screen_column >= 1 && screen_column <= 1024,
           "cursor position outside 1 .. 1024");
   ansi_console::Set_Cursor_Position(static_cast<int>(screen_line), static_cast<int>(screen_column));
 }

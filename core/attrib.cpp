@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -30,18 +29,8 @@ std::optional<float> Read_Float(std::string_view text) {
   return static_cast<float>(*value);
 }
 
-// " 1.50000E+00": six significant digits, a blank for the sign of a
-// non-negative value, at least two exponent digits.
-std::string Float_Image(float value) {
-  if (!std::isfinite(value)) return value > 0 ? " Inf" : value < 0 ? "-Inf" : " NaN";
-  std::array<char, 32> buffer{};
-  const auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::scientific, 5);
-  std::string digits(buffer.data(), ec == std::errc() ? end : buffer.data());
-  for (char& c : digits)
-    if (c == 'e') c = 'E';
-  return (value < 0 ? "-" : " ") + digits;
-}
+// " 1.50000E+00": six significant digits; a negative zero shows as zero.
+std::string Float_Image(float value) { return text::Scientific_Image(value == 0.0f ? 0.0f : value, 5); }
 
 }  // namespace
 

@@ -35,13 +35,9 @@ task::Call_Status Textual_Thread::Receive_Text(const std::string& text) {
 
 task::Call_Status Textual_Thread::Take_Current(strings::Text_Access& text) {
   return task_.Call(Entry::Take_Current, [&] {
-    if (holding_) {
-      text = strings::New_Text(*current_);
-      current_.reset();
-      holding_ = false;
-    } else {
-      text.reset();
-    }
+    // The current text is no one else's: it is handed over, not copied, and
+    // the moved-from reference is empty.
+    text = std::move(current_);
   });
 }
 
@@ -54,7 +50,6 @@ task::Call_Status Textual_Thread::Take_Next(strings::Text_Access& text, std::opt
         queue_[count_].reset();
         --count_;
         current_ = strings::New_Text(*text);
-        holding_ = true;
       },
       timeout);
 }

@@ -58,8 +58,7 @@ class Textual_Thread {
   std::ostream& out_;
   arrays::Array<strings::Text_Access> queue_{1, Queue_Slots};
   int count_ = 0;
-  strings::Text_Access current_;
-  bool holding_ = false;
+  strings::Text_Access current_;  // absent when no text is current
   task::Task<Entry> task_;
 };
 

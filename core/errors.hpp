@@ -34,6 +34,11 @@ class Range_Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Range_Error with What unless Holds.
+inline void Require_In_Range(bool holds, const char* what) {
+  if (!holds) throw Range_Error(what);
+}
+
 // A text too long for its fixed-width field.
 class Length_Error : public Range_Error {
  public:

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace vx::numbers {
@@ -147,6 +148,41 @@ std::optional<long double> Read_Real(std::string_view text) {
     value *= std::pow(static_cast<long double>(p->base), exponent);
   }
   if (!std::isfinite(value)) return std::nullopt;
+  return p->negative ? -value : value;
+}
+
+std::optional<std::int64_t> Read_Scaled(std::string_view text, int decimals) {
+  auto p = Parse(text, true);
+  if (!p) return std::nullopt;
+  if (p->base != 10) {
+    // Based numerals are rare here; their fractions are exact in binary.
+    const auto real = Read_Real(text);
+    if (!real) return std::nullopt;
+    const long double value = std::round(*real * std::pow(10.0L, decimals));
+    if (!(std::fabs(value) < 9.2e18L)) return std::nullopt;
+    return static_cast<std::int64_t>(value);
+  }
+  std::string digits = p->whole + p->fraction;
+  const long long power = decimals - static_cast<long long>(p->fraction.size()) +
+                          (p->negative_exponent ? -p->exponent : p->exponent);
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  digits.erase(0, first);
+  // Digits kept before the point of the scaled value; the first dropped one rounds.
+  const long long kept = static_cast<long long>(digits.size()) + power;
+  if (kept > 19) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  for (long long i = 0; i < kept; ++i) {
+    const std::uint64_t digit = i < static_cast<long long>(digits.size())
+                                    ? static_cast<std::uint64_t>(digits[static_cast<std::size_t>(i)] - '0')
+                                    : 0;
+    if (__builtin_mul_overflow(magnitude, 10u, &magnitude) || __builtin_add_overflow(magnitude, digit, &magnitude))
+      return std::nullopt;
+  }
+  if (kept >= 0 && kept < static_cast<long long>(digits.size()) && digits[static_cast<std::size_t>(kept)] >= '5')
+    ++magnitude;
+  if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  const auto value = static_cast<std::int64_t>(magnitude);
   return p->negative ? -value : value;
 }
 

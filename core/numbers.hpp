@@ -18,4 +18,11 @@ std::optional<std::int64_t> Read_Integer(std::string_view text);
 // text is not one or the value is not finite.
 std::optional<long double> Read_Real(std::string_view text);
 
+// A real or integer literal scaled by 10^Decimals and rounded to the nearest
+// integer, halves away from zero. Decimal numerals are scaled digit by digit,
+// never through binary floating point, so "123.45" is exactly 12345
+// hundredths. Empty when the text is not a literal or the result does not
+// fit in 64 bits.
+std::optional<std::int64_t> Read_Scaled(std::string_view text, int decimals);
+
 }  // namespace vx::numbers

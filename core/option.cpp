@@ -134,28 +134,22 @@ Options_Array Read_Config_File(std::u16string_view name) {
   const std::filesystem::path path = files::In_Start_Directory(text::Narrow(name));
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return table;
-  const std::string content = files::Read_All(path);
-  std::size_t start = 0;
   int line_number = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    const std::string_view line = std::string_view(content).substr(start, end - start);
-    start = end + 1;
+  text::For_Each_Line(files::Read_All(path), [&](std::string_view line) {
     ++line_number;
-    const std::string where = path.string() + ":" + std::to_string(line_number);
-    if (line.empty()) throw errors::Range_Error("empty line in " + where);
+    auto where = [&] { return path.string() + ":" + std::to_string(line_number); };
+    if (line.empty()) throw errors::Range_Error("empty line in " + where());
     const Option_Id_Type id = Option_Of_Letter(line[0]);
-    if (id == Option_Id_Type::NULL_OPTION) continue;  // a comment
+    if (id == Option_Id_Type::NULL_OPTION) return;  // a comment
     if (!Takes_Value(id)) {
       Set_Option(*table[id], {}, false);
-      continue;
+      return;
     }
     table[id]->Is_Set = true;
-    if (line.size() < 2) throw errors::Range_Error("no value for " + std::string(1, line[0]) + " in " + where);
+    if (line.size() < 2) throw errors::Range_Error("no value for " + std::string(1, line[0]) + " in " + where());
     // Characters are bytes here already: only UTF-8 decoding applies.
     Set_Option(*table[id], line.substr(1), true);
-  }
+  });
   return table;
 }
 

@@ -5,7 +5,9 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <charconv>
+#include <cmath>
 
 #include "core/errors.hpp"
 
@@ -44,9 +46,7 @@ std::u16string From_Utf8(std::string_view utf8) {
   return wide;
 }
 
-std::string To_Utf8(std::u16string_view wide) {
-  std::string utf8;
-  utf8.reserve(wide.size());
+void Append_Utf8(std::string& out, std::u16string_view wide) {
   const auto length = static_cast<std::int32_t>(wide.size());
   std::int32_t i = 0;
   while (i < length) {
@@ -56,23 +56,33 @@ std::string To_Utf8(std::u16string_view wide) {
     std::uint8_t buffer[4];
     std::int32_t n = 0;
     U8_APPEND_UNSAFE(buffer, n, c);
-    utf8.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
   }
+}
+
+std::string To_Utf8(std::u16string_view wide) {
+  std::string utf8;
+  utf8.reserve(wide.size());
+  Append_Utf8(utf8, wide);
   return utf8;
+}
+
+void Append_Latin1_As_Utf8(std::string& out, std::string_view latin1) {
+  for (char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
 }
 
 std::string Latin1_To_Utf8(std::string_view latin1) {
   std::string utf8;
   utf8.reserve(latin1.size());
-  for (char ch : latin1) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      utf8.push_back(ch);
-    } else {
-      utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  Append_Latin1_As_Utf8(utf8, latin1);
   return utf8;
 }
 
@@ -127,11 +137,9 @@ std::string Duration_Image(std::int64_t nanoseconds) {
   const std::uint64_t magnitude =
       negative ? static_cast<std::uint64_t>(-(nanoseconds + 1)) + 1 : static_cast<std::uint64_t>(nanoseconds);
   std::string image(1, negative ? '-' : ' ');
-  image += std::to_string(magnitude / 1'000'000'000u);
+  Append_Zero_Padded(image, magnitude / 1'000'000'000u, 1);
   image += '.';
-  std::string fraction = std::to_string(magnitude % 1'000'000'000u);
-  image.append(9 - fraction.size(), '0');
-  image += fraction;
+  Append_Zero_Padded(image, magnitude % 1'000'000'000u, 9);
   return image;
 }
 
@@ -142,6 +150,27 @@ std::string Integer_Image(std::int64_t value) {
   (void)ec;
   if (value < 0) return std::string(buffer + 1, end);
   return std::string(buffer, end);
+}
+
+void Append_Zero_Padded(std::string& out, std::uint64_t value, int width) {
+  std::array<char, 24> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  (void)ec;
+  const auto count = static_cast<int>(end - buffer.data());
+  if (count < width) out.append(static_cast<std::size_t>(width - count), '0');
+  out.append(buffer.data(), end);
+}
+
+std::string Scientific_Image(double value, int precision) {
+  if (!std::isfinite(value)) return value > 0 ? " Inf" : value < 0 ? "-Inf" : " NaN";
+  std::array<char, 48> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                       std::chars_format::scientific, precision);
+  std::string image(1, std::signbit(value) ? '-' : ' ');
+  image.append(buffer.data(), ec == std::errc() ? end : buffer.data());
+  for (char& c : image)
+    if (c == 'e') c = 'E';
+  return image;
 }
 
 }  // namespace vx::text

@@ -19,9 +19,13 @@ std::u16string From_Utf8(std::string_view utf8);
 
 // Lone surrogates are written as U+FFFD so the output is always valid UTF-8.
 std::string To_Utf8(std::u16string_view wide);
+// The same appended to Out, which allocates nothing once Out has the room
+// (the console composes every frame this way).
+void Append_Utf8(std::string& out, std::u16string_view wide);
 
 // Latin-1 bytes encoded as UTF-8, for the terminal and for text files.
 std::string Latin1_To_Utf8(std::string_view latin1);
+void Append_Latin1_As_Utf8(std::string& out, std::string_view latin1);
 
 // UTF-8 decoded to Latin-1; a character above 255 raises Data_Error.
 std::string Utf8_To_Latin1(std::string_view utf8);
@@ -29,6 +33,19 @@ std::string Utf8_To_Latin1(std::string_view utf8);
 // Case conversion of ASCII letters only; other characters pass unchanged.
 std::string To_Upper(std::string_view text);
 std::string To_Lower(std::string_view text);
+
+// Calls Action with each line of Text, without its line feed. A last line
+// without a line feed is a line too; an empty text has none.
+template <typename Action>
+void For_Each_Line(std::string_view text, Action&& action) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    action(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
 
 // Blanks (code 32 only) removed at either end.
 std::string_view Trim_Blanks(std::string_view text);
@@ -48,5 +65,14 @@ std::string Duration_Image(std::int64_t nanoseconds);
 
 // Integer image: a blank before a value of 0 or more, "-" otherwise.
 std::string Integer_Image(std::int64_t value);
+
+// The decimal digits of Value appended to Out, after as many zeros as make
+// them Width digits: the fixed-width numeric fields of dates and amounts.
+void Append_Zero_Padded(std::string& out, std::uint64_t value, int width);
+
+// Scientific image: a blank, or "-" when the sign bit is set, one digit, a
+// point, Precision digits, "E", the exponent's sign and at least two digits:
+// " 1.50000E+00" for 1.5 at precision 5. " Inf", "-Inf" and " NaN" otherwise.
+std::string Scientific_Image(double value, int precision);
 
 }  // namespace vx::text

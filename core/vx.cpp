@@ -71,19 +71,6 @@ const Abstract_Object& Class_Range_Table::operator[](int row) const {
   return Range_Rows()[static_cast<std::size_t>(row - 1)];
 }
 
-Ranked_Array::Ranked_Array(int first, int last)
-    : first_(first), items_(last >= first ? static_cast<std::size_t>(last - first + 1) : 0) {}
-
-std::shared_ptr<Ranked_Class>& Ranked_Array::operator[](int index) {
-  if (index < First() || index > Last()) throw errors::Range_Error("ranked table index out of bounds");
-  return items_[static_cast<std::size_t>(index - first_)];
-}
-
-const std::shared_ptr<Ranked_Class>& Ranked_Array::operator[](int index) const {
-  if (index < First() || index > Last()) throw errors::Range_Error("ranked table index out of bounds");
-  return items_[static_cast<std::size_t>(index - first_)];
-}
-
 const std::shared_ptr<Ranked_Array>& Ranked_Table() {
   static const std::shared_ptr<Ranked_Array> table = [] {
     auto created = std::make_shared<Ranked_Array>(1, 17);

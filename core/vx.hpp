@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/arrays.hpp"
 
 // Root types shared by every subsystem.
 namespace vx {
@@ -122,19 +123,7 @@ class Class_Range_Table {
 extern const Class_Range_Table Class_Ranges;
 
 // An array indexed from First of references that may be absent.
-class Ranked_Array {
- public:
-  Ranked_Array(int first, int last);
-  int First() const { return first_; }
-  int Last() const { return first_ + static_cast<int>(items_.size()) - 1; }
-  // Range_Error outside First .. Last.
-  std::shared_ptr<Ranked_Class>& operator[](int index);
-  const std::shared_ptr<Ranked_Class>& operator[](int index) const;
-
- private:
-  int first_;
-  std::vector<std::shared_ptr<Ranked_Class>> items_;
-};
+using Ranked_Array = arrays::Array<std::shared_ptr<Ranked_Class>>;
 
 // The process-wide table of 17 default ranked objects.
 const std::shared_ptr<Ranked_Array>& Ranked_Table();

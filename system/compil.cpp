@@ -59,11 +59,7 @@ void Rewrite(const std::filesystem::path& path, std::string_view name, std::stri
   std::string rewritten;
   rewritten.reserve(old.size() + value.size() + 4);
   bool done = false;
-  std::size_t start = 0;
-  while (start < old.size()) {
-    std::size_t end = old.find('\n', start);
-    if (end == std::string::npos) end = old.size();
-    const std::string_view line = std::string_view(old).substr(start, end - start);
+  text::For_Each_Line(old, [&](std::string_view line) {
     if (!done && Names(line, name)) {
       rewritten += New_Line(line, value);
       done = true;
@@ -71,8 +67,7 @@ void Rewrite(const std::filesystem::path& path, std::string_view name, std::stri
       rewritten += line;
     }
     rewritten += '\n';
-    start = end + 1;
-  }
+  });
   files::Write_Atomic(full, rewritten);
 }
 
@@ -131,10 +126,11 @@ using Changer = void (*)(std::string_view, std::string_view, std::string_view);
 
 bool Stamp(const result::Spawn_Result_Record& found, Changer change) {
   bool changed = false;
-  if (!found.Lines) return false;
+  if (!found.Lines || found.Lines->Empty()) return false;
+  // One reload of the start date for the whole list, not one per file.
+  const std::optional<Clock::time_point> start = Calendar_Time(shared::Start_Date().Read());
+  if (!start) return false;
   for (const std::u16string& line : *found.Lines) {
-    const std::optional<Clock::time_point> start = Calendar_Time(shared::Start_Date().Read());
-    if (!start) continue;
     const std::string path = text::To_Utf8(line);
     const std::optional<Clock::time_point> modified = Modification_Time(path);
     if (!modified || *modified <= *start) continue;

@@ -84,18 +84,13 @@ std::string Read_If_Present(const std::string& path) {
 // output at all still gives one empty line.
 std::shared_ptr<result::Unbounded_Array> Lines_Of(std::string_view bytes) {
   auto lines = std::make_shared<result::Unbounded_Array>();
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view line = bytes.substr(start, end - start);
+  text::For_Each_Line(bytes, [&](std::string_view line) {
     try {
       lines->Append(text::From_Utf8(line));
     } catch (const errors::Data_Error&) {
       lines->Append(text::Widen(line));
     }
-    start = end + 1;
-  }
+  });
   if (lines->Empty()) lines->Append(u"");
   return lines;
 }

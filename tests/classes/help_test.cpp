@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/classes/sample_objects.hpp"
-#include "tests/support/console_screen.hpp"
+#include "tests/classes/stage.hpp"
 
 namespace vx::classe::test {
 namespace {
@@ -42,12 +42,9 @@ std::vector<Help_Case> Help_Cases() {
 TEST(Help, The_Seven_Screens_Verbatim) {
   for (const Help_Case& c : Help_Cases()) {
     SCOPED_TRACE(c.what);
-    vx::test::Console_Screen console(24, 80);
-    const windows_console::Windows_Console windows(24, 80);
-    const window::Window the_window(windows, Style_Type::COLOR_AND_COLOR);
-    const Window_Type window = windows.Make_Window(1, 1, 24, 80, Color_Type::WHITE, Color_Type::RED);
-    EXPECT_EQ(c.help(the_window, window), Pad(u"help", 16));
-    vx::test::Screen& screen = console.Shown();
+    Stage stage(24, 80);
+    EXPECT_EQ(c.help(stage.the_window, stage.window), Pad(u"help", 16));
+    vx::test::Screen& screen = stage.console.Shown();
     EXPECT_EQ(screen.Row(2), "");
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       const int row = static_cast<int>(i) + 3;
@@ -63,12 +60,9 @@ TEST(Help, A_Short_Window_Stops_At_Line_6) {
     if (c.lines.size() < 5) continue;
     SCOPED_TRACE(c.what);
     // Seven screen lines: Lines_Max is 5.
-    vx::test::Console_Screen console(7, 80);
-    const windows_console::Windows_Console windows(7, 80);
-    const window::Window the_window(windows, Style_Type::COLOR_AND_COLOR);
-    const Window_Type window = windows.Make_Window(1, 1, 7, 80, Color_Type::WHITE, Color_Type::RED);
-    EXPECT_THROW(c.help(the_window, window), errors::Range_Error);
-    vx::test::Screen& screen = console.Shown();
+    Stage stage(7, 80);
+    EXPECT_THROW(c.help(stage.the_window, stage.window), errors::Range_Error);
+    vx::test::Screen& screen = stage.console.Shown();
     EXPECT_EQ(screen.Row(6), "   " + c.lines[3]);
     EXPECT_EQ(screen.Row(7), "");
   }

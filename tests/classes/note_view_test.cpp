@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/classes/sample_objects.hpp"
-#include "tests/support/console_screen.hpp"
+#include "tests/classes/stage.hpp"
 
 namespace vx::classe::test {
 namespace {
-
-using windows_console::Color_Type;
 
 struct Width_Guard {
   explicit Width_Guard(std::int32_t width) { notes_class::Set_Width(width); }
@@ -31,16 +29,13 @@ TEST(Note_View, Text_Goes_In_Pieces) {
   for (int i = 0; i < 117; ++i) letters += static_cast<char16_t>(u'a' + i % 26);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last_non_blank);
-    vx::test::Console_Screen console(67, 240);
-    const windows_console::Windows_Console windows(67, 240);
-    const window::Window the_window(windows, Style_Type::COLOR_AND_COLOR);
-    const auto window = windows.Make_Window(1, 1, 67, 240, Color_Type::WHITE, Color_Type::RED);
+    Stage stage(67, 240);
     notes_class::Note_Class note;
     note.Note = Pad(std::u16string_view(letters).substr(0, static_cast<std::size_t>(c.last_non_blank)), 117);
     const std::int32_t base = 10;
-    const auto result = notes_class::Print(note, the_window, window, base);
+    const auto result = notes_class::Print(note, stage.the_window, stage.window, base);
     EXPECT_EQ(result.Last_Line, base + c.d);
-    vx::test::Screen& screen = console.Shown();
+    vx::test::Screen& screen = stage.console.Shown();
     EXPECT_EQ(screen.Row(base + 4 + 1), "   Note    :");
     for (const auto& [k, range] : c.pieces)
       EXPECT_EQ(screen.Row(base + k + 1), "   " + text::To_Utf8(Trimmed(std::u16string_view(note.Note).substr(
@@ -52,14 +47,11 @@ TEST(Note_View, Text_Goes_In_Pieces) {
 
 TEST(Note_View, A_Width_Too_Small_For_Any_Piece_Shows_No_Text) {
   const Width_Guard width(25);
-  vx::test::Console_Screen console(24, 80);
-  const windows_console::Windows_Console windows(24, 80);
-  const window::Window the_window(windows, Style_Type::COLOR_AND_COLOR);
-  const auto window = windows.Make_Window(1, 1, 24, 80, Color_Type::WHITE, Color_Type::RED);
+  Stage stage(24, 80);
   notes_class::Note_Class note;
   note.Note = Pad(u"some words", notes_class::L());
-  EXPECT_EQ(notes_class::Print(note, the_window, window, 0).Last_Line, 6);
-  vx::test::Screen& screen = console.Shown();
+  EXPECT_EQ(notes_class::Print(note, stage.the_window, stage.window, 0).Last_Line, 6);
+  vx::test::Screen& screen = stage.console.Shown();
   EXPECT_EQ(screen.Row(6), "");
   EXPECT_EQ(screen.Row(7), "   Definition");
 }

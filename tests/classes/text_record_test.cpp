@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <functional>
-#include <optional>
 #include <sstream>
 
 #include "tests/classes/sample_objects.hpp"
+#include "tests/support/time_zone.hpp"
 
 namespace vx::classe::test {
 namespace {
@@ -119,18 +117,14 @@ TEST(Text_Record, Carriage_Returns_Before_Line_Ends_Are_Dropped) {
 }
 
 TEST(Text_Record, Times_Are_Utc_Whatever_The_Time_Zone) {
-  const char* old = std::getenv("TZ");
-  const std::optional<std::string> saved_tz = old ? std::optional<std::string>(old) : std::nullopt;
   const std::string utc = Save_All(Sample_Objects());
-  ::setenv("TZ", "UTC-9", 1);
-  ::tzset();
-  const std::string tokyo = Save_All(Sample_Objects());
-  const std::string reloaded = Save_All(Load_All(utc));
-  if (saved_tz)
-    ::setenv("TZ", saved_tz->c_str(), 1);
-  else
-    ::unsetenv("TZ");
-  ::tzset();
+  std::string tokyo;
+  std::string reloaded;
+  {
+    const vx::test::Time_Zone zone("UTC-9");
+    tokyo = Save_All(Sample_Objects());
+    reloaded = Save_All(Load_All(utc));
+  }
   EXPECT_EQ(tokyo, utc);
   EXPECT_EQ(reloaded, utc);
 }

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "tests/classes/sample_objects.hpp"
-#include "tests/support/console_screen.hpp"
+#include "tests/classes/stage.hpp"
 
 namespace vx::classe::test {
 namespace {
@@ -14,26 +14,6 @@ using windows_console::Window_Type;
 
 std::string Utf8(std::u16string_view text) { return text::To_Utf8(text); }
 std::string Image_Of(Time time) { return text_record::Calendar_Image(time); }
-
-// A screen, its window layer and one window over the whole screen.
-struct Stage {
-  Stage(int lines, int columns)
-      : console(lines, columns),
-        windows(lines, columns),
-        the_window(windows, Style_Type::COLOR_AND_COLOR),
-        window(windows.Make_Window(1, 1, lines, columns, Color_Type::WHITE, Color_Type::RED)) {}
-  // Window line K as a person sees it (screen line K + 1).
-  std::string Row(int k) { return console.Shown().Row(k + 1); }
-  std::vector<std::string> Rows(int first, int last) {
-    std::vector<std::string> rows;
-    for (int k = first; k <= last; ++k) rows.push_back(Row(k));
-    return rows;
-  }
-  vx::test::Console_Screen console;
-  windows_console::Windows_Console windows;
-  window::Window the_window;
-  Window_Type window;
-};
 
 TEST(Create, Contact_From_A_Command_Line_Shows_The_Short_View) {
   Stage stage(24, 80);

@@ -1,36 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 
 #include "console/date_handler.hpp"
 #include "console/images.hpp"
 #include "console/mixed_case.hpp"
 #include "console/universal_random.hpp"
+#include "tests/support/time_zone.hpp"
 
 namespace {
 
 namespace dh = dovevero::date_handler;
 using namespace std::chrono_literals;
-
-// The calendar splits in local time; these tests fix it to UTC.
-class Utc_Zone {
- public:
-  Utc_Zone() {
-    if (const char* tz = std::getenv("TZ")) old_ = tz;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
-  ~Utc_Zone() {
-    if (old_.empty()) ::unsetenv("TZ");
-    else ::setenv("TZ", old_.c_str(), 1);
-    ::tzset();
-  }
-
- private:
-  std::string old_;
-};
 
 dh::Time Utc(int year, int month, int day, std::chrono::nanoseconds of_day) {
   const std::chrono::sys_days days = std::chrono::year(year) / month / day;
@@ -71,7 +52,8 @@ TEST(MixedCase, Conversions) {
 }
 
 TEST(DateHandler, Split) {
-  Utc_Zone utc;
+  // The calendar splits in local time; these tests fix it to UTC.
+  const vx::test::Time_Zone utc("UTC");
   EXPECT_EQ(dh::Split(Utc(2026, 12, 15, 23h + 59min + 59s + 999'999'999ns)),
             (dh::Split_Record{2026, 12, 15, 23, 59, 59'999'999'999ns}));
   EXPECT_EQ(dh::Split(Utc(2026, 12, 16, 0ns)), (dh::Split_Record{2026, 12, 16, 0, 0, 0ns}));
@@ -119,7 +101,7 @@ TEST(DateHandler, SecondsText) {
 }
 
 TEST(DateHandler, DateTimeText) {
-  Utc_Zone utc;
+  const vx::test::Time_Zone utc("UTC");
   EXPECT_EQ(dh::Date_Time_Text(Utc(2026, 12, 15, 2h + 5min + 7'250ms)), "2026 Dec 15 02:05:07.25");
 }
 
@@ -137,7 +119,7 @@ TEST(DateHandler, WeekdaysLeapYearsAndMonthLengths) {
   EXPECT_EQ(dh::Month_Length(2024, 4), 30);
   EXPECT_FALSE(dh::Is_Leap_Year(2100));
   EXPECT_TRUE(dh::Is_Leap_Year(2024));
-  Utc_Zone utc;
+  const vx::test::Time_Zone utc("UTC");
   const dh::Time date = Utc(2024, 2, 10, 12h);
   EXPECT_EQ(dh::Weekday(date), dh::Weekday_Name::SATURDAY);
   EXPECT_TRUE(dh::Is_Leap_Year(date));

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "core/errors.hpp"
@@ -23,6 +24,11 @@ TEST(Text, WidenNarrowAndUtf8) {
   EXPECT_EQ(vx::text::Latin1_To_Utf8("\xE9"), "\xC3\xA9");
   EXPECT_THROW(vx::text::From_Utf8("\xC3"), vx::errors::Data_Error);
   EXPECT_THROW(vx::text::Utf8_To_Latin1("\xE2\x82\xAC"), vx::errors::Data_Error);
+  // The append forms keep what is already there.
+  std::string out = "x";
+  vx::text::Append_Utf8(out, u"\u00E9\xD800");
+  vx::text::Append_Latin1_As_Utf8(out, "\xFF!");
+  EXPECT_EQ(out, "x\xC3\xA9\xEF\xBF\xBD\xC3\xBF!");
 }
 
 TEST(Text, Images) {
@@ -31,6 +37,16 @@ TEST(Text, Images) {
   EXPECT_EQ(vx::text::Duration_Image(3'600'000'000'000), " 3600.000000000");
   EXPECT_EQ(vx::text::Integer_Image(42), " 42");
   EXPECT_EQ(vx::text::Integer_Image(-7), "-7");
+  std::string padded = "x";
+  vx::text::Append_Zero_Padded(padded, 7, 3);
+  vx::text::Append_Zero_Padded(padded, 12345, 2);
+  EXPECT_EQ(padded, "x00712345");
+  EXPECT_EQ(vx::text::Scientific_Image(1.5, 5), " 1.50000E+00");
+  EXPECT_EQ(vx::text::Scientific_Image(-12345.678, 8), "-1.23456780E+04");
+  EXPECT_EQ(vx::text::Scientific_Image(-0.0, 2), "-0.00E+00");
+  EXPECT_EQ(vx::text::Scientific_Image(1e-300, 1), " 1.0E-300");
+  EXPECT_EQ(vx::text::Scientific_Image(-HUGE_VAL, 5), "-Inf");
+  EXPECT_EQ(vx::text::Scientific_Image(NAN, 5), " NaN");
 }
 
 TEST(Numbers, IntegerLiterals) {

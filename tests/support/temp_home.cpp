@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "core/files.hpp"
@@ -34,11 +33,6 @@ void Write_File(const std::filesystem::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string Read_File(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string Read_File(const std::filesystem::path& path) { return vx::files::Read_All(path); }
 
 }  // namespace vx::test

@@ -24,6 +24,7 @@ class Temp_Home {
 
 // Writes a whole file (test fixtures only; the program writes through vx::files).
 void Write_File(const std::filesystem::path& path, const std::string& bytes);
+// Read as the program reads (vx::files::Read_All): a missing file is a Name_Error.
 std::string Read_File(const std::filesystem::path& path);
 
 }  // namespace vx::test
