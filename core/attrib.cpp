@@ -29,8 +29,8 @@ std::optional<float> Read_Float(std::string_view text) {
   return static_cast<float>(*value);
 }
 
-// " 1.50000E+00": six significant digits; a negative zero shows as zero.
-std::string Float_Image(float value) { return text::Scientific_Image(value == 0.0f ? 0.0f : value, 5); }
+// " 1.50000E+00": six significant digits.
+std::string Float_Image(float value) { return text::Scientific_Image(value, 5); }
 
 }  // namespace
 

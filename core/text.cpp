@@ -166,7 +166,8 @@ std::string Scientific_Image(double value, int precision) {
   std::array<char, 48> buffer{};
   const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
                                        std::chars_format::scientific, precision);
-  std::string image(1, std::signbit(value) ? '-' : ' ');
+  // A negative zero is "0 or more": it takes the blank.
+  std::string image(1, value < 0 ? '-' : ' ');
   image.append(buffer.data(), ec == std::errc() ? end : buffer.data());
   for (char& c : image)
     if (c == 'e') c = 'E';

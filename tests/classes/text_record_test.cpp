@@ -68,7 +68,7 @@ TEST(Text_Record_Save, Price_Keeps_Nine_Significant_Digits) {
     float price;
     const char* image;
   };
-  for (const Case& c : {Case{12'345.67f, " 1.23456699E+04"}, Case{0.0f, " 0.00000000E+00"},
+  for (const Case& c : {Case{12'345.67f, " 1.23456699E+04"}, Case{0.0f, " 0.00000000E+00"}, Case{-0.0f, " 0.00000000E+00"},
                         Case{99'999.99f, " 9.99999922E+04"}, Case{123.45f, " 1.23449997E+02"}}) {
     contents_class::Content_Class content;
     content.Price = c.price;

@@ -43,7 +43,7 @@ TEST(Text, Images) {
   EXPECT_EQ(padded, "x00712345");
   EXPECT_EQ(vx::text::Scientific_Image(1.5, 5), " 1.50000E+00");
   EXPECT_EQ(vx::text::Scientific_Image(-12345.678, 8), "-1.23456780E+04");
-  EXPECT_EQ(vx::text::Scientific_Image(-0.0, 2), "-0.00E+00");
+  EXPECT_EQ(vx::text::Scientific_Image(-0.0, 2), " 0.00E+00");  // zero or more takes the blank
   EXPECT_EQ(vx::text::Scientific_Image(1e-300, 1), " 1.0E-300");
   EXPECT_EQ(vx::text::Scientific_Image(-HUGE_VAL, 5), "-Inf");
   EXPECT_EQ(vx::text::Scientific_Image(NAN, 5), " NaN");
