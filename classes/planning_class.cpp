@@ -1,8 +1,7 @@
 #include "classes/planning_class.hpp"
 
-#include <cstdio>
-
 #include "classes/text_record.hpp"
+#include "console/ansi_console.hpp"
 #include "core/text.hpp"
 
 namespace vx::classe::planning_class {
@@ -29,9 +28,8 @@ void Planning_Class::Load(text_record::Record_Reader& file) {
   From = file.Get_Calendar();
   // The end date is echoed with its length as it is read.
   const std::string to_line = text::Narrow(file.Get_Line());
-  const std::string echo =
-      text::Latin1_To_Utf8(to_line) + text::Integer_Image(static_cast<std::int64_t>(to_line.size()));
-  std::fwrite(echo.data(), 1, echo.size(), stdout);
+  // Through the console's one sink, so it never lands inside another thread's escape sequence.
+  ansi_console::Put(text::Widen(to_line + text::Integer_Image(static_cast<std::int64_t>(to_line.size()))));
   To = text_record::Read_Calendar(to_line);
   Description = file.Get_Text(Description_Length);
   Load_Attributes(file);
