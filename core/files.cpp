@@ -80,7 +80,7 @@ std::once_flag start_once;
 
 }  // namespace
 
-void Write_Atomic(const std::filesystem::path& path, std::string_view bytes) {
+void Write_Atomic(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode) {
   const std::filesystem::path target = path.has_parent_path() ? path : std::filesystem::path(".") / path;
   Temporary_File temporary(target);
   const std::size_t half = bytes.size() / 2;
@@ -89,7 +89,12 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes) {
   Write_Fully(temporary.Fd(), bytes.data() + half, bytes.size() - half, path);
   // Keep the mode an existing file had; a new one has 0666 less the umask.
   struct stat old_status {};
-  if (::stat(target.c_str(), &old_status) == 0) ::fchmod(temporary.Fd(), old_status.st_mode & 07777);
+  if (mode) {
+    if (::fchmod(temporary.Fd(), *mode & 07777) != 0)
+      throw errors::Io_Error(errors::System_Message("cannot set the mode of " + path.string(), errno), errno);
+  } else if (::stat(target.c_str(), &old_status) == 0) {
+    ::fchmod(temporary.Fd(), old_status.st_mode & 07777);
+  }
   if (::fsync(temporary.Fd()) != 0)
     throw errors::Io_Error(errors::System_Message("cannot flush " + path.string(), errno), errno);
   temporary.Close(path);
@@ -101,6 +106,21 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes) {
     ::fsync(directory);
     ::close(directory);
   }
+}
+
+void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
+  if (fd < 0) throw errors::Io_Error(errors::System_Message("cannot open " + path.string(), errno), errno);
+  // One write: O_APPEND makes it land whole at the end, unless the disk is full.
+  ssize_t n;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  const int saved = errno;
+  ::close(fd);
+  if (n < 0) throw errors::Io_Error(errors::System_Message("cannot append to " + path.string(), saved), saved);
+  if (static_cast<std::size_t>(n) != bytes.size())
+    throw errors::Io_Error("short append to " + path.string(), 0);
 }
 
 std::string Read_All(const std::filesystem::path& path) {

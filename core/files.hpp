@@ -1,8 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +15,17 @@ namespace vx::files {
 // either the old file or the new one, never a short one: a temporary file in
 // the same directory is written in full, flushed to disk, renamed over Path,
 // and the directory is flushed. On failure the old file stays, the temporary
-// is removed and Io_Error is raised.
-void Write_Atomic(const std::filesystem::path& path, std::string_view bytes);
+// is removed and Io_Error is raised. Without a mode, an existing file keeps its
+// mode and a new one gets 0666 less the umask; with one, the file gets exactly
+// that mode (secrets are written 0600 whatever the old file allowed).
+void Write_Atomic(const std::filesystem::path& path, std::string_view bytes,
+                  std::optional<mode_t> mode = std::nullopt);
+
+// Appends one record to an append-only log (glossary, listing, users) with a
+// single O_APPEND write, so concurrent writers never interleave a record and a
+// crash never leaves half of one. A new file is created with Mode (less the
+// umask); an existing file keeps its mode. Io_Error on failure.
+void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0666);
 
 // Reads a whole file; Name_Error when it cannot be opened.
 std::string Read_All(const std::filesystem::path& path);

@@ -110,6 +110,27 @@ TEST(Files, UnwritableDirectoryRaises) {
   EXPECT_THROW(vx::files::Write_Atomic("/proc/vx-no-such/x", "a"), vx::errors::Io_Error);
 }
 
+TEST(Files, ExplicitModeOverridesTheOldOne) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "users.txt";
+  vx::files::Write_Atomic(path, "a");
+  std::filesystem::permissions(path, std::filesystem::perms(0644));
+  vx::files::Write_Atomic(path, "b", 0600);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+  vx::files::Write_Atomic(path, "c");
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+}
+
+TEST(Files, AppendRecordAddsWholeRecords) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / ".users";
+  vx::files::Append_Record(path, "one\n", 0600);
+  vx::files::Append_Record(path, "two\n", 0600);
+  EXPECT_EQ(vx::test::Read_File(path), "one\ntwo\n");
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+  EXPECT_THROW(vx::files::Append_Record("/proc/vx-no-such/x", "a"), vx::errors::Io_Error);
+}
+
 TEST(Files, StartDirectoryIgnoresLaterChdir) {
   vx::test::Temp_Home home;
   std::filesystem::create_directory(home.Path() / "sub");
