@@ -131,6 +131,28 @@ bool Is_Space(char16_t c) { return u_isspace(c) != 0; }
 char16_t To_Lower(char16_t c) { return static_cast<char16_t>(u_tolower(c)); }
 char16_t To_Upper(char16_t c) { return static_cast<char16_t>(u_toupper(c)); }
 
+Word_Class Word_Class_Of(char16_t c) {
+  if (c == 0xFFFE || c == 0xFFFF) return Word_Class::Other;
+  switch (static_cast<UCharCategory>(u_charType(c))) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_LETTER_NUMBER:
+      return Word_Class::Letter;
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_CONTROL_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+      return Word_Class::Other;
+    default:
+      return Word_Class::Special;
+  }
+}
+
 std::string Duration_Image(std::int64_t nanoseconds) {
   // Work on the magnitude as unsigned so the most negative value has an image too.
   const bool negative = nanoseconds < 0;

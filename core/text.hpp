@@ -59,6 +59,13 @@ bool Is_Space(char16_t c);
 char16_t To_Lower(char16_t c);
 char16_t To_Upper(char16_t c);
 
+// How the sentence coder sees one code unit, by its general category:
+// letters (Lu, Ll, Lt, Lm, Lo and Nl) build words; every other graphic
+// character except a decimal digit is a word of its own; digits and the
+// non-graphic (Cc, Zl, Zp, Co, Cs, U+FFFE, U+FFFF) are skipped.
+enum class Word_Class : std::uint8_t { Letter, Special, Other };
+Word_Class Word_Class_Of(char16_t c);
+
 // Image of a signed 64-bit count of nanoseconds with nine decimals and a
 // blank before a non-negative value: " 9223372036.854775807".
 std::string Duration_Image(std::int64_t nanoseconds);
