@@ -8,7 +8,11 @@ namespace vx::classe::contents_class {
 
 inline constexpr std::int32_t Description_Length = 50;
 // Up to the float nearest to 99,999.99.
-using Price_Type = ranged::Ranged<float, 0.0f, 99'999.99f>;
+struct Price_Bounds {
+  static constexpr float First = 0.0f;
+  static constexpr float Last = 99'999.99f;
+};
+using Price_Type = ranged::Bounded<float, Price_Bounds>;
 
 class Content_Class : public Organizer_Class<Content_Class> {
  public:

@@ -80,10 +80,11 @@ struct Keystroke {
   bool operator==(const Keystroke&) const = default;
 };
 
-// A key and modifier that have no key code.
-class Illegal_Keystroke : public vx::errors::Spec_Error {
+// A key and modifier that have no key code. An error of its own, so no
+// handler of bad options or of out-of-range values takes it for one of those.
+class Illegal_Keystroke : public std::runtime_error {
  public:
-  using Spec_Error::Spec_Error;
+  using std::runtime_error::runtime_error;
 };
 
 std::string_view Image(Color_Type color);

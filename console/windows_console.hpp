@@ -6,6 +6,7 @@
 
 #include "console/ansi_console.hpp"
 #include "core/errors.hpp"
+#include "core/ranged.hpp"
 
 // Framed text windows on the ANSI terminal and coloured text at positions
 // inside them. An instance is built from the terminal geometry; every call
@@ -15,14 +16,25 @@ namespace windows_console {
 
 using ansi_console::Color_Type;
 
+// The largest screen a window may lie on: the cursor's range.
+inline constexpr std::int32_t Max_Screen_Extent = 1024;
+
+// Each field refuses, where it is assigned, a value no screen allows; whether
+// the window fits the actual screen is checked when it is drawn.
+using Line_Type = vx::ranged::Ranged<std::int32_t, 1, Max_Screen_Extent>;
+using Height_Type = vx::ranged::Ranged<std::int32_t, 2, Max_Screen_Extent>;
+using Width_Type = vx::ranged::Ranged<std::int32_t, 5, Max_Screen_Extent>;
+using Border_Style_Type = vx::ranged::Ranged<std::uint8_t, 0, 1>;
+
 // A window, held and copied by its callers. Positions inside it count from
 // its top-left border cell: text lines 1 .. Height - 2, columns 1 .. Width - 2.
+// A fresh window is the smallest one, at the top-left corner.
 struct Window_Type {
-  std::int32_t Line = 0;    // screen line of the top border
-  std::int32_t Column = 0;  // screen column of the left border
-  std::int32_t Height = 0;  // lines, both borders included
-  std::int32_t Width = 0;   // columns, both borders included
-  std::uint8_t Border_Style = 0;
+  Line_Type Line = 1;      // screen line of the top border
+  Line_Type Column = 1;    // screen column of the left border
+  Height_Type Height = 2;  // lines, both borders included
+  Width_Type Width = 5;    // columns, both borders included
+  Border_Style_Type Border_Style = 0;
   Color_Type Border_Color = Color_Type::BLACK;
   Color_Type Box_Color = Color_Type::BLACK;
   bool operator==(const Window_Type&) const = default;
@@ -30,9 +42,10 @@ struct Window_Type {
 
 // A window or a text that does not fit; the message names the failed check,
 // such as "windows_console:134 instantiated at vexmor:306".
-class Metric_Error : public vx::errors::Impl_Limit {
+// An error of its own: neither an implementation limit nor a range error.
+class Metric_Error : public std::runtime_error {
  public:
-  using Impl_Limit::Impl_Limit;
+  using std::runtime_error::runtime_error;
 };
 
 // Screen columns Text occupies: a TAB counts 4, an escape sequence from ESC up

@@ -31,7 +31,7 @@ TEST(Window, InitializeStoresValuesOneByOne) {
   EXPECT_THROW(the_window.Initialize(record, 3, 4, 1, 10, Color_Type::RED, Color_Type::RED), vx::errors::Range_Error);
   EXPECT_EQ(record.Window.Line, 3);
   EXPECT_EQ(record.Window.Column, 4);
-  EXPECT_EQ(record.Window.Height, 0);
+  EXPECT_EQ(record.Window.Height, windows_console::Window_Type{}.Height);
   EXPECT_EQ(record.Line, 1);  // the record's own fields wait for success
   for (auto bad : {std::array{0, 1, 2, 5}, std::array{25, 1, 2, 5}, std::array{1, 81, 2, 5},
                    std::array{1, 1, 25, 5}, std::array{1, 1, 2, 4}, std::array{1, 1, 2, 81}})

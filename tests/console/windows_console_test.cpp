@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/console_screen.hpp"
 
 namespace {
@@ -76,9 +78,8 @@ TEST(WindowsConsole, DrawWindowChecksInOrderAndWritesNothingOnFailure) {
     int check;  // 0: drawn
   };
   const Case cases[] = {
-      {At(1, 77, 2, 5), 134}, {At(1, 76, 2, 5), 0},  {At(0, 1, 2, 5), 134},   {At(23, 1, 3, 5), 134},
-      {At(23, 1, 2, 5), 0},   {At(1, 0, 2, 5), 134}, {At(1, 1, 2, 4), 137},   {At(1, 1, 1, 5), 140},
-      {At(1, 78, 2, 4), 134}, {At(1, 1, 24, 80), 0}, {At(1, 1, 25, 80), 134}, {At(1, 1, 1, 4), 137},
+      {At(1, 77, 2, 5), 134}, {At(1, 76, 2, 5), 0},  {At(23, 1, 3, 5), 134},
+      {At(23, 1, 2, 5), 0},   {At(1, 1, 24, 80), 0}, {At(1, 1, 25, 80), 134},
   };
   for (const Case& c : cases) {
     const std::string message = Metric_Message([&] { windows.Draw_Window(c.window); });
@@ -177,6 +178,35 @@ TEST(WindowsConsole, VisibleLength) {
   for (const Case& c : cases) EXPECT_EQ(windows_console::Visible_Length(c.text), c.length);
 }
 
+// Too narrow, too low or off the top-left: such a window cannot be made at
+// all, so it never reaches the drawing.
+TEST(WindowsConsole, WindowFieldsRefuseValuesOutOfRange) {
+  Window_Type window = At(3, 4, 5, 12);
+  struct Case {
+    const char* field;
+    std::function<void()> assign;
+  };
+  const Case cases[] = {
+      {"Line 0", [&] { window.Line = 0; }},
+      {"Column 0", [&] { window.Column = 0; }},
+      {"Column 1025", [&] { window.Column = 1025; }},
+      {"Height 1", [&] { window.Height = 1; }},
+      {"Width 4", [&] { window.Width = 4; }},
+      {"Width -5", [&] { window.Width = -5; }},
+      {"Border_Style 2", [&] { window.Border_Style = 2; }},
+      {"Line - 3", [&] { window.Line -= 3; }},
+      {"Width + huge", [&] { window.Width += 2'147'483'647; }},
+      {"literal", [&] { window = Window_Type{1, 1, 1, 5}; }},
+  };
+  for (const Case& c : cases) EXPECT_THROW(c.assign(), vx::errors::Range_Error) << c.field;
+  EXPECT_EQ(window, At(3, 4, 5, 12));  // every refused assignment left the window as it was
+  window.Line += 2;
+  window.Width = 1024;
+  EXPECT_EQ(window.Line * 10 + 1, 51);
+  EXPECT_EQ(window, At(5, 4, 5, 1024));
+  EXPECT_EQ(Window_Type{}, At(1, 1, 2, 5, Color_Type::BLACK, Color_Type::BLACK));
+}
+
 TEST(WindowsConsole, MakeWindowRefusesFieldsOutOfRange) {
   const Windows_Console windows(24, 80);
   EXPECT_EQ(windows.Make_Window(24, 80, 24, 80, Color_Type::RED, Color_Type::BLUE),
@@ -186,6 +216,26 @@ TEST(WindowsConsole, MakeWindowRefusesFieldsOutOfRange) {
   EXPECT_THROW(windows.Make_Window(25, 1, 2, 5, Color_Type::RED, Color_Type::RED), vx::errors::Range_Error);
   EXPECT_THROW(windows.Make_Window(1, 1, 2, 5, Color_Type::RED, Color_Type::RED, 2), vx::errors::Range_Error);
   EXPECT_THROW(Windows_Console(0, 80), vx::errors::Range_Error);
+}
+
+}  // namespace
+
+namespace {
+
+// A top-level handler for bad options or implementation limits, or one for
+// out-of-range values, must not take these two for its own.
+TEST(ConsoleErrors, MetricAndKeystrokeErrorsAreTheirOwn) {
+  using vx::errors::Impl_Limit;
+  using vx::errors::Range_Error;
+  using vx::errors::Spec_Error;
+  EXPECT_FALSE((std::is_base_of_v<Impl_Limit, Metric_Error>));
+  EXPECT_FALSE((std::is_base_of_v<Spec_Error, Metric_Error>));
+  EXPECT_FALSE((std::is_base_of_v<Range_Error, Metric_Error>));
+  EXPECT_FALSE((std::is_base_of_v<Impl_Limit, ansi_console::Illegal_Keystroke>));
+  EXPECT_FALSE((std::is_base_of_v<Spec_Error, ansi_console::Illegal_Keystroke>));
+  EXPECT_FALSE((std::is_base_of_v<Range_Error, ansi_console::Illegal_Keystroke>));
+  EXPECT_TRUE((std::is_base_of_v<std::exception, Metric_Error>));
+  EXPECT_TRUE((std::is_base_of_v<std::exception, ansi_console::Illegal_Keystroke>));
 }
 
 }  // namespace
