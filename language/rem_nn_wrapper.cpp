@@ -1,0 +1,339 @@
+#include "language/rem_nn_wrapper.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+
+namespace dovevero::rem_nn_wrapper {
+
+namespace {
+
+constexpr std::size_t Record_Size = 80;
+constexpr std::size_t Extended_Size = 10;
+constexpr std::size_t Value_Offset = 0;
+constexpr std::size_t Active_Offset = 16;
+constexpr std::size_t Mean_Error_Offset = 32;
+constexpr std::size_t Mean_Gradient_Offset = 48;
+constexpr std::size_t Mean_Square_Sensitivity_Offset = 64;
+
+constexpr Real Limit = 100.0L;
+
+Real Clamp(Real value, Real limit) { return value < -limit ? -limit : (value > limit ? limit : value); }
+
+// e^0 is exactly 1: most weights of the hidden layer multiply an input bit
+// that is off, and skipping the call there changes no bit of the result.
+Real Exp(Real x) { return x == 0.0L ? 1.0L : std::exp(x); }
+
+// The REM step on one weight's fields; the single definition behind both the
+// record form and the loops over the arrays.
+inline void Step(Real& value, std::uint8_t& active, Real& mean_error, Real& mean_gradient, Real& mean_square,
+                 Real x, Real y, Real e, Real s, const Rem_Constants& k) {
+  const Real sx = s * x;
+  const Real sx2 = sx * sx;
+  mean_square = k.Keep_P * mean_square + k.Gain_P * sx2;
+  mean_gradient = k.Keep_Q * mean_gradient + k.Gradient_Gain * x * e;
+  const Real step = Clamp(mean_gradient / mean_square, Limit);
+  const Real xy2 = 2.0L * x * y;
+  const Real z = xy2 * value;
+  const Real zc = Clamp(z, Limit);
+  const Real xy2_squared = xy2 * xy2;
+  Real curvature;
+  if (xy2_squared < 0.000001L)
+    curvature = Exp(z) * sx2 * (value * value) / 2.0L;
+  else
+    curvature = Exp(z) * sx2 * (1.0L - Exp(-zc) * (1.0L + zc)) / xy2_squared;
+  mean_error = k.Keep_R * mean_error + k.Gain_R * (curvature + e * e);
+  active = active != 0 ? mean_error > 0.001L : mean_error > 0.002L;
+  value = Clamp(value + step, Limit);
+}
+
+void Put_Extended(char* record, std::size_t offset, const Real& value) {
+  std::memcpy(record + offset, &value, Extended_Size);
+}
+
+Real Get_Extended(const char* record, std::size_t offset) {
+  Real value = 0.0L;
+  std::memcpy(&value, record + offset, Extended_Size);
+  return value;
+}
+
+// A weights file is read whole or not at all.
+void Check_File_Size(std::size_t size, std::size_t count, std::string_view file_name) {
+  const std::size_t need = count * Record_Size;
+  if (size == need) return;
+  const std::string message = "weights file " + std::string(file_name) + " holds " + std::to_string(size) +
+                              " bytes; the network needs " + std::to_string(count) + " records of 80 bytes (" +
+                              std::to_string(need) + " bytes)";
+  if (size < need) throw vx::errors::End_Error(message);
+  throw vx::errors::Data_Error(message);
+}
+
+void Require_Length(std::size_t have, std::size_t need, const char* what) {
+  if (have < need) throw vx::errors::Range_Error(what);
+}
+
+}  // namespace
+
+Weight_Set::Weight_Set(int num_inputs, int num_outputs) : num_inputs_(num_inputs), num_outputs_(num_outputs) {
+  vx::errors::Require_In_Range(num_inputs > 0 && num_outputs > 0, "network sizes must be positive");
+  hidden_count_ = static_cast<std::size_t>(Num_Hidden) * static_cast<std::size_t>(num_inputs + 1);
+  const std::size_t count = hidden_count_ + static_cast<std::size_t>(num_outputs) * (Num_Hidden + 1);
+  const Weight_Record initial;
+  Value.assign(count, initial.Value);
+  Active.assign(count, 1);
+  Mean_Error.assign(count, initial.Mean_Error);
+  Mean_Gradient.assign(count, initial.Mean_Gradient);
+  Mean_Square_Sensitivity.assign(count, initial.Mean_Square_Sensitivity);
+}
+
+Weight_Record Weight_Set::Get(std::size_t index) const {
+  return {Value.at(index), Active.at(index) != 0, Mean_Error.at(index), Mean_Gradient.at(index),
+          Mean_Square_Sensitivity.at(index)};
+}
+
+void Weight_Set::Set(std::size_t index, const Weight_Record& weight) {
+  Value.at(index) = weight.Value;
+  Active.at(index) = weight.Active ? 1 : 0;
+  Mean_Error.at(index) = weight.Mean_Error;
+  Mean_Gradient.at(index) = weight.Mean_Gradient;
+  Mean_Square_Sensitivity.at(index) = weight.Mean_Square_Sensitivity;
+}
+
+std::string Weight_Set::Encode() const {
+  std::string bytes(Count() * Record_Size, '\0');
+  char* record = bytes.data();
+  For_Each_In_File_Order([&](std::size_t index) {
+    Put_Extended(record, Value_Offset, Value[index]);
+    record[Active_Offset] = static_cast<char>(Active[index] != 0 ? 1 : 0);
+    Put_Extended(record, Mean_Error_Offset, Mean_Error[index]);
+    Put_Extended(record, Mean_Gradient_Offset, Mean_Gradient[index]);
+    Put_Extended(record, Mean_Square_Sensitivity_Offset, Mean_Square_Sensitivity[index]);
+    record += Record_Size;
+  });
+  return bytes;
+}
+
+void Weight_Set::Decode(std::string_view bytes, std::string_view file_name) {
+  Check_File_Size(bytes.size(), Count(), file_name);
+  const char* record = bytes.data();
+  For_Each_In_File_Order([&](std::size_t index) {
+    Value[index] = Get_Extended(record, Value_Offset);
+    Active[index] = record[Active_Offset] != 0 ? 1 : 0;
+    Mean_Error[index] = Get_Extended(record, Mean_Error_Offset);
+    Mean_Gradient[index] = Get_Extended(record, Mean_Gradient_Offset);
+    Mean_Square_Sensitivity[index] = Get_Extended(record, Mean_Square_Sensitivity_Offset);
+    record += Record_Size;
+  });
+}
+
+void Weight_Set::Load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw vx::errors::Name_Error("cannot open the weights file " + path.string());
+  const auto end = in.tellg();
+  if (end < 0) throw vx::errors::Use_Error("cannot read the weights file " + path.string());
+  const auto size = static_cast<std::size_t>(end);
+  // A file of the wrong size is refused before it is read.
+  Check_File_Size(size, Count(), path.string());
+  std::string bytes(size, '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+    throw vx::errors::Use_Error("cannot read the weights file " + path.string());
+  Decode(bytes, path.string());
+}
+
+void Weight_Set::Save(const std::filesystem::path& path) const { vx::files::Write_Atomic(path, Encode()); }
+
+Rem_Constants::Rem_Constants(Real p) : P(p), Q(p / 4.0L), R(4.0L * p) {
+  const auto positive = [](Real v) { return v > 0.0L && std::isfinite(v); };
+  vx::errors::Require_In_Range(positive(P) && positive(Q) && positive(R), "REM parameters must be positive");
+  Keep_P = 1.0L - 1.0L / P;
+  Gain_P = 1.0L / P;
+  Keep_Q = 1.0L - 1.0L / Q;
+  Gain_Q = 1.0L / Q;
+  Keep_R = 1.0L - 1.0L / R;
+  Gain_R = 1.0L / R;
+  Gradient_Gain = Gain_Q * (0.1L / P);
+}
+
+Real Rem_P(int num_inputs, int num_patterns, int num_outputs) {
+  return 16.0L * static_cast<Real>(std::max({num_inputs, num_patterns, num_outputs}));
+}
+
+Activation Activate(Real net) {
+  const Real h = Clamp(net * 0.5L, 300.0L);
+  const Real up = std::exp(h);
+  const Real down = std::exp(-h);
+  const Real sum = up + down;
+  return {(up - down) / sum, 2.0L / (sum * sum)};
+}
+
+void Update_Weights(Weight_Record& weight, Real x, Real y, Real e, Real s, const Rem_Constants& constants) {
+  std::uint8_t active = weight.Active ? 1 : 0;
+  Step(weight.Value, active, weight.Mean_Error, weight.Mean_Gradient, weight.Mean_Square_Sensitivity, x, y, e, s,
+       constants);
+  weight.Active = active != 0;
+}
+
+void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Real> hidden_output,
+             std::span<Real> hidden_slope, std::span<Real> output, std::span<Real> output_slope) {
+  const int ni = weights.Num_Inputs();
+  const int no = weights.Num_Outputs();
+  const Real* value = weights.Value.data();
+  const std::uint8_t* active = weights.Active.data();
+  for (int i = 1; i <= Num_Hidden; ++i) {
+    const std::size_t base = weights.Hidden_Index(i, 0);
+    Real net = active[base] != 0 ? value[base] : 0.0L;
+    for (int l = 1; l <= ni; ++l)
+      if (active[base + l] != 0) net = net + input[l - 1] * value[base + l];
+    const Activation a = Activate(net);
+    hidden_output[i - 1] = a.Output;
+    hidden_slope[i - 1] = a.Slope;
+  }
+  for (int j = 1; j <= no; ++j) {
+    const std::size_t base = weights.Output_Index(j, 0);
+    Real net = active[base] != 0 ? value[base] : 0.0L;
+    for (int i = 1; i <= Num_Hidden; ++i)
+      if (active[base + i] != 0) net = net + hidden_output[i - 1] * value[base + i];
+    const Activation a = Activate(net);
+    output[j - 1] = a.Output;
+    output_slope[j - 1] = a.Slope;
+  }
+}
+
+Rem_Network::Rem_Network(Weight_Set& weights, int num_patterns, const Samples_Set* samples)
+    : weights_(weights),
+      num_patterns_(num_patterns),
+      samples_(samples),
+      constants_(Rem_P(weights.Num_Inputs(), num_patterns, weights.Num_Outputs())) {
+  vx::errors::Require_In_Range(num_patterns >= 1, "a network needs at least one pattern");
+  const auto ni = static_cast<std::size_t>(Num_Inputs());
+  const auto no = static_cast<std::size_t>(Num_Outputs());
+  input_.assign(ni, 0.0L);
+  desired_.assign(no, 0.0L);
+  hidden_output_.assign(Num_Hidden, 0.0L);
+  hidden_slope_.assign(Num_Hidden, 0.0L);
+  output_.assign(no, 0.0L);
+  output_slope_.assign(no, 0.0L);
+  targets_.assign(static_cast<std::size_t>(num_patterns) * no, 0.0L);
+  error_share_.assign(no * Num_Hidden, 0.0L);
+  slope_share_.assign(no * Num_Hidden, 0.0L);
+  draws_.assign(2 * no, 0.0L);
+}
+
+void Rem_Network::Randomize_Weights() {
+  weights_.For_Each_In_File_Order([&](std::size_t index) {
+    Weight_Record weight;
+    weight.Value = 0.2L * random_.Random() - 0.1L;
+    weights_.Set(index, weight);
+  });
+}
+
+void Rem_Network::Initialize_Targets() {
+  const auto no = static_cast<std::size_t>(Num_Outputs());
+  for (int p = 1; p <= num_patterns_; ++p)
+    Compute_Output(p, std::span<Real>(targets_).subspan(static_cast<std::size_t>(p - 1) * no, no));
+}
+
+void Rem_Network::Compute_Output(int pattern, std::span<Real> output) {
+  if (samples_ == nullptr || pattern < 1 || pattern > num_patterns_ ||
+      static_cast<std::size_t>(pattern) > samples_->size())
+    throw vx::errors::Range_Error("pattern number out of range");
+  const Sample_Record& sample = (*samples_)[static_cast<std::size_t>(pattern - 1)];
+  Require_Length(sample.Input.size(), input_.size(), "sample input shorter than the network's inputs");
+  Require_Length(sample.Output.size(), desired_.size(), "sample output shorter than the network's outputs");
+  Require_Length(output.size(), output_.size(), "output vector shorter than the network's outputs");
+  std::copy_n(sample.Input.begin(), input_.size(), input_.begin());
+  std::copy_n(sample.Output.begin(), desired_.size(), desired_.begin());
+  current_pattern_ = pattern;
+  Forward_Pass();
+  std::copy(output_.begin(), output_.end(), output.begin());
+}
+
+void Rem_Network::Compute_Output(std::span<const Real> question, std::span<Real> output) {
+  Require_Length(question.size(), input_.size(), "question shorter than the network's inputs");
+  Require_Length(output.size(), output_.size(), "output vector shorter than the network's outputs");
+  std::copy_n(question.begin(), input_.size(), input_.begin());
+  std::fill(desired_.begin(), desired_.end(), 0.0L);
+  current_pattern_ = 1;
+  Forward_Pass();
+  std::copy(output_.begin(), output_.end(), output.begin());
+}
+
+void Rem_Network::Forward_Pass() {
+  Forward(weights_, input_, hidden_output_, hidden_slope_, output_, output_slope_);
+}
+
+void Rem_Network::Adjust_Weights() {
+  const int ni = Num_Inputs();
+  const int no = Num_Outputs();
+  const Rem_Constants& k = constants_;
+  Real* value = weights_.Value.data();
+  std::uint8_t* active = weights_.Active.data();
+  Real* mean_error = weights_.Mean_Error.data();
+  Real* mean_gradient = weights_.Mean_Gradient.data();
+  Real* mean_square = weights_.Mean_Square_Sensitivity.data();
+  Real* targets = targets_.data() + static_cast<std::size_t>(current_pattern_ - 1) * static_cast<std::size_t>(no);
+
+  // Every draw of the step is taken first, in the order the nodes use them.
+  for (Real& u : draws_) u = random_.Random();
+
+  // The output layer learns first.
+  for (int j = 1; j <= no; ++j) {
+    Real& target = targets[j - 1];
+    target = k.Keep_Q * target + k.Gain_Q * desired_[j - 1];
+    const Real o = output_[j - 1];
+    const Real s = Clamp(output_slope_[j - 1], Limit);
+    const Real e = (target - o + 0.002L * draws_[2 * (j - 1)] - 0.001L) * s;
+    const Real s_noisy = s + 0.002L * draws_[2 * (j - 1) + 1] - 0.001L;
+    const std::size_t base = weights_.Output_Index(j, 0);
+    Real* error_share = error_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
+    Real* slope_share = slope_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
+    for (int i = 1; i <= Num_Hidden; ++i) {
+      const bool on = active[base + i] != 0;
+      error_share[i - 1] = on ? e * value[base + i] : 0.0L;
+      slope_share[i - 1] = on ? s_noisy * value[base + i] : 0.0L;
+    }
+    for (int i = 1; i <= Num_Hidden; ++i) {
+      const std::size_t w = base + i;
+      Step(value[w], active[w], mean_error[w], mean_gradient[w], mean_square[w], hidden_output_[i - 1], o, e, s_noisy,
+           k);
+    }
+    Step(value[base], active[base], mean_error[base], mean_gradient[base], mean_square[base], 1.0L, o, e, s_noisy, k);
+  }
+
+  // Then the hidden layer, from the shares of the output weights as they
+  // were before this step.
+  Real error_sum[Num_Hidden];
+  Real slope_sum[Num_Hidden];
+  std::fill_n(error_sum, Num_Hidden, 0.0L);
+  std::fill_n(slope_sum, Num_Hidden, 0.0L);
+  for (int j = 0; j < no; ++j) {
+    const Real* error_share = error_share_.data() + static_cast<std::size_t>(j) * Num_Hidden;
+    const Real* slope_share = slope_share_.data() + static_cast<std::size_t>(j) * Num_Hidden;
+    for (int i = 0; i < Num_Hidden; ++i) {
+      error_sum[i] = error_sum[i] + error_share[i];
+      slope_sum[i] = slope_sum[i] + slope_share[i];
+    }
+  }
+  for (int i = 1; i <= Num_Hidden; ++i) {
+    const Real h = hidden_output_[i - 1];
+    const Real slope = hidden_slope_[i - 1];
+    const Real e = slope * error_sum[i - 1];
+    const Real s = Clamp(slope * slope_sum[i - 1], Limit);
+    const std::size_t base = weights_.Hidden_Index(i, 0);
+    bool any_active = false;
+    for (int l = 1; l <= ni; ++l) {
+      const std::size_t w = base + l;
+      Step(value[w], active[w], mean_error[w], mean_gradient[w], mean_square[w], input_[l - 1], h, e, s, k);
+      any_active = any_active || active[w] != 0;
+    }
+    Step(value[base], active[base], mean_error[base], mean_gradient[base], mean_square[base], 1.0L, h, e, s, k);
+    if (!any_active) active[base] = 0;
+  }
+}
+
+}  // namespace dovevero::rem_nn_wrapper
