@@ -2,6 +2,8 @@
 
 #include <array>
 #include <mutex>
+#include <unordered_set>
+#include <vector>
 
 #include "core/enum_image.hpp"
 #include "core/errors.hpp"
@@ -11,10 +13,52 @@ namespace vx::langua {
 namespace {
 constexpr std::array<std::string_view, 3> Abrv_Names = {"NULL_ABRV", "EN", "FR"};
 
+// Every word of every loaded language in one hash set, rebuilt whenever a
+// table is set (once, at start-up), so a look-up costs the same for ten
+// words or a hundred thousand. The texts are held here too, so the views
+// stay valid whatever becomes of the tables.
+struct Word_Index {
+  std::vector<strings::Wide_Text_Access> texts;
+  std::unordered_set<std::u16string_view> words;
+  bool wordless = false;  // some record has no text
+};
+
 std::mutex languages_mutex;
 Language_Array& Table() {
   static Language_Array languages;
   return languages;
+}
+std::shared_ptr<const Word_Index>& Index() {
+  static std::shared_ptr<const Word_Index> index = std::make_shared<const Word_Index>();
+  return index;
+}
+
+std::shared_ptr<const Word_Index> Build_Index(const Language_Array& languages) {
+  auto index = std::make_shared<Word_Index>();
+  std::size_t size = 0;
+  for (const Word_Table_Access& table : languages) {
+    if (!table) continue;
+    for (const auto& words : *table)
+      if (words) size += static_cast<std::size_t>(words->Length());
+  }
+  index->texts.reserve(size);
+  index->words.reserve(size);
+  for (const Word_Table_Access& table : languages) {
+    if (!table) continue;
+    for (const auto& words : *table) {
+      if (!words) continue;
+      for (const parole::Word_Access& record : *words) {
+        if (!record) continue;
+        if (!record->Word) {
+          index->wordless = true;
+          continue;
+        }
+        index->texts.push_back(record->Word);
+        index->words.insert(*record->Word);
+      }
+    }
+  }
+  return index;
 }
 }  // namespace
 
@@ -28,20 +72,17 @@ Language_Array Languages() {
 void Set_Language(Abrv_Enum abrv, Word_Table_Access table) {
   std::lock_guard lock(languages_mutex);
   Table()[abrv] = std::move(table);
+  Index() = Build_Index(Table());
 }
 
 bool Exist_Word(std::u16string_view word) {
-  for (const Word_Table_Access& table : Languages()) {
-    if (!table) continue;
-    for (const auto& words : *table) {
-      if (!words) continue;
-      for (const parole::Word_Access& record : *words) {
-        if (!record) continue;
-        if (!record->Word) throw errors::Reference_Error("a word record without its word");
-        if (*record->Word == word) return true;
-      }
-    }
+  std::shared_ptr<const Word_Index> index;
+  {
+    std::lock_guard lock(languages_mutex);
+    index = Index();
   }
+  if (index->words.contains(word)) return true;
+  if (index->wordless) throw errors::Reference_Error("a word record without its word");
   return false;
 }
 

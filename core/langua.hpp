@@ -19,12 +19,13 @@ using Language_Array = enum_array::Enum_Array<Abrv_Enum, Word_Table_Access, 3>;
 // The table of every language, all absent at start. The center
 // initialisation sets FR once; the command interpreter reads it from another
 // thread, so the table is copied in and out under a lock. The word tables
-// themselves never change once set.
+// themselves never change once set: setting one indexes all their words.
 Language_Array Languages();
 void Set_Language(Abrv_Enum abrv, Word_Table_Access table);
 
 // True when a word of some loaded language equals Word exactly (letter case
-// and blanks count). A word record without its text is a Reference_Error.
+// and blanks count), in constant time. A word that no record holds, when some
+// record lacks its text, is a Reference_Error.
 bool Exist_Word(std::u16string_view word);
 
 }  // namespace vx::langua

@@ -56,8 +56,23 @@ TEST_F(Langua, AbsentEntriesAreSkippedButAWordlessRecordIsAnError) {
   (*sparse)[2] = (*words)[1];
   Load(sparse);
   EXPECT_TRUE(Exist_Word(u"chat"));
+  EXPECT_FALSE(Exist_Word(u"chien"));
   (*sparse)[3] = std::make_shared<Ver_Record>();
+  Load(sparse);
+  EXPECT_TRUE(Exist_Word(u"chat"));
   EXPECT_THROW(Exist_Word(u"chien"), vx::errors::Reference_Error);
+}
+
+TEST_F(Langua, EveryLanguageAndClassIsSearched) {
+  auto table = std::make_shared<Word_Table>(1, 12);
+  (*table)[1] = Words({u"maison"});
+  (*table)[10] = Words({u"ouf"});
+  Set_Language(Abrv_Enum::FR, table);
+  Set_Language(Abrv_Enum::EN, std::make_shared<Word_Table>(1, 1));
+  for (const char16_t* word : {u"maison", u"ouf"}) EXPECT_TRUE(Exist_Word(word));
+  Set_Language(Abrv_Enum::EN, nullptr);
+  Set_Language(Abrv_Enum::FR, nullptr);
+  EXPECT_FALSE(Exist_Word(u"maison"));
 }
 
 TEST(Parole, RecordsCarryTheirClassAndCompareByIdentity) {
