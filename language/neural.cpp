@@ -1,0 +1,204 @@
+#include "language/neural.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "console/output_sink.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/text.hpp"
+
+namespace vx::neural {
+
+namespace {
+
+namespace rem = dovevero::rem_nn_wrapper;
+
+// Fore 2, Aft 17, Exp 3: " 8.92857142857142857E-03".
+std::string Error_Image(Real value) {
+  std::array<char, 64> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                       std::chars_format::scientific, 17);
+  std::string image(1, std::signbit(value) && value != 0.0L ? '-' : ' ');
+  image.append(buffer.data(), ec == std::errc() ? end : buffer.data());
+  std::replace(image.begin(), image.end(), 'e', 'E');
+  return image;
+}
+
+void Show(std::string_view bytes) {
+  vx::console::Frame frame;
+  frame.Bytes(bytes);
+  frame.Send();
+}
+
+// Drops the weights in memory unless the work that changes them finishes.
+class Weights_Guard {
+ public:
+  Weights_Guard(std::unique_ptr<Weight_Set>& weights, bool& done) : weights_(weights), done_(done) {}
+  Weights_Guard(const Weights_Guard&) = delete;
+  Weights_Guard& operator=(const Weights_Guard&) = delete;
+  ~Weights_Guard() {
+    if (!done_) weights_.reset();
+  }
+
+ private:
+  std::unique_ptr<Weight_Set>& weights_;
+  bool& done_;
+};
+
+}  // namespace
+
+Seed_Record Seed_From_Time(dovevero::date_handler::Time now) {
+  const auto split = dovevero::date_handler::Split(now);
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(split.Seconds);
+  const auto fraction = split.Seconds - whole;
+  // Hundredths of the second, halves rounded up.
+  const auto hundredths = (fraction.count() + 5'000'000) / 10'000'000;
+  return {std::max(split.Hour, 2), std::max(split.Minute, 2), std::max(static_cast<int>(whole.count()), 2),
+          static_cast<int>(hundredths)};
+}
+
+std::string Progress_Line(Real rms_error, int epoch) {
+  return "\r   RMS_Error:" + Error_Image(rms_error) + "Epoch:" + vx::text::Integer_Image(epoch);
+}
+
+Neural::Neural(Neural_Settings settings) : settings_(std::move(settings)) {
+  vx::errors::Require_In_Range(settings_.Num_Inputs > 0 && settings_.Num_Outputs > 0 && settings_.Num_Patterns > 0,
+                               "network sizes must be positive");
+}
+
+Neural::~Neural() = default;
+
+std::filesystem::path Neural::Weights_Path() const {
+  return vx::files::In_Start_Directory(settings_.Weights_Filename);
+}
+
+std::optional<Neural::File_Stamp> Neural::Current_Stamp() const {
+  struct stat status {};
+  if (::stat(Weights_Path().c_str(), &status) != 0) return std::nullopt;
+  return File_Stamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                    static_cast<std::uint64_t>(status.st_size),
+                    static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                    static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+}
+
+void Neural::Ensure_Loaded() {
+  const auto stamp = Current_Stamp();
+  if (weights_ && stamp && stamp == stamp_) return;
+  weights_.reset();
+  auto weights = std::make_unique<Weight_Set>(settings_.Num_Inputs, settings_.Num_Outputs);
+  weights->Load(Weights_Path());
+  weights_ = std::move(weights);
+  // Stamped before the read: a file replaced during it is read again next time.
+  stamp_ = stamp;
+}
+
+void Neural::Save_Locked() {
+  weights_->Save(Weights_Path());
+  stamp_ = Current_Stamp();
+}
+
+Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real converged) {
+  std::scoped_lock lock(mutex_);
+  const int patterns = static_cast<int>(std::min<std::size_t>(samples.size(), settings_.Num_Patterns));
+  if (patterns == 0) throw vx::errors::Spec_Error("no training samples: the network was not trained");
+  // The count is compared for equality below; a lower bound keeps it finite.
+  max_epochs = std::max(max_epochs, 1);
+
+  if (reuse) {
+    Ensure_Loaded();
+  } else {
+    weights_ = std::make_unique<Weight_Set>(settings_.Num_Inputs, settings_.Num_Outputs);
+  }
+  bool done = false;
+  Weights_Guard guard(weights_, done);
+
+  rem::Rem_Network network(*weights_, patterns, &samples);
+  const Seed_Record seed = Seed_From_Time(settings_.Clock());
+  network.Random().Reset(seed.I, seed.J, seed.K, seed.L);
+  if (!reuse) network.Randomize_Weights();
+  network.Initialize_Targets();
+
+  const auto outputs = static_cast<std::size_t>(settings_.Num_Outputs);
+  Vector output(outputs, 0.0L);
+  int epoch = 0;
+  auto last_save = std::chrono::steady_clock::now();
+  for (;;) {
+    Real error_sum = 0.0L;
+    for (int p = 1; p <= patterns; ++p) {
+      network.Adjust_Weights();
+      network.Compute_Output(p, output);
+      const Vector& desired = samples[static_cast<std::size_t>(p - 1)].Output;
+      Real sum = 0.0L;
+      for (std::size_t j = 0; j < outputs; ++j) sum = sum + (desired[j] - output[j]);
+      const Real mean = sum / static_cast<Real>(settings_.Num_Outputs);
+      error_sum = error_sum + mean * mean;
+    }
+    const Real rms_error = std::sqrt(error_sum / static_cast<Real>(patterns));
+    ++epoch;
+    Show(Progress_Line(rms_error, epoch));
+    if ((epoch > 3 && rms_error <= converged) || epoch == max_epochs) {
+      Show("\n");
+      Save_Locked();
+      done = true;
+      return rms_error;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (epoch == 1 || now - last_save >= settings_.Save_Interval) {
+      Save_Locked();
+      last_save = now;
+    }
+  }
+}
+
+void Neural::Request(const Vector* question, Vector* answer) {
+  if (question == nullptr || answer == nullptr) throw vx::errors::Reference_Error("query without a question or answer");
+  std::scoped_lock lock(mutex_);
+  Ensure_Loaded();
+  const auto inputs = static_cast<std::size_t>(settings_.Num_Inputs);
+  const auto outputs = static_cast<std::size_t>(settings_.Num_Outputs);
+  if (question->size() < inputs) throw vx::errors::Range_Error("question shorter than the network's inputs");
+  if (answer->size() < outputs) throw vx::errors::Range_Error("answer shorter than the network's outputs");
+  Vector hidden_output(rem::Num_Hidden), hidden_slope(rem::Num_Hidden), output(outputs), output_slope(outputs);
+  rem::Forward(*weights_, std::span<const Real>(*question).first(inputs), hidden_output, hidden_slope, output,
+               output_slope);
+  std::fill(answer->begin(), answer->end(), 0.0L);
+  for (std::size_t j = 0; j < outputs; ++j) (*answer)[j] = output[j] >= 0.5L ? 1.0L : 0.0L;
+}
+
+Weight_Set Neural::Weights() {
+  std::scoped_lock lock(mutex_);
+  Ensure_Loaded();
+  return *weights_;
+}
+
+void Neural::Store_Weights(const Weight_Set& weights) {
+  vx::errors::Require_In_Range(
+      weights.Num_Inputs() == settings_.Num_Inputs && weights.Num_Outputs() == settings_.Num_Outputs,
+      "weights of another network size");
+  std::scoped_lock lock(mutex_);
+  weights_ = std::make_unique<Weight_Set>(weights);
+  bool done = false;
+  Weights_Guard guard(weights_, done);
+  Save_Locked();
+  done = true;
+}
+
+void Neural::Copy_Weights_From(Neural& source) {
+  if (&source == this) return;
+  Store_Weights(source.Weights());
+}
+
+Request_NN::Request_NN(Neural& network) : network_(network) {
+  task_.Start([this] { task_.Accept({Entry::Request}); });
+}
+
+vx::task::Call_Status Request_NN::Request(const Vector* question, Vector* answer) {
+  return task_.Call(Entry::Request, [&] { network_.Request(question, answer); });
+}
+
+}  // namespace vx::neural

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "console/output_sink.hpp"
+#include "core/errors.hpp"
+#include "language/neural.hpp"
+#include "tests/support/temp_home.hpp"
+#include "tests/support/time_zone.hpp"
+
+namespace {
+
+using vx::neural::Neural;
+using vx::neural::Neural_Settings;
+using vx::neural::Real;
+using vx::neural::Samples_Set;
+using vx::neural::Vector;
+using Time = dovevero::date_handler::Time;
+
+constexpr int Cells = 20;
+
+// Sparse bit patterns, as the sentence coding gives them.
+Vector Bits_Of(unsigned seed) {
+  Vector cells(Cells, 0.0L);
+  for (int n = 0; n < Cells; ++n)
+    if (((seed * 2654435761u) >> (n % 29)) % 5 == 0) cells[static_cast<std::size_t>(n)] = 1.0L;
+  return cells;
+}
+
+Samples_Set Samples(int count) {
+  Samples_Set samples;
+  for (int n = 0; n < count; ++n) samples.push_back({Bits_Of(2u * n + 1), Bits_Of(2u * n + 2)});
+  return samples;
+}
+
+Time At(int hour, int minute, int second, int millis) {
+  // Only the time of day seeds the generator; the zone does not matter for
+  // comparing two runs at the same instant.
+  return std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20000 + hour) +
+         std::chrono::minutes(minute) + std::chrono::seconds(second) + std::chrono::milliseconds(millis);
+}
+
+Neural_Settings Small(std::string file, Time now = At(10, 20, 30, 400)) {
+  Neural_Settings settings;
+  settings.Num_Inputs = Cells;
+  settings.Num_Outputs = Cells;
+  settings.Num_Patterns = 4;
+  settings.Weights_Filename = std::move(file);
+  settings.Clock = [now] { return now; };
+  return settings;
+}
+
+int Count_Of(const std::string& text, const std::string& word) {
+  int count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
+class Neural_Test : public ::testing::Test {
+ protected:
+  Neural_Test() : capture_(std::make_shared<vx::console::Capture_Sink>()), previous_(vx::console::Set_Sink(capture_)) {}
+  ~Neural_Test() override { vx::console::Set_Sink(previous_); }
+  std::string Printed() { return capture_->Take(); }
+
+  vx::test::Temp_Home home_;
+  std::shared_ptr<vx::console::Capture_Sink> capture_;
+  std::shared_ptr<vx::console::Output_Sink> previous_;
+};
+
+TEST(NeuralProgress, LineHasTheFixedLayout) {
+  EXPECT_EQ(vx::neural::Progress_Line(8.92857142857142857E-03L, 7), "\r   RMS_Error: 8.92857142857142857E-03Epoch: 7");
+  EXPECT_EQ(vx::neural::Progress_Line(0.0L, 12345), "\r   RMS_Error: 0.00000000000000000E+00Epoch: 12345");
+}
+
+TEST(NeuralSeed, ComesFromTheTimeOfDay) {
+  const vx::test::Time_Zone utc("UTC0");
+  const auto seed = vx::neural::Seed_From_Time(At(10, 20, 30, 456));
+  EXPECT_EQ(seed.I, 10);
+  EXPECT_EQ(seed.J, 20);
+  EXPECT_EQ(seed.K, 30);
+  EXPECT_EQ(seed.L, 46);
+  const auto low = vx::neural::Seed_From_Time(At(0, 0, 1, 999));
+  EXPECT_EQ(low.I, 2);
+  EXPECT_EQ(low.J, 2);
+  EXPECT_EQ(low.K, 2);
+  EXPECT_EQ(low.L, 100);
+}
+
+TEST_F(Neural_Test, AFixedSeedGivesTheSameWeightsTwice) {
+  Neural first(Small("a.wgt1"));
+  Neural second(Small("b.wgt1"));
+  const Real error_a = first.Train(Samples(4), 3, false, 0.006L);
+  const Real error_b = second.Train(Samples(4), 3, false, 0.006L);
+  EXPECT_EQ(error_a, error_b);
+  EXPECT_EQ(vx::test::Read_File("a.wgt1"), vx::test::Read_File("b.wgt1"));
+  EXPECT_EQ(vx::test::Read_File("a.wgt1").size(), (80u * Cells + 80u * (1 + Cells) + Cells) * 80u);
+
+  Neural other_time(Small("c.wgt1", At(10, 20, 31, 400)));
+  EXPECT_NE(other_time.Train(Samples(4), 3, false, 0.006L), error_a);
+  EXPECT_NE(vx::test::Read_File("c.wgt1"), vx::test::Read_File("a.wgt1"));
+}
+
+TEST_F(Neural_Test, OneEpochPrintsOneLineAndSaves) {
+  Neural network(Small("one.wgt"));
+  const Real error = network.Train(Samples(4), 1, false, 0.006L);
+  const std::string printed = Printed();
+  EXPECT_EQ(printed, vx::neural::Progress_Line(error, 1) + "\n");
+  EXPECT_TRUE(std::filesystem::exists("one.wgt"));
+}
+
+TEST_F(Neural_Test, EpochCountsBelowOneCountAsOne) {
+  for (const int max_epochs : {0, -5}) {
+    Neural network(Small("low.wgt"));
+    network.Train(Samples(2), max_epochs, false, 0.0L);
+    EXPECT_EQ(Count_Of(Printed(), "Epoch:"), 1);
+  }
+}
+
+TEST_F(Neural_Test, ConvergenceNeverStopsBeforeTheFourthEpoch) {
+  Neural network(Small("conv.wgt"));
+  network.Train(Samples(4), 100, false, 1.0L);
+  const std::string printed = Printed();
+  EXPECT_EQ(Count_Of(printed, "Epoch:"), 4);
+  EXPECT_NE(printed.find("Epoch: 4\n"), std::string::npos);
+}
+
+TEST_F(Neural_Test, FewerSamplesThanPatternsTrainsOnThoseRead) {
+  Neural network(Small("few.wgt"));
+  EXPECT_NO_THROW(network.Train(Samples(2), 2, false, 0.006L));
+  Neural more(Small("more.wgt"));
+  // Samples past the network's pattern count are left out.
+  EXPECT_EQ(more.Train(Samples(9), 2, false, 0.006L), Neural(Small("four.wgt")).Train(Samples(4), 2, false, 0.006L));
+}
+
+TEST_F(Neural_Test, NoSampleIsAClearErrorAndTrainsNothing) {
+  Neural network(Small("none.wgt"));
+  EXPECT_THROW(network.Train({}, 10, false, 0.006L), vx::errors::Spec_Error);
+  EXPECT_FALSE(std::filesystem::exists("none.wgt"));
+  EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(Neural_Test, ReuseWithoutAUsableFileFailsBeforeAnyEpoch) {
+  Neural missing(Small("missing.wgt"));
+  EXPECT_THROW(missing.Train(Samples(4), 3, true, 0.006L), vx::errors::Name_Error);
+  vx::test::Write_File("short.wgt", std::string(800, '\0'));
+  Neural short_file(Small("short.wgt"));
+  EXPECT_THROW(short_file.Train(Samples(4), 3, true, 0.006L), vx::errors::End_Error);
+  EXPECT_EQ(Printed(), "");
+  EXPECT_FALSE(std::filesystem::exists("missing.wgt"));
+  EXPECT_EQ(vx::test::Read_File("short.wgt"), std::string(800, '\0'));
+}
+
+TEST_F(Neural_Test, ShortSamplesAreRefused) {
+  Neural network(Small("bad.wgt"));
+  Samples_Set samples = Samples(2);
+  samples[1].Output.pop_back();
+  EXPECT_THROW(network.Train(samples, 3, false, 0.006L), vx::errors::Range_Error);
+  EXPECT_FALSE(std::filesystem::exists("bad.wgt"));
+}
+
+TEST_F(Neural_Test, AnUnwritableFileFailsAtTheFirstEpoch) {
+  Neural network(Small("no/such/dir/x.wgt"));
+  EXPECT_THROW(network.Train(Samples(4), 5, false, 0.006L), vx::errors::Io_Error);
+  EXPECT_EQ(Count_Of(Printed(), "Epoch:"), 1);
+}
+
+// Retraining in place from memory ends exactly where retraining a network
+// that reads the same file ends.
+TEST_F(Neural_Test, ReuseInMemoryMatchesReuseFromTheFile) {
+  Neural base(Small("base.wgt"));
+  base.Train(Samples(4), 2, false, 0.006L);
+  std::filesystem::copy_file("base.wgt", "copy.wgt");
+  Neural fresh(Small("copy.wgt"));
+  const Samples_Set retrain = Samples(2);
+  const Real in_memory = base.Train(retrain, 3, true, 0.006L);
+  const Real from_file = fresh.Train(retrain, 3, true, 0.006L);
+  EXPECT_EQ(in_memory, from_file);
+  EXPECT_EQ(vx::test::Read_File("base.wgt"), vx::test::Read_File("copy.wgt"));
+  EXPECT_EQ(base.Weights().Encode(), vx::test::Read_File("base.wgt"));
+}
+
+TEST_F(Neural_Test, IntermediateSavesLeaveTheFinalWeightsInTheFile) {
+  for (const auto interval : {std::chrono::steady_clock::duration::zero(), std::chrono::steady_clock::duration::max()}) {
+    Neural_Settings settings = Small("interval.wgt");
+    settings.Save_Interval = interval;
+    Neural network(settings);
+    network.Train(Samples(3), 6, false, 0.0L);
+    Neural reader(Small("interval.wgt"));
+    EXPECT_EQ(reader.Weights().Encode(), network.Weights().Encode());
+  }
+}
+
+class Neural_Query : public Neural_Test {
+ protected:
+  // Every weight off but the output biases: answers are fixed by them.
+  void Store_Biases(Neural& network, const Vector& biases) {
+    vx::neural::Weight_Set weights(Cells, Cells);
+    std::fill(weights.Active.begin(), weights.Active.end(), 0);
+    for (int j = 1; j <= Cells; ++j) {
+      const std::size_t b = weights.Output_Index(j, 0);
+      weights.Active[b] = 1;
+      weights.Value[b] = biases[static_cast<std::size_t>(j - 1)];
+    }
+    network.Store_Weights(weights);
+  }
+};
+
+TEST_F(Neural_Query, AnswersAreOnesWhereTheOutputReachesOneHalf) {
+  Neural network(Small("q.wgt"));
+  Vector biases(Cells, 0.0L);
+  biases[0] = 100.0L;    // output near 1
+  biases[1] = -100.0L;   // near -1
+  biases[2] = 1.0L;      // tanh(0.5) = 0.46
+  biases[3] = 1.1L;      // tanh(0.55) = 0.50052
+  biases[4] = 1.0986L;   // tanh(0.5493) = 0.49998
+  Store_Biases(network, biases);
+  const Vector question = Bits_Of(7);
+  Vector answer(Cells + 3, 0.5L);
+  network.Request(&question, &answer);
+  Vector expected(Cells + 3, 0.0L);
+  expected[0] = 1.0L;
+  expected[3] = 1.0L;
+  EXPECT_EQ(answer, expected);
+}
+
+TEST_F(Neural_Query, TheSameQuestionTwiceGivesTheSameAnswerFromMemoryOrFile) {
+  Neural network(Small("same.wgt"));
+  network.Train(Samples(4), 2, false, 0.006L);
+  Neural reader(Small("same.wgt"));
+  for (unsigned seed = 1; seed < 6; ++seed) {
+    const Vector question = Bits_Of(seed);
+    Vector first(Cells), second(Cells), from_file(Cells);
+    network.Request(&question, &first);
+    network.Request(&question, &second);
+    reader.Request(&question, &from_file);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, from_file);
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](Real c) { return c == 0.0L || c == 1.0L; }));
+  }
+}
+
+TEST_F(Neural_Query, AFileReplacedFromOutsideIsReadAgain) {
+  Neural network(Small("swap.wgt"));
+  Vector on(Cells, 100.0L);
+  Vector off(Cells, -100.0L);
+  Store_Biases(network, on);
+  Neural other(Small("other.wgt"));
+  Store_Biases(other, off);
+  const Vector question = Bits_Of(3);
+  Vector answer(Cells);
+  network.Request(&question, &answer);
+  EXPECT_EQ(answer, Vector(Cells, 1.0L));
+  std::filesystem::rename("other.wgt", "swap.wgt");
+  network.Request(&question, &answer);
+  EXPECT_EQ(answer, Vector(Cells, 0.0L));
+}
+
+TEST_F(Neural_Query, BadCallsAreRefusedClearly) {
+  Neural network(Small("absent.wgt"));
+  const Vector question(Cells, 0.0L);
+  Vector answer(Cells);
+  EXPECT_THROW(network.Request(&question, &answer), vx::errors::Name_Error);
+  EXPECT_THROW(network.Request(nullptr, &answer), vx::errors::Reference_Error);
+  EXPECT_THROW(network.Request(&question, nullptr), vx::errors::Reference_Error);
+  vx::test::Write_File("absent.wgt", std::string(80 * 10, '\0'));
+  EXPECT_THROW(network.Request(&question, &answer), vx::errors::End_Error);
+  Store_Biases(network, Vector(Cells, 0.0L));
+  const Vector short_question(Cells - 1, 0.0L);
+  Vector short_answer(Cells - 1);
+  EXPECT_THROW(network.Request(&short_question, &answer), vx::errors::Range_Error);
+  EXPECT_THROW(network.Request(&question, &short_answer), vx::errors::Range_Error);
+}
+
+TEST_F(Neural_Query, CopiedWeightsAnswerAlike) {
+  Neural trained(Small("t.wgt1"));
+  trained.Train(Samples(4), 2, false, 0.006L);
+  Neural retrained(Small("t.wgt2"));
+  retrained.Copy_Weights_From(trained);
+  EXPECT_EQ(vx::test::Read_File("t.wgt2"), vx::test::Read_File("t.wgt1"));
+}
+
+}  // namespace

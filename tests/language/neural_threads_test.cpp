@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "console/output_sink.hpp"
+#include "core/errors.hpp"
+#include "language/neural.hpp"
+#include "tests/support/temp_home.hpp"
+
+namespace {
+
+using vx::neural::Neural;
+using vx::neural::Neural_Settings;
+using vx::neural::Vector;
+using vx::task::Call_Status;
+
+constexpr int Cells = 20;
+
+Neural_Settings Small(const char* file) {
+  Neural_Settings settings;
+  settings.Num_Inputs = Cells;
+  settings.Num_Outputs = Cells;
+  settings.Num_Patterns = 2;
+  settings.Weights_Filename = file;
+  settings.Clock = [] { return std::chrono::system_clock::time_point{} + std::chrono::hours(12345); };
+  return settings;
+}
+
+vx::neural::Samples_Set Samples() {
+  Vector a(Cells, 0.0L), b(Cells, 0.0L);
+  a[0] = a[7] = b[3] = b[11] = 1.0L;
+  return {{a, b}, {b, a}};
+}
+
+class Request_Threads : public ::testing::Test {
+ protected:
+  Request_Threads() : previous_(vx::console::Set_Sink(std::make_shared<vx::console::Null_Sink>())) {}
+  ~Request_Threads() override { vx::console::Set_Sink(previous_); }
+  vx::test::Temp_Home home_;
+  std::shared_ptr<vx::console::Output_Sink> previous_;
+};
+
+TEST_F(Request_Threads, OneQueryIsAnsweredOnceThenTheThreadEnds) {
+  Neural network(Small("r.wgt2"));
+  network.Train(Samples(), 2, false, 0.006L);
+  const Vector question = Samples()[0].Input;
+  Vector direct(Cells), threaded(Cells);
+  network.Request(&question, &direct);
+  vx::neural::Request_NN request(network);
+  EXPECT_EQ(request.Request(&question, &threaded), Call_Status::SERVED);
+  EXPECT_EQ(threaded, direct);
+  EXPECT_EQ(request.Request(&question, &threaded), Call_Status::TERMINATED);
+}
+
+TEST_F(Request_Threads, AnErrorOfTheQueryReachesTheCaller) {
+  Neural network(Small("absent.wgt2"));
+  const Vector question(Cells, 0.0L);
+  Vector answer(Cells);
+  vx::neural::Request_NN request(network);
+  EXPECT_THROW(request.Request(&question, &answer), vx::errors::Name_Error);
+  EXPECT_EQ(request.Request(&question, &answer), Call_Status::TERMINATED);
+}
+
+TEST_F(Request_Threads, AQueryDuringATrainingSeesWholeWeights) {
+  Neural network(Small("busy.wgt2"));
+  network.Train(Samples(), 1, false, 0.006L);
+  const Vector question = Samples()[1].Input;
+  std::thread trainer([&] { network.Train(Samples(), 20, true, 0.0L); });
+  Vector answer(Cells);
+  for (int n = 0; n < 5; ++n) {
+    vx::neural::Request_NN request(network);
+    EXPECT_EQ(request.Request(&question, &answer), Call_Status::SERVED);
+  }
+  trainer.join();
+  Vector after(Cells), from_file(Cells);
+  network.Request(&question, &after);
+  Neural reader(Small("busy.wgt2"));
+  reader.Request(&question, &from_file);
+  EXPECT_EQ(after, from_file);
+}
+
+}  // namespace
