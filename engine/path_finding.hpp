@@ -1,0 +1,151 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <list>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "classes/classe.hpp"
+#include "core/task.hpp"
+#include "engine/successors.hpp"
+
+// The goal-path search: a best-first search over organizer objects made on
+// the fly, from a start object toward an object equivalent to a goal.
+namespace vx::search {
+
+class Node_Record {
+ public:
+  virtual ~Node_Record() = default;
+  classe::Object_Access Element;
+  float G = 0.0f;
+  float H = 0.0f;
+
+  const classe::Object_Access& Get_Element() const { return Element; }
+  void Set_Element(classe::Object_Access element) { Element = std::move(element); }
+  // The same object (identity) and the same two costs.
+  bool operator==(const Node_Record& other) const {
+    return Element == other.Element && G == other.G && H == other.H;
+  }
+};
+
+using Node_Lists = std::list<Node_Record>;
+// Requests (start first, goal last) and paths.
+using Element_Lists = std::list<classe::Object_Access>;
+
+// Appends the element of every node to Path, in order, null ones included.
+void Goal_Path(Element_Lists& path, const Node_Lists& nodes);
+
+}  // namespace vx::search
+
+namespace vx::path_finding {
+
+// Appends Path to a vector of at most 24 references: when it does not fit,
+// the first ones that leave room for one more, then the last (the goal).
+void Append_Path(classe::Abstracted_Vectors& vector, const search::Element_Lists& path);
+
+// The search without a thread: start, one expansion per Step, the path.
+// It works on its own copies of the start and goal trees, made at Start, so
+// the user's objects are never read or written while it runs; the path it
+// hands out is made of further copies that it never changes again.
+class Search {
+ public:
+  static constexpr std::size_t Default_Max_Nodes = 100'000;
+
+  explicit Search(std::size_t max_nodes = Default_Max_Nodes, std::ostream& out = std::cout);
+
+  // Drops any search under way and starts from the first element of
+  // Request toward its last. Range_Error for an empty request,
+  // Reference_Error for a null start or goal; the search under way then
+  // goes on.
+  void Start(const search::Element_Lists& request);
+  void Start(const classe::Object_Access& start, const classe::Object_Access& goal);
+
+  // One expansion; nothing when idle. A failure inside an expansion ends the
+  // search as exhausted; so does reaching the node limit.
+  void Step();
+
+  // No search under way: never started, goal found or nodes exhausted.
+  bool Idle() const { return idle_; }
+  bool Found() const { return found_; }
+  // Appends the expanded objects so far (the path), as copies.
+  void Path(search::Element_Lists& path);
+
+  std::size_t Open_Count() const { return open_.size(); }
+  std::size_t Closed_Count() const { return closed_.size(); }
+
+ private:
+  struct Open_Entry {
+    float key;  // H - G
+    std::uint64_t order;
+    search::Node_Record node;
+  };
+  struct Later {
+    bool operator()(const Open_Entry& a, const Open_Entry& b) const {
+      return a.key > b.key || (a.key == b.key && a.order > b.order);
+    }
+  };
+  using Key = std::u16string;
+  static Key Key_Of(const classe::Abstracted_Class& object);
+  void Expand();
+  void Push_Open(search::Node_Record node);
+  void Push_Closed(const search::Node_Record& node);
+  classe::Object_Access Publish(const classe::Object_Access& object);
+
+  std::size_t max_nodes_;
+  std::ostream& out_;
+  std::vector<Open_Entry> open_;  // a heap: the smallest H - G, the oldest first
+  std::vector<search::Node_Record> closed_;
+  // The F = G + H of the nodes of each list, by class and name: the
+  // duplicate tests look only at these.
+  std::unordered_map<Key, std::multiset<float>> open_f_;
+  std::unordered_map<Key, float> closed_min_f_;
+  classe::Object_Access goal_;
+  std::uint64_t order_ = 0;
+  bool idle_ = true;
+  bool found_ = false;
+  engine::Copy_Memo published_;
+};
+
+struct Astar_Settings {
+  // The longest wait for a request between two expansions.
+  task::Time_Span Step_Period = std::chrono::milliseconds(50);
+  // The pause after a request taken while idle, open only to Halt.
+  task::Time_Span Start_Pause = std::chrono::milliseconds(50);
+  std::size_t Max_Nodes = Search::Default_Max_Nodes;
+};
+
+// The search thread: one expansion per cycle, requests between cycles.
+class Astar_Task {
+ public:
+  explicit Astar_Task(Astar_Settings settings = {}, std::ostream& out = std::cout);
+  Astar_Task(const Astar_Task&) = delete;
+  Astar_Task& operator=(const Astar_Task&) = delete;
+
+  // Starts a search from the first element toward the last (see Search::Start
+  // for the errors, which reach the caller).
+  task::Call_Status Start_Search(const search::Element_Lists& request);
+  task::Call_Status Start_Search(const classe::Object_Access& start, const classe::Object_Access& goal);
+  // Appends the path so far to Path (not cleared first); Done is True when
+  // no search is under way. Callers poll with a time-out.
+  task::Call_Status Get_Path(search::Element_Lists& path, bool& done,
+                             std::optional<task::Time_Span> timeout = std::nullopt);
+  task::Call_Status Halt();
+
+  bool Is_Terminated() const { return task_.Is_Terminated(); }
+
+ private:
+  enum class Entry : std::uint8_t { Start_Search, Get_Path, Halt };
+  void Body();
+
+  Astar_Settings settings_;
+  std::ostream& out_;
+  Search search_;
+  task::Task<Entry> task_;
+};
+
+}  // namespace vx::path_finding
