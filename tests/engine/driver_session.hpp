@@ -1,0 +1,22 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace vx::engine::test {
+
+// The organizer engine run line by line, as the organizer mode runs it on
+// its user terminal: each line read from In is appended to the terminal's
+// history and executed in the user's view window. For each line Out gets
+//   > the line
+//   outcome : ok | <error kind>: <message>
+//   name    : the name variable
+//   current : the current object's name, or (none)
+//   path    : the path's names, root first, separated by " / "
+//   costs   : the root's Low and High, or (no root)
+//   | each non-blank line of the view window
+// The screen is an in-process terminal emulator of Lines × Columns.
+void Run_Session(std::istream& in, std::ostream& out, int lines = 67, int columns = 240);
+
+}  // namespace vx::engine::test
