@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
+#include <utility>
 
 #include "core/errors.hpp"
 #include "core/text.hpp"
@@ -19,12 +21,42 @@ namespace vx::outils {
 namespace {
 
 constexpr std::size_t Entry_Name_Max = 2048;
+// Directory levels one walk reads at most, one per component of its pattern.
+constexpr int Walk_Depth_Max = 64;
 
 using Action = std::function<void(const std::string&)>;
 
+bool Holds_Nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// The system matcher reads an unclosed set as plain characters; a user who
+// typed one meant a set, so it is refused instead.
+void Check_Pattern(std::string_view pattern) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\') {
+      ++i;
+    } else if (pattern[i] == '[') {
+      std::size_t j = i + 1;
+      if (j < pattern.size() && (pattern[j] == '!' || pattern[j] == '^')) ++j;
+      if (j < pattern.size() && pattern[j] == ']') ++j;  // a leading ] belongs to the set
+      while (j < pattern.size() && pattern[j] != ']') ++j;
+      if (j >= pattern.size()) throw Pattern_Error("ill-formed pattern: unmatched [ in " + std::string(pattern));
+      i = j;
+    }
+  }
+}
+
+// A text holding a NUL byte names no file, so it matches nothing.
 bool Glob_Matches(const std::string& pattern, const std::string& name) {
+  if (Holds_Nul(pattern) || Holds_Nul(name)) return false;
   return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
 }
+
+// What one walk has seen: a link back into a directory already read is not
+// followed again, and the levels are bounded, so link loops end the walk.
+struct Walk_State {
+  std::set<std::pair<dev_t, ino_t>> visited;
+  int depth = 0;
+};
 
 class Directory {
  public:
@@ -41,18 +73,30 @@ class Directory {
   DIR* handle_;
 };
 
-void Walk_Level(const std::string& current, std::string_view rest, const Action& action);
+void Walk_Level(const std::string& current, std::string_view rest, const Action& action, Walk_State& state);
+
+// A symbolic link to a directory this walk has already read.
+bool Loops_Back(const std::string& path, const Walk_State& state) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return false;
+  return state.visited.contains({target.st_dev, target.st_ino});
+}
 
 void Read_Level(const std::string& dir, std::string_view component, std::string_view suffix,
-                const Action& action) {
+                const Action& action, Walk_State& state) {
   // Two separators in a row name the same directory, as for the system.
   if (component.empty() && !suffix.empty()) {
-    Walk_Level(dir, suffix, action);
+    Walk_Level(dir, suffix, action, state);
     return;
   }
+  const std::string pattern(component);
+  Check_Pattern(pattern);
   struct stat status {};
   if (::stat((dir + "/").c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
-  const std::string pattern(component);
+  if (state.depth >= Walk_Depth_Max) return;
+  state.visited.insert({status.st_dev, status.st_ino});
   Directory directory(dir + "/");
   for (;;) {
     errno = 0;
@@ -67,17 +111,22 @@ void Read_Level(const std::string& dir, std::string_view component, std::string_
     if (name == ".." && pattern != "..") continue;
     if (!pattern.empty() && !Glob_Matches(pattern, name)) continue;
     const std::string reached = dir.empty() ? "/" + name : dir + "/" + name;
-    if (suffix.empty()) action(reached);
-    else Walk_Level(reached, suffix, action);
+    if (suffix.empty()) {
+      action(reached);
+    } else if (!Loops_Back(reached, state)) {
+      ++state.depth;
+      Walk_Level(reached, suffix, action, state);
+      --state.depth;
+    }
   }
 }
 
 // Reads one component of Rest in the directory it names, relative to Current.
-void Walk_Level(const std::string& current, std::string_view rest, const Action& action) {
+void Walk_Level(const std::string& current, std::string_view rest, const Action& action, Walk_State& state) {
   auto split = [&](std::size_t start, const std::string& dir) {
     const std::size_t d = rest.find('/', start);
-    if (d == std::string_view::npos) Read_Level(dir, rest.substr(start), {}, action);
-    else Read_Level(dir, rest.substr(start, d - start), rest.substr(d), action);
+    if (d == std::string_view::npos) Read_Level(dir, rest.substr(start), {}, action, state);
+    else Read_Level(dir, rest.substr(start, d - start), rest.substr(d), action, state);
   };
   if (rest.size() > 2 && rest.starts_with("./")) split(2, current + ".");
   else if (rest.size() > 3 && rest.starts_with("../")) split(3, current + "..");
@@ -86,8 +135,9 @@ void Walk_Level(const std::string& current, std::string_view rest, const Action&
 }
 
 void Walk(std::string_view path, const Action& action) {
-  if (path.empty()) return;
-  Walk_Level("", path, action);
+  if (path.empty() || Holds_Nul(path)) return;
+  Walk_State state;
+  Walk_Level("", path, action, state);
 }
 
 bool Is_Name_Start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -115,6 +165,75 @@ std::string Single_Quoted(std::string_view text) {
   }
   quoted += '\'';
   return quoted;
+}
+
+// One word as the shell must read it literally: bare when it can, quoted otherwise.
+std::string Literal_Word(std::string_view word) {
+  if (std::all_of(word.begin(), word.end(), [](char c) { return c != ' ' && Is_Literal_In_Shell(c); }))
+    return std::string(word);
+  return Single_Quoted(word);
+}
+
+bool Is_Field_Separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// A variable's value as the shell would see an unquoted expansion of it:
+// split into words at blanks, each word literal, so the value brings words
+// but never syntax.
+void Append_Value_Words(std::string& expanded, std::string_view value) {
+  std::size_t i = 0;
+  bool separated = false;
+  while (i < value.size()) {
+    if (Is_Field_Separator(value[i])) {
+      separated = true;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < value.size() && !Is_Field_Separator(value[end])) ++end;
+    if (separated && !expanded.empty() && expanded.back() != ' ') expanded += ' ';
+    expanded += Literal_Word(value.substr(i, end - i));
+    separated = false;
+    i = end;
+  }
+  if (separated && !expanded.empty() && expanded.back() != ' ') expanded += ' ';
+}
+
+// $NAME and ${NAME} in Text, each value passed to Append(expanded, value).
+template <typename Append>
+std::string Expand_Variables_With(std::string_view text, Append append) {
+  std::string expanded;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '$' || i + 1 >= text.size()) {
+      expanded += text[i++];
+      continue;
+    }
+    std::size_t name_first = i + 1;
+    std::size_t name_last = name_first;
+    std::size_t next = 0;
+    if (text[name_first] == '{') {
+      ++name_first;
+      name_last = name_first;
+      while (name_last < text.size() && Is_Name_Char(text[name_last])) ++name_last;
+      if (name_last >= text.size() || text[name_last] != '}' || name_last == name_first ||
+          !Is_Name_Start(text[name_first])) {
+        expanded += text[i++];
+        continue;
+      }
+      next = name_last + 1;
+    } else {
+      if (!Is_Name_Start(text[name_first])) {
+        expanded += text[i++];
+        continue;
+      }
+      while (name_last < text.size() && Is_Name_Char(text[name_last])) ++name_last;
+      next = name_last;
+    }
+    const std::string name(text.substr(name_first, name_last - name_first));
+    if (const char* value = std::getenv(name.c_str())) append(expanded, std::string_view(value));
+    i = next;
+  }
+  return expanded;
 }
 
 }  // namespace
@@ -150,6 +269,7 @@ std::string Integer_Image(std::int64_t n) { return std::string(text::Trim_Blanks
 
 void List_Matching(std::string_view path, std::string_view pattern, result::Spawn_Result_Record& result) {
   const std::string filter(pattern);
+  Check_Pattern(filter);
   if (!result.Lines) result.Lines = std::make_shared<result::Unbounded_Array>();
   Walk(path, [&](const std::string& name) {
     if (Glob_Matches(filter, name)) result.Lines->Append(text::Widen(name));
@@ -180,39 +300,11 @@ std::string Strip_Dot_Slash(std::string_view s) {
 }
 
 std::string Expand_Variables(std::string_view text) {
-  std::string expanded;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '$' || i + 1 >= text.size()) {
-      expanded += text[i++];
-      continue;
-    }
-    std::size_t name_first = i + 1;
-    std::size_t name_last = name_first;
-    std::size_t next = 0;
-    if (text[name_first] == '{') {
-      ++name_first;
-      name_last = name_first;
-      while (name_last < text.size() && Is_Name_Char(text[name_last])) ++name_last;
-      if (name_last >= text.size() || text[name_last] != '}' || name_last == name_first ||
-          !Is_Name_Start(text[name_first])) {
-        expanded += text[i++];
-        continue;
-      }
-      next = name_last + 1;
-    } else {
-      if (!Is_Name_Start(text[name_first])) {
-        expanded += text[i++];
-        continue;
-      }
-      while (name_last < text.size() && Is_Name_Char(text[name_last])) ++name_last;
-      next = name_last;
-    }
-    const std::string name(text.substr(name_first, name_last - name_first));
-    if (const char* value = std::getenv(name.c_str())) expanded += value;
-    i = next;
-  }
-  return expanded;
+  return Expand_Variables_With(text, [](std::string& expanded, std::string_view value) { expanded += value; });
+}
+
+std::string Expand_Variables_As_Words(std::string_view text) {
+  return Expand_Variables_With(text, Append_Value_Words);
 }
 
 std::string Quote_Path(std::string_view name) {
@@ -250,13 +342,14 @@ std::string Expand_Word(std::string_view path, std::string_view word) {
   const std::string expanded = Expand_Variables(word);
   if (!expanded.empty()) {
     const std::string filter = Starred(word);
+    Check_Pattern(filter);
     Walk(path, [&](const std::string& name) {
       if (!Glob_Matches(filter, name)) return;
       if (!accumulator.empty()) accumulator += ' ';
       accumulator += Shell_Word(name);
     });
   }
-  return accumulator.empty() ? expanded : accumulator;
+  return accumulator.empty() ? Expand_Variables_As_Words(word) : accumulator;
 }
 
 std::string Expand_Words(std::string_view line, std::string acc) {

@@ -7,12 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/errors.hpp"
 #include "core/result.hpp"
 
 // Stateless file, glob and text helpers of the command and devel modes, the
 // cd built-in, the restart and the version upgrade. Paths and command lines
 // are 8-bit texts; Shorten and the listed names are wide.
 namespace vx::outils {
+
+// A glob pattern that cannot be read, such as a set left open ("[abc").
+class Pattern_Error : public errors::Data_Error {
+ public:
+  using errors::Data_Error::Data_Error;
+};
 
 // The program's own arguments, without its name, exactly as it received them.
 std::vector<std::string> Command_Line_Arguments();
@@ -40,6 +47,11 @@ std::string Strip_Dot_Slash(std::string_view s);
 // nothing else of the shell's syntax is looked at.
 std::string Expand_Variables(std::string_view text);
 
+// The same, but each value is split at blanks, tabs and line ends into words
+// as the shell splits an unquoted expansion, and each word is made literal
+// for the shell (bare or single-quoted): a value brings words, never syntax.
+std::string Expand_Variables_As_Words(std::string_view text);
+
 // Double quotes from the first "/" whose component holds a blank to the end.
 std::string Quote_Path(std::string_view name);
 
@@ -49,7 +61,8 @@ std::string Quote_Path(std::string_view name);
 std::string Shell_Word(std::string_view name);
 
 // The names the walk of Path reaches that match "*" & Word, blank-separated,
-// or Word with its variables expanded when none does.
+// or Expand_Variables_As_Words of Word when none does. Pattern_Error for an
+// ill-formed pattern; a Path or Word holding a NUL byte matches nothing.
 std::string Expand_Word(std::string_view path, std::string_view word);
 
 // Acc followed, for each word of Line, by a blank and its expansion.

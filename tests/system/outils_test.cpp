@@ -136,9 +136,93 @@ TEST(Outils, Expand_Line_Replaces_Patterns_By_Names) {
 
 TEST(Outils, Expand_Word_Of_An_Empty_Expansion_Walks_Nothing) {
   test::Temp_Home home;
-  test::Write_File("f", "");
   ::unsetenv("VX_OUTILS_UNSET");
-  EXPECT_EQ(Expand_Word("./", "$VX_OUTILS_UNSET"), "");
+  // A walk of this path would stop at its ill-formed first component.
+  EXPECT_THROW(Expand_Word("[x/", "x"), Pattern_Error);
+  EXPECT_EQ(Expand_Word("[x/", "$VX_OUTILS_UNSET"), "");
+}
+
+// A variable's value reaches the shell as words, never as syntax; the
+// typed text around it keeps its meaning.
+TEST(Outils, Expanded_Values_Are_Words_Not_Syntax) {
+  test::Temp_Home home;
+  struct Case {
+    const char* value;
+    const char* line;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {"x;touch PWNED", "ls $VX_VALUE", "ls 'x;touch' PWNED"},
+      {"less -R", "$VX_VALUE", "less -R"},
+      {"$(touch PWNED)", "echo $VX_VALUE", "echo '$(touch' 'PWNED)'"},
+      {"`id`", "echo ${VX_VALUE}.x", "echo '`id`'.x"},
+      {"it's", "echo $VX_VALUE", "echo 'it'\\''s'"},
+      {"a\"b", "echo $VX_VALUE", "echo 'a\"b'"},
+      {"  a  b  ", "echo x$VX_VALUE;ls", "echo x a b ;ls"},
+      {"", "echo a${VX_VALUE}b", "echo ab"},
+      {"/tmp/plain-dir", "ls $VX_VALUE/*.c", "ls /tmp/plain-dir/*.c"},
+  };
+  for (const Case& c : cases) {
+    ::setenv("VX_VALUE", c.value, 1);
+    EXPECT_EQ(Expand_Line(c.line), c.expanded) << c.value;
+  }
+  ::unsetenv("VX_VALUE");
+}
+
+TEST(Outils, An_Injected_Value_Runs_Nothing) {
+  test::Temp_Home home;
+  const std::filesystem::path dir = home.Path() / "x;touch PWNED";
+  std::filesystem::create_directory(dir);
+  ::setenv("VX_VALUE", dir.c_str(), 1);
+  const std::string line = Expand_Line("ls -d $VX_VALUE");
+  ::unsetenv("VX_VALUE");
+  EXPECT_EQ(line, "ls -d '" + home.Path().string() + "/x;touch' PWNED");
+  std::system(("cd " + home.Path().string() + " && " + line + " >/dev/null 2>&1").c_str());
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "PWNED"));
+}
+
+TEST(Outils, A_Word_Holding_Nul_Matches_Nothing) {
+  test::Temp_Home home;
+  test::Write_File("ab", "");
+  const std::string word("a\0zz", 4);
+  EXPECT_EQ(Expand_Word(word, word), word);
+  result::Spawn_Result_Record listing;
+  List_Matching(std::string("./a\0", 4), "*", listing);
+  List_Matching("./*", std::string("*a\0", 3), listing);
+  EXPECT_EQ(listing.Lines->Length(), 0);
+}
+
+TEST(Outils, An_Ill_Formed_Pattern_Is_Refused) {
+  test::Temp_Home home;
+  test::Write_File("[abc", "");
+  result::Spawn_Result_Record listing;
+  for (const char* pattern : {"[abc", "*[", "[!", "[]"}) {
+    EXPECT_THROW(List_Matching("", pattern, listing), Pattern_Error) << pattern;
+    EXPECT_THROW(Expand_Line(std::string("ls ") + pattern), Pattern_Error) << pattern;
+  }
+  for (const char* pattern : {"[abc]", "[]a]", "[!]]", "\\[x", "a]"}) EXPECT_NO_THROW(List_Matching("", pattern, listing));
+  EXPECT_THROW(List_Entries("ls [ab", std::nullopt), Pattern_Error);
+}
+
+TEST(Outils, Link_Loops_End_The_Walk) {
+  test::Temp_Home home;
+  std::filesystem::create_directories("t/a/b");
+  std::filesystem::create_directory_symlink("..", "t/a/b/up");
+  std::filesystem::create_directory_symlink("../..", "t/a/b/top");
+  std::filesystem::create_directory_symlink(".", "t/a/self");
+  test::Write_File("t/a/b/f", "");
+  // Without the loop check this visits about 4^12 directories.
+  result::Spawn_Result_Record listing;
+  List_Matching("t//**//*/*//*/*/*/*/*/*/*/*/*/*/*", "*", listing);
+  EXPECT_EQ(listing.Lines->Length(), 0);
+  result::Spawn_Result_Record found;
+  List_Matching("t/*/*/f", "*", found);
+  EXPECT_THAT(Names(found), UnorderedElementsAreArray({"./t/a/b/f"}));
+  std::string deep = "t";
+  for (int i = 0; i < 200; ++i) deep += "/*";
+  result::Spawn_Result_Record bounded;
+  List_Matching(deep, "*", bounded);
+  EXPECT_EQ(bounded.Lines->Length(), 0);
 }
 
 TEST(Outils, Glob_Walk_Forms) {
