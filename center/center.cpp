@@ -1,0 +1,169 @@
+#include "center/center.hpp"
+
+#include "center/astar_proc.hpp"
+#include "center/auth_proc.hpp"
+#include "center/center_proc.hpp"
+#include "center/console_proc.hpp"
+#include "center/stand_in_modes.hpp"
+#include "center/work_proc.hpp"
+#include "console/output_sink.hpp"
+#include "core/params.hpp"
+
+namespace vx::center {
+
+namespace {
+
+std::unique_ptr<mode_task::Mode_Task> Make_Mode(const Mode_Factory& factory, Center_Record& center, Mode_Type mode) {
+  if (factory) {
+    if (auto made = factory(center, mode)) return made;
+  }
+  return stand_in_modes::Make_Stand_In(center, mode);
+}
+
+bool Geometry_Given(const params::Parameters_Kit_Record_Type& kit) {
+  const params::Parameter_Access& geometry = kit.Params[params::Parameter_Id_Type::GEOMETRY];
+  return geometry && geometry->Is_Set;
+}
+
+}  // namespace
+
+Center_Record::Center_Record(const window::Window& layer, Mode_Factory modes, Center_Timing timing)
+    : layer_(layer), timing_(timing) {
+  center_proc_ = std::make_unique<Center_Proc>(*this);
+  work_proc_ = std::make_unique<Work_Proc>(*this);
+  console_proc_ = std::make_unique<Console_Proc>(*this);
+  auth_proc_ = std::make_unique<Auth_Proc>(*this);
+  shell_proc_ = Make_Mode(modes, *this, Mode_Type::SHELL_MODE);
+  devel_proc_ = Make_Mode(modes, *this, Mode_Type::DEVEL_MODE);
+  dialog_proc_ = Make_Mode(modes, *this, Mode_Type::DIALOG_MODE);
+  astar_proc_ = std::make_unique<Astar_Proc>(*this);
+  organizer_proc_ = Make_Mode(modes, *this, Mode_Type::ORGANIZER_MODE);
+  multi_proc_ = Make_Mode(modes, *this, Mode_Type::MULTI_MODE);
+  command_proc_ = Make_Mode(modes, *this, Mode_Type::COMMAND_MODE);
+}
+
+Center_Record::~Center_Record() {
+  // The callers first, so no thread is left waiting on one already gone.
+  center_proc_.reset();
+  console_proc_.reset();
+  auth_proc_.reset();
+  work_proc_.reset();
+  command_proc_.reset();
+  multi_proc_.reset();
+  organizer_proc_.reset();
+  astar_proc_.reset();
+  dialog_proc_.reset();
+  devel_proc_.reset();
+  shell_proc_.reset();
+}
+
+int Center_Record::Lines() const { return Geometry_Given(Kit) ? Interf_Record::Lines() : 67; }
+
+int Center_Record::Columns() const { return Geometry_Given(Kit) ? Interf_Record::Columns() : 240; }
+
+int Center_Record::Screen_Lines() const { return layer_.Windows().Screen_Lines(); }
+
+int Center_Record::Screen_Columns() const { return layer_.Windows().Screen_Columns(); }
+
+mode_task::Mode_Task* Center_Record::Mode_Thread(Mode_Type mode) {
+  switch (mode) {
+    case Mode_Type::DIALOG_MODE:
+      return dialog_proc_.get();
+    case Mode_Type::DEVEL_MODE:
+      return devel_proc_.get();
+    case Mode_Type::ORGANIZER_MODE:
+      return organizer_proc_.get();
+    case Mode_Type::MULTI_MODE:
+      return multi_proc_.get();
+    case Mode_Type::SHELL_MODE:
+      return shell_proc_.get();
+    default:
+      return nullptr;
+  }
+}
+
+frames::Frame_Record& Center_Record::Screen_Frame(int number) {
+  errors::Require_In_Range(number >= 1 && number <= frames::Frame_Count, "screen frame number out of range");
+  return screen_frames_[static_cast<std::size_t>(number - 1)];
+}
+
+const frames::Frame_Record& Center_Record::Screen_Frame(int number) const {
+  errors::Require_In_Range(number >= 1 && number <= frames::Frame_Count, "screen frame number out of range");
+  return screen_frames_[static_cast<std::size_t>(number - 1)];
+}
+
+Auth_Record Center_Record::Auth() const {
+  const std::lock_guard lock(login_mutex_);
+  return auth_;
+}
+
+player::User_Access Center_Record::Current_User() const {
+  const std::lock_guard lock(login_mutex_);
+  return current_user_;
+}
+
+std::string Center_Record::Home() const {
+  const std::lock_guard lock(login_mutex_);
+  return home_;
+}
+
+std::string Center_Record::Shell_Outfile() const {
+  const std::lock_guard lock(login_mutex_);
+  return shell_outfile_;
+}
+
+std::vector<player::User_Access> Center_Record::Users() const {
+  const std::lock_guard lock(login_mutex_);
+  return users_;
+}
+
+void Center_Record::Set_Auth(const Auth_Record& auth) {
+  const std::lock_guard lock(login_mutex_);
+  auth_ = auth;
+}
+
+void Center_Record::Set_Home(std::string home) {
+  const std::lock_guard lock(login_mutex_);
+  home_ = std::move(home);
+}
+
+void Center_Record::Set_Users(std::vector<player::User_Access> users) {
+  const std::lock_guard lock(login_mutex_);
+  users_ = std::move(users);
+}
+
+void Center_Record::Set_Logged_In(player::User_Access user, const std::string* shell_outfile) {
+  {
+    const std::lock_guard lock(login_mutex_);
+    current_user_ = std::move(user);
+    if (shell_outfile) shell_outfile_ = *shell_outfile;
+  }
+  Logged_In.store(true);
+}
+
+Goal_Path_Record Center_Record::Goal_Path() const {
+  const std::lock_guard lock(path_mutex_);
+  return goal_path_;
+}
+
+void Center_Record::Set_Goal_Path(const Goal_Path_Record& path) {
+  const std::lock_guard lock(path_mutex_);
+  goal_path_ = path;
+}
+
+void Center_Record::Clear_Goal_Path_Objects() {
+  const std::lock_guard lock(path_mutex_);
+  goal_path_.Objects = classe::Abstracted_Vectors{};
+}
+
+void Center_Record::Set_Goal_Path_Done(bool done) {
+  const std::lock_guard lock(path_mutex_);
+  goal_path_.Done = done;
+}
+
+void Put_Line(std::string_view utf8) {
+  console::Frame frame;
+  frame.Bytes(utf8).Byte('\n').Send();
+}
+
+}  // namespace vx::center

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/docume.hpp"
+#include "core/strings.hpp"
+
+// The devel editor's documents on disk: which file a typed name designates,
+// reading one into a line set without ever writing it, its descriptor, and
+// writing the lines back in place.
+namespace vx::center {
+
+// The file a typed name designates: a relative name is taken from Working
+// (the shell's directory, not the process's). The name reaches the file
+// system as UTF-8.
+std::filesystem::path Document_Path(const std::filesystem::path& working, std::u16string_view name);
+
+// A path for the descriptor's 8-bit fields: characters beyond Latin-1 become
+// blanks, bytes that are not UTF-8 stand for themselves.
+std::string Path_Image(const std::filesystem::path& path);
+
+// Where a save lands: the end of a chain of symbolic links (at most 40), so
+// the link stays a link; the path itself when it is none.
+std::filesystem::path Link_Target(const std::filesystem::path& path);
+
+enum class Open_Failure { NOT_FOUND, NOT_UTF8, TOO_LONG, UNREADABLE };
+
+// The message box title naming why a file was not opened.
+std::u16string Open_Failure_Message(Open_Failure failure, int capacity);
+
+// Reads the regular file at Path into Lines (items 1 .. Last, one per line,
+// without line ends). A file that is not UTF-8, or holds more lines than the
+// set, is refused and Lines is left empty; the file is only read.
+std::optional<Open_Failure> Load_Document(const std::filesystem::path& path, strings::Wide_String_Set& lines);
+
+// The login name of the file's owner from the passwd database (its number
+// when it has no entry); empty when the file cannot be examined.
+std::string File_Owner(const std::filesystem::path& path);
+
+// The descriptor of a file just read into Lines under the typed Name: Title
+// the base name up to its first ".", Unit the rest after it, Path the file,
+// Created unknown (the epoch), Modified Now, Opened, Size the characters read
+// and Owner.
+docume::Docume_Access Opened_Descriptor(std::u16string_view name, const std::filesystem::path& path,
+                                        const strings::Wide_String_Set& lines, docume::Calendar_Time now);
+
+// Items 1 .. Last as UTF-8, each followed by a line feed; absent items skipped.
+std::string Document_Bytes(const strings::Wide_String_Set& lines);
+
+// Replaces the file at the end of Path's links with Bytes atomically; the file
+// keeps its mode. Io_Error when it cannot be written; the old file then stays.
+void Save_Document(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace vx::center

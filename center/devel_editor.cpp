@@ -1,0 +1,622 @@
+#include "center/devel_editor.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "center/devel_cursor.hpp"
+#include "center/devel_document.hpp"
+#include "center/devel_header.hpp"
+#include "center/devel_help.hpp"
+#include "center/devel_highlight.hpp"
+#include "console/ansi_console.hpp"
+#include "console/windows_console.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/text.hpp"
+
+namespace vx::center {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::u16string_view Press_Enter = u"Press 'enter' to continue.";
+constexpr int Message_Width = 30;
+
+bool Is_Control(char16_t c) { return c <= 31 || (c >= 127 && c <= 159); }
+bool Is_High_Surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool Is_Low_Surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+int Visible(std::u16string_view text) { return windows_console::Visible_Length(text); }
+
+// "y", "o" (oui) in either case, or any answer that starts with one.
+bool Is_Yes(std::u16string_view answer) {
+  if (answer.empty()) return false;
+  const char16_t upper = static_cast<char16_t>(answer.front() & ~0x20);
+  return upper == u'Y' || upper == u'O';
+}
+
+std::u16string Save_Failure(const errors::Io_Error& error) {
+  std::string reason = std::error_code(error.Error_Number(), std::system_category()).message();
+  return u"Save document : document not saved (" + text::Widen(reason) + u").";
+}
+
+}  // namespace
+
+std::u16string_view State_Label(Editor_State_Type state) {
+  switch (state) {
+    case Editor_State_Type::DOCUMENT_STATE:
+      return u"Is Document mode";
+    case Editor_State_Type::SEARCH_STATE:
+      return u"Is Search mode  ";
+    case Editor_State_Type::COMMAND_STATE:
+      break;
+  }
+  return u"Is Command mode ";
+}
+
+// The screen lock of the host for the life of the object.
+class Devel_Editor::Screen_Hold {
+ public:
+  explicit Screen_Hold(Editor_Host* host) : host_(host) {
+    if (host_ != nullptr) host_->Seize();
+  }
+  Screen_Hold(const Screen_Hold&) = delete;
+  Screen_Hold& operator=(const Screen_Hold&) = delete;
+  ~Screen_Hold() {
+    if (host_ != nullptr) host_->Release();
+  }
+
+ private:
+  Editor_Host* host_;
+};
+
+Devel_Editor::Devel_Editor(const window::Window& layer, Editor_Services services, int line_capacity)
+    : layer_(layer),
+      services_(std::move(services)),
+      screen_lines_(layer.Windows().Screen_Lines()),
+      screen_columns_(layer.Windows().Screen_Columns()),
+      text_width_(std::max(1, screen_columns_ / 2 - 5)),
+      text_height_(std::max(1, ((screen_lines_ - 19) / 8) * 5 - 3)),
+      document_lines_((errors::Require_In_Range(line_capacity >= 1, "line capacity below 1"), line_capacity)),
+      view_lines_(line_capacity) {
+  const int frame_lines = 5 * ((screen_lines_ - 19) / 8);
+  try {
+    window::Window_Record frame;
+    layer_.Initialize(frame, 8, 2, frame_lines, screen_columns_ / 2 - 2, window::Color_Type::WHITE,
+                      window::Color_Type::RED);
+    text_frame_ = frame;
+  } catch (const errors::Range_Error&) {
+    // A screen too small for the devel frames: the text window stays undrawn.
+  }
+  Document_Help(Logname(), document_lines_);
+}
+
+// --- keys ---------------------------------------------------------------
+
+void Devel_Editor::Key(char16_t key) {
+  if (!Is_Control(key)) {
+    Insert(key);
+    return;
+  }
+  switch (key) {
+    case 9:
+      Tab();
+      return;
+    case 10:
+      Enter();
+      return;
+    case 12:
+      Refresh_Screen();
+      return;
+    case 14:
+      New_File();
+      return;
+    case 15:
+      Open_File();
+      return;
+    case 127:
+      Backspace();
+      return;
+    default:
+      Commit();
+      return;
+  }
+}
+
+void Devel_Editor::Insert(char16_t key) {
+  std::u16string line = Line_At(cursor_.Current_Line);
+  int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  // A pair of surrogates goes in whole or not at all.
+  const int room = Is_High_Surrogate(key) ? Max_Line_Length - 1 : Max_Line_Length;
+  if (line.empty()) {
+    line.assign(1, key);
+    position = 1;
+  } else if (static_cast<int>(line.size()) >= room) {
+    Bell();
+    Commit();
+    return;
+  } else if (position == static_cast<int>(line.size())) {
+    line.push_back(key);
+    ++position;
+  } else if (overwrite_) {
+    line[static_cast<std::size_t>(position)] = key;
+    ++position;
+  } else {
+    line.insert(static_cast<std::size_t>(position), 1, key);
+    ++position;
+  }
+  Store_Line(cursor_.Current_Line, std::move(line));
+  cursor_.Line_Cursor = position;
+  Take_Line();
+  Place_Cursor();
+  Commit();
+}
+
+void Devel_Editor::Tab() {
+  std::u16string line = Line_At(cursor_.Current_Line);
+  if (!document_open_ || static_cast<int>(line.size()) + 3 > Max_Line_Length) {
+    Bell();
+    Commit();
+    return;
+  }
+  const int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  line.insert(static_cast<std::size_t>(position), 3, u' ');
+  Store_Line(cursor_.Current_Line, std::move(line));
+  cursor_.Line_Cursor = position + 3;
+  Take_Line();
+  Place_Cursor();
+  Commit();
+}
+
+void Devel_Editor::Enter() {
+  if (document_lines_.Last() >= document_lines_.N ||
+      (cursor_.Current_Line > document_lines_.Last() && document_lines_.Last() + 2 > document_lines_.N)) {
+    Bell();
+    Commit();
+    return;
+  }
+  std::u16string line = Line_At(cursor_.Current_Line);
+  const int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  std::u16string rest = line.substr(static_cast<std::size_t>(position));
+  line.resize(static_cast<std::size_t>(position));
+  Store_Line(cursor_.Current_Line, std::move(line));
+  Insert_Line_After(cursor_.Current_Line, std::move(rest));
+  ++cursor_.Current_Line;
+  cursor_.Line_Cursor = 0;
+  Take_Line();
+  Place_Cursor();
+  Commit();
+}
+
+void Devel_Editor::Backspace() {
+  if (cursor_.Current_Line < 1 || cursor_.Current_Line > document_lines_.Last()) {
+    Commit();
+    return;
+  }
+  std::u16string line = Line_At(cursor_.Current_Line);
+  int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  if (position == 0) {
+    if (cursor_.Current_Line <= 1) {
+      Bell();
+      Commit();
+      return;
+    }
+    const std::u16string previous = Line_At(cursor_.Current_Line - 1);
+    if (!overwrite_) {
+      // Joined to the end of the previous line, as long as it stays a line.
+      if (previous.size() + line.size() > static_cast<std::size_t>(Max_Line_Length)) {
+        Bell();
+        Commit();
+        return;
+      }
+      Store_Line(cursor_.Current_Line - 1, previous + line);
+      Remove_Line(cursor_.Current_Line);
+    }
+    --cursor_.Current_Line;
+    cursor_.Line_Cursor = static_cast<int>(previous.size());
+  } else {
+    const bool pair = position >= 2 && Is_Low_Surrogate(line[static_cast<std::size_t>(position - 1)]) &&
+                      Is_High_Surrogate(line[static_cast<std::size_t>(position - 2)]);
+    const int width = pair ? 2 : 1;
+    if (overwrite_) line.replace(static_cast<std::size_t>(position - width), static_cast<std::size_t>(width), u" ");
+    else line.erase(static_cast<std::size_t>(position - width), static_cast<std::size_t>(width));
+    position -= width;
+    Store_Line(cursor_.Current_Line, std::move(line));
+    cursor_.Line_Cursor = position;
+  }
+  Take_Line();
+  Place_Cursor();
+  Commit();
+}
+
+void Devel_Editor::Key_Down() {
+  if (cursor_.Current_Line < document_lines_.Last()) {
+    ++cursor_.Current_Line;
+    cursor_.Line_Cursor = 0;
+  } else {
+    // On the last line the cursor goes one row down inside a wrapped line.
+    const std::u16string line = Line_At(cursor_.Current_Line);
+    const int size = static_cast<int>(line.size());
+    const int position = std::clamp(cursor_.Line_Cursor, 0, size);
+    if (Visible(line) <= text_width_ || position >= size) {
+      Bell();
+    } else {
+      cursor_.Line_Cursor = std::min(position + text_width_, size);
+    }
+  }
+  Take_Line();
+  Place_Cursor();
+  After_Move(true);
+}
+
+void Devel_Editor::Key_Right() {
+  const std::u16string line = Line_At(cursor_.Current_Line);
+  const int size = static_cast<int>(line.size());
+  const int position = std::clamp(cursor_.Line_Cursor, 0, size);
+  if (position < size) {
+    const bool pair = position + 1 < size && Is_High_Surrogate(line[static_cast<std::size_t>(position)]) &&
+                      Is_Low_Surrogate(line[static_cast<std::size_t>(position + 1)]);
+    cursor_.Line_Cursor = position + (pair ? 2 : 1);
+  } else if (cursor_.Current_Line < document_lines_.Last()) {
+    ++cursor_.Current_Line;
+    cursor_.Line_Cursor = 0;
+  } else {
+    Bell();
+  }
+  Take_Line();
+  Place_Cursor();
+  After_Move(true);
+}
+
+void Devel_Editor::Key_Left() {
+  cursor_.Line_Cursor = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(cursor_.Line_Text.size()));
+  const Cursor_Place place =
+      Locate_Cursor(document_lines_, cursor_.Top_Line, cursor_.Current_Line, cursor_.Line_Cursor, cursor_.Cursor_Row,
+                    cursor_.Cursor_Column, text_height_, text_width_);
+  if (place.Bell) {
+    Bell();
+  } else {
+    cursor_.Top_Line = std::max(0, place.Top);
+    cursor_.Current_Line = std::max(1, place.Index);
+    const std::u16string line = Line_At(cursor_.Current_Line);
+    // The step back counts visible columns; the cursor stays on a character.
+    int position = std::clamp(place.Cursor, 0, static_cast<int>(line.size()));
+    if (position > 0 && position < static_cast<int>(line.size()) &&
+        Is_Low_Surrogate(line[static_cast<std::size_t>(position)]) &&
+        Is_High_Surrogate(line[static_cast<std::size_t>(position - 1)]))
+      --position;
+    cursor_.Line_Cursor = position;
+  }
+  Take_Line();
+  Place_Cursor();
+  After_Move(true);
+}
+
+void Devel_Editor::Key_Home() {
+  cursor_.Line_Cursor = 0;
+  Take_Line();
+  Place_Cursor();
+  After_Move(false);
+}
+
+void Devel_Editor::After_Move(bool save_cursor) {
+  {
+    const Screen_Hold hold(services_.Host);
+    if (save_cursor) ansi_console::Save_Cursor_Position();
+    Redraw_Text();
+    if (save_cursor) ansi_console::Restore_Cursor_Position();
+  }
+  if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
+}
+
+void Devel_Editor::Refresh_Screen() {
+  ansi_console::Clear_Screen();
+  {
+    const Screen_Hold hold(services_.Host);
+    ansi_console::Save_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
+    Show_Text();
+    ansi_console::Restore_Cursor_Position();
+  }
+  if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
+  Commit();
+}
+
+// --- states -------------------------------------------------------------
+
+void Devel_Editor::Enter_State(Editor_State_Type state) {
+  state_ = state;
+  if (!document_) return;
+  if (state == Editor_State_Type::DOCUMENT_STATE) {
+    if (document_open_ && document_->Name && !document_->Name->empty()) document_->Opened = true;
+  } else {
+    document_->Opened = false;
+  }
+}
+
+// --- commit and drawing -------------------------------------------------
+
+bool Devel_Editor::Unsaved() const {
+  return document_open_ && saved_revision_ != revision_ && revision_ != fresh_revision_;
+}
+
+bool Devel_Editor::Save_If_Changed(std::u16string& failure) {
+  if (!document_open_ || !document_ || !document_->Opened) return true;
+  if (saved_revision_ == revision_) return true;
+  try {
+    Save_Document(document_path_, Document_Bytes(document_lines_));
+    saved_revision_ = revision_;
+    return true;
+  } catch (const errors::Io_Error& error) {
+    failure = Save_Failure(error);
+  } catch (const std::exception&) {
+    failure = u"Save document : document not saved.";
+  }
+  return false;
+}
+
+void Devel_Editor::Commit() {
+  std::u16string failure;
+  if (!Save_If_Changed(failure)) {
+    // The lines stay in memory and the next key tries again.
+    Message_Box(failure, screen_lines_ / 2 - 1);
+    After_Dialog();
+  }
+  {
+    const Screen_Hold hold(services_.Host);
+    ansi_console::Save_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Draw_Document_Panel(*this);
+    Show_Text();
+    ansi_console::Restore_Cursor_Position();
+  }
+  if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
+}
+
+void Devel_Editor::Show_Text() {
+  const bool showing_document = document_open_ && document_ && document_->Name && !document_->Name->empty();
+  if (showing_document) {
+    const View_Key key{revision_, saved_revision_ == revision_};
+    if (view_key_ != key) {
+      const Highlight_Function& highlight = services_.Highlight ? services_.Highlight : Highlight_File;
+      // The highlighter reads the file: only a file that holds the lines is worth colouring.
+      if (!key.from_file || !highlight(Link_Target(document_path_), view_lines_)) {
+        view_lines_.Set_Free();
+        for (int i = 1; i <= document_lines_.Last(); ++i) view_lines_.Items[i] = document_lines_.Items[i];
+        view_lines_.Set_Last(document_lines_.Last());
+      }
+      view_key_ = key;
+    }
+  } else {
+    Document_Help(Logname(), document_lines_);
+    view_key_.reset();
+  }
+  Redraw_Text();
+}
+
+void Devel_Editor::Redraw_Text() {
+  if (!text_frame_) return;
+  const bool showing_document = document_open_ && document_ && document_->Name && !document_->Name->empty();
+  try {
+    layer_.Draw(*text_frame_);
+  } catch (const std::exception&) {
+    return;
+  }
+  shown_lines_ = 0;
+  if (!services_.Put_Lines) return;
+  try {
+    const Put_Lines_Result result =
+        services_.Put_Lines(showing_document ? view_lines_ : document_lines_, *text_frame_, cursor_.Top_Line);
+    shown_lines_ = result.Rows;
+  } catch (const std::exception&) {
+    // What was printed stays; the rest of the screen is still drawn.
+  }
+}
+
+// --- New and Open -------------------------------------------------------
+
+void Devel_Editor::Message_Box(std::u16string_view message, int line) {
+  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
+  ansi_console::Clear_Screen();
+  if (services_.Dialogs == nullptr) return;
+  try {
+    services_.Dialogs->Get_Masked_Line(message, Press_Enter, Message_Width, std::max(1, line),
+                                       std::max(1, screen_columns_ / 2 - Message_Width / 2), false);
+  } catch (const errors::End_Error&) {
+    // Giving up the box is as good as reading it.
+  }
+}
+
+void Devel_Editor::After_Dialog() {
+  ansi_console::Clear_Screen();
+  {
+    const Screen_Hold hold(services_.Host);
+    if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
+  }
+  if (services_.Host != nullptr) services_.Host->Resume_Helpers();
+}
+
+bool Devel_Editor::Keep_Unsaved_Lines() {
+  if (!Unsaved()) return false;
+  std::u16string failure;
+  if (Save_If_Changed(failure) && !Unsaved()) return false;
+  if (failure.empty()) failure = u"Save document : document not saved.";
+  Message_Box(failure, screen_lines_ / 2 - 1);
+  return true;
+}
+
+void Devel_Editor::New_File() {
+  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
+  ansi_console::Clear_Screen();
+  if (services_.Dialogs == nullptr || Keep_Unsaved_Lines()) {
+    After_Dialog();
+    Commit();
+    return;
+  }
+  auto ask = [&](std::u16string_view title, std::u16string_view prompt, int width) {
+    std::u16string answer = services_.Dialogs->Get_Dialog_Line(
+        title, prompt, width, std::max(1, screen_lines_ / 2 - 2), std::max(1, screen_columns_ / 2 - width / 2));
+    ansi_console::Clear_Screen();
+    return answer;
+  };
+  try {
+    const std::u16string name = ask(u"New file", u"Filename : ", 80);
+    const fs::path path = center::Document_Path(Working_Directory(), name);
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+      Message_Box(u"New document : file already exists.", screen_lines_ / 2 - 1);
+    } else {
+      const bool licence = Is_Yes(ask(u"License", u"Include the Gnu Public Licence ? (y/o or n) : ", 50));
+      const std::u16string description = licence ? ask(u"Descrption", u"Descr : ", 80) : std::u16string();
+      const std::u16string version = ask(u"Version", u"Version : ", 20);
+      document_ = Write_New_File_Header(Logname(), document_lines_, name, version, licence, description, Now());
+      document_->Path = strings::New_Text(Path_Image(path));
+      document_->Owner = strings::New_Text(Logname());
+      document_path_ = path;
+      document_open_ = true;
+      // The typing starts on an empty line after the header, never in it.
+      if (document_lines_.Last() < document_lines_.N) {
+        document_lines_.Items[document_lines_.Last() + 1] = strings::New_Wide_Text(u"");
+        document_lines_.Set_Last(document_lines_.Last() + 1);
+      }
+      ++revision_;
+      fresh_revision_ = revision_;
+      saved_revision_.reset();
+      view_key_.reset();
+      cursor_ = Document_Cursor{};
+      cursor_.Current_Line = document_lines_.Last();
+      Take_Line();
+      Place_Cursor();
+      state_ = Editor_State_Type::DOCUMENT_STATE;
+    }
+  } catch (const errors::End_Error&) {
+    // Given up: the current document stays as it was.
+  }
+  After_Dialog();
+  Commit();
+}
+
+void Devel_Editor::Open_File() {
+  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
+  ansi_console::Clear_Screen();
+  if (services_.Dialogs == nullptr || Keep_Unsaved_Lines()) {
+    After_Dialog();
+    Commit();
+    return;
+  }
+  std::u16string name;
+  try {
+    name = services_.Dialogs->Get_Dialog_Line(u"Open file", u"Filename : ", 80, std::max(1, screen_lines_ / 2 - 2),
+                                              std::max(1, screen_columns_ / 2 - 40));
+    ansi_console::Clear_Screen();
+  } catch (const errors::End_Error&) {
+    After_Dialog();
+    Commit();
+    return;
+  }
+  // The previous document is let go before the new one is read.
+  document_.reset();
+  document_open_ = false;
+  document_path_.clear();
+  view_key_.reset();
+  ++revision_;
+  fresh_revision_ = revision_;
+  saved_revision_.reset();
+  cursor_ = Document_Cursor{};
+  const fs::path path = center::Document_Path(Working_Directory(), name);
+  if (const std::optional<Open_Failure> failure = Load_Document(path, document_lines_)) {
+    Message_Box(Open_Failure_Message(*failure, document_lines_.N), screen_lines_ / 2 - 1);
+  } else {
+    document_ = Opened_Descriptor(name, path, document_lines_, Now());
+    document_path_ = path;
+    document_open_ = true;
+    // What was read is what the file holds: the commit below writes nothing.
+    saved_revision_ = revision_;
+  }
+  Take_Line();
+  Place_Cursor();
+  state_ = Editor_State_Type::DOCUMENT_STATE;
+  After_Dialog();
+  Commit();
+}
+
+// --- lines and cursor ---------------------------------------------------
+
+std::u16string Devel_Editor::Line_At(int index) const {
+  if (index < 1 || index > document_lines_.Last() || !document_lines_.Items[index]) return {};
+  return *document_lines_.Items[index];
+}
+
+void Devel_Editor::Store_Line(int index, std::u16string text) {
+  // A line typed just after the last one is appended.
+  if (index > document_lines_.Last()) index = document_lines_.Last() + 1;
+  if (index > document_lines_.N) return;
+  document_lines_.Items[index] = strings::New_Wide_Text(std::move(text));
+  if (index > document_lines_.Last()) document_lines_.Set_Last(index);
+  cursor_.Current_Line = std::min(cursor_.Current_Line, document_lines_.Last());
+  ++revision_;
+}
+
+void Devel_Editor::Insert_Line_After(int index, std::u16string text) {
+  const int last = document_lines_.Last();
+  if (last >= document_lines_.N) return;
+  for (int i = last; i > index; --i) document_lines_.Items[i + 1] = std::move(document_lines_.Items[i]);
+  document_lines_.Items[index + 1] = strings::New_Wide_Text(std::move(text));
+  document_lines_.Set_Last(last + 1);
+  ++revision_;
+}
+
+void Devel_Editor::Remove_Line(int index) {
+  const int last = document_lines_.Last();
+  if (index < 1 || index > last) return;
+  for (int i = index; i < last; ++i) document_lines_.Items[i] = std::move(document_lines_.Items[i + 1]);
+  document_lines_.Items[last].reset();
+  document_lines_.Set_Last(last - 1);
+  ++revision_;
+}
+
+void Devel_Editor::Take_Line() {
+  cursor_.Current_Line = std::max(1, cursor_.Current_Line);
+  cursor_.Line_Text = Line_At(cursor_.Current_Line);
+  cursor_.Line_Cursor = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(cursor_.Line_Text.size()));
+  cursor_.Line_Length = Visible(cursor_.Line_Text);
+}
+
+void Devel_Editor::Place_Cursor() {
+  Document_Cursor& c = cursor_;
+  c.Current_Line = std::max(1, c.Current_Line);
+  c.Top_Line = std::clamp(c.Top_Line, 0, c.Current_Line - 1);
+  const std::u16string_view line = c.Line_Text;
+  const int before_cursor =
+      Visible(line.substr(0, static_cast<std::size_t>(std::clamp(c.Line_Cursor, 0, static_cast<int>(line.size())))));
+  // A line longer than the whole window takes one row (and is not shown).
+  const bool too_long = static_cast<long long>(Visible(line)) >= static_cast<long long>(text_width_) * text_height_;
+  const int within = too_long ? 0 : before_cursor / text_width_;
+  int row = 0;
+  for (;;) {
+    row = Count_Fitting_Lines(document_lines_, c.Top_Line, c.Current_Line - 1, text_height_, text_width_) + within + 1;
+    if (row <= text_height_ || c.Top_Line >= c.Current_Line - 1) break;
+    ++c.Top_Line;
+  }
+  c.Cursor_Row = std::clamp(row, 1, std::min(text_height_, 82));
+  c.Cursor_Column = std::clamp(before_cursor % text_width_ + 1, 1, 320);
+}
+
+void Devel_Editor::Bell() const { ansi_console::Beep(); }
+
+docume::Calendar_Time Devel_Editor::Now() const {
+  if (services_.Clock) return services_.Clock();
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
+
+fs::path Devel_Editor::Working_Directory() const {
+  if (services_.Working_Directory) return services_.Working_Directory();
+  if (!files::Start_Directory().empty()) return files::Start_Directory();
+  std::error_code error;
+  return fs::current_path(error);
+}
+
+std::string Devel_Editor::Logname() const { return services_.Logname ? services_.Logname() : std::string(); }
+
+}  // namespace vx::center

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/window.hpp"
+#include "core/docume.hpp"
+#include "core/strings.hpp"
+
+// The devel editor: one document, its lines and cursor, and what the keys of
+// the Document state do to them. It has no thread and never reads the
+// keyboard except through the line dialogs it is given; it draws its text
+// window through the window layer, and the devel mode lends it everything
+// else on the screen (panels, the screen lock, its helper threads).
+namespace vx::center {
+
+enum class Editor_State_Type : std::uint8_t { COMMAND_STATE, DOCUMENT_STATE, SEARCH_STATE };
+
+// "Is Command mode ", "Is Document mode", "Is Search mode  ".
+std::u16string_view State_Label(Editor_State_Type state);
+
+// The framed one-line dialogs the New and Open keys ask their questions in,
+// placed with their top-left corner at (Line, Column). Both raise
+// vx::errors::End_Error when the user gives up.
+class Line_Dialogs {
+ public:
+  virtual ~Line_Dialogs() = default;
+  virtual std::u16string Get_Dialog_Line(std::u16string_view title, std::u16string_view prompt, int maximum,
+                                         int line, int column) = 0;
+  // Used as a message box: Title is the message, Prompt the way on.
+  virtual std::u16string Get_Masked_Line(std::u16string_view title, std::u16string_view prompt, int maximum,
+                                         int line, int column, bool visible) = 0;
+};
+
+class Devel_Editor;
+
+// What the devel mode lends the editor. Seize and Release bracket every
+// drawing (the devel screen lock); the helper calls come only outside them.
+class Editor_Host {
+ public:
+  virtual ~Editor_Host() = default;
+  virtual void Seize() {}
+  virtual void Release() {}
+  // The document panel in its frame, after every key that commits.
+  virtual void Draw_Document_Panel(const Devel_Editor&) {}
+  // Every frame and panel with the state label, after Ctrl+L and after the
+  // dialogs, which leave the screen cleared; the editor then draws its text.
+  virtual void Draw_Screen(const Devel_Editor&) {}
+  // The clock and goal-path threads: paused while a dialog owns the screen,
+  // refreshed after a key.
+  virtual void Pause_Helpers() {}
+  virtual void Resume_Helpers() {}
+  virtual void Refresh_Helpers() {}
+};
+
+// What a line printer did: rows used; Done is False when the window layer
+// refused a line.
+struct Put_Lines_Result {
+  bool Done = true;
+  int Rows = 0;
+};
+// Prints items First + 1 .. of a set inside a window, wrapped.
+using Put_Lines_Function =
+    std::function<Put_Lines_Result(const strings::Wide_String_Set&, const window::Window_Record&, int first)>;
+using Highlight_Function = std::function<bool(const std::filesystem::path&, strings::Wide_String_Set&)>;
+
+struct Editor_Services {
+  Line_Dialogs* Dialogs = nullptr;  // needed by New and Open
+  Editor_Host* Host = nullptr;      // none: no panels, no lock, no helpers
+  Put_Lines_Function Put_Lines;     // none: the text window stays blank
+  // The following default to the system clock, the start-up directory, an
+  // empty login name and Highlight_File.
+  std::function<docume::Calendar_Time()> Clock;
+  // The shell's working directory, against which typed names resolve.
+  std::function<std::filesystem::path()> Working_Directory;
+  // The logged-in user's login name (8-bit): greeting, copyright, owner.
+  std::function<std::string()> Logname;
+  Highlight_Function Highlight;
+};
+
+// The cursor in the document: Top_Line lines are scrolled above the text
+// window; Line_Cursor characters of line Current_Line stand before the
+// cursor, which is at (Cursor_Row, Cursor_Column) of the window.
+struct Document_Cursor {
+  int Top_Line = 0;
+  int Current_Line = 1;
+  std::u16string Line_Text;
+  int Line_Cursor = 0;
+  int Line_Length = 0;  // visible columns of Line_Text
+  int Cursor_Row = 1;
+  int Cursor_Column = 1;
+  bool operator==(const Document_Cursor&) const = default;
+};
+
+class Devel_Editor {
+ public:
+  static constexpr int Max_Line_Length = 256;
+  static constexpr int Default_Capacity = 16384;
+
+  // The text window's geometry comes from the layer's screen size: Text_Width
+  // = columns / 2 - 5, Text_Height = ((lines - 19) / 8) * 5 - 3, both at
+  // least 1. Range_Error for a capacity outside 1 .. 132072.
+  Devel_Editor(const window::Window& layer, Editor_Services services, int line_capacity = Default_Capacity);
+  Devel_Editor(const Devel_Editor&) = delete;
+  Devel_Editor& operator=(const Devel_Editor&) = delete;
+
+  // Keys of the Document state. Editing keys and the other control keys
+  // end by saving a changed document, highlighting it and showing it.
+  void Key(char16_t key);
+  void Key_Down();
+  void Key_Right();
+  void Key_Left();
+  void Key_Home();
+
+  // The state only, with the document's Opened flag: set on entering the
+  // Document state with a named document, cleared on entering the others.
+  void Enter_State(Editor_State_Type state);
+  Editor_State_Type State() const { return state_; }
+  bool Overwrite() const { return overwrite_; }
+  void Set_Overwrite(bool overwrite) { overwrite_ = overwrite; }
+
+  // Draws the text window with the document (highlighted, or plain when the
+  // highlighter fails or the file is behind the lines) or, with no document
+  // open, the help text. Called by the editor's own keys and by the devel
+  // mode's redraws, under the screen lock.
+  void Show_Text();
+  // The text window drawn again from the lines already prepared (cursor moves).
+  void Redraw_Text();
+  // The place of the text window; by default the one of the devel screen.
+  const std::optional<window::Window_Record>& Text_Frame() const { return text_frame_; }
+  void Set_Text_Frame(const window::Window_Record& frame) { text_frame_ = frame; }
+
+  const docume::Docume_Access& Document() const { return document_; }
+  bool Document_Open() const { return document_open_; }
+  // The file the document is saved to (the typed name resolved).
+  const std::filesystem::path& Document_Path() const { return document_path_; }
+  const strings::Wide_String_Set& Document_Lines() const { return document_lines_; }
+  const strings::Wide_String_Set& View_Lines() const { return view_lines_; }
+  int Shown_Lines() const { return shown_lines_; }
+  // Lines typed that the file does not hold yet (the last save failed).
+  bool Unsaved() const;
+
+  // The cursor; the devel mode moves it for Up and End and then calls
+  // Place_Cursor, which scrolls and sets the row and column from the line
+  // and character positions.
+  const Document_Cursor& Cursor() const { return cursor_; }
+  Document_Cursor& Cursor() { return cursor_; }
+  void Place_Cursor();
+
+  int Text_Width() const { return text_width_; }
+  int Text_Height() const { return text_height_; }
+  int Line_Capacity() const { return document_lines_.N; }
+
+ private:
+  class Screen_Hold;
+
+  void Insert(char16_t key);
+  void Tab();
+  void Enter();
+  void Backspace();
+  void Refresh_Screen();
+  void New_File();
+  void Open_File();
+
+  void Commit();
+  bool Save_If_Changed(std::u16string& failure);
+  bool Keep_Unsaved_Lines();
+  void Message_Box(std::u16string_view message, int line);
+  void After_Dialog();
+
+  std::u16string Line_At(int index) const;
+  void Store_Line(int index, std::u16string text);
+  void Insert_Line_After(int index, std::u16string text);
+  void Remove_Line(int index);
+  void Take_Line();
+  void Bell() const;
+  void After_Move(bool save_cursor);
+
+  docume::Calendar_Time Now() const;
+  std::filesystem::path Working_Directory() const;
+  std::string Logname() const;
+
+  const window::Window& layer_;
+  Editor_Services services_;
+  int screen_lines_;
+  int screen_columns_;
+  int text_width_;
+  int text_height_;
+  std::optional<window::Window_Record> text_frame_;
+
+  Editor_State_Type state_ = Editor_State_Type::COMMAND_STATE;
+  bool overwrite_ = false;
+  docume::Docume_Access document_;
+  bool document_open_ = false;
+  std::filesystem::path document_path_;
+  strings::Wide_String_Set document_lines_;
+  strings::Wide_String_Set view_lines_;
+  int shown_lines_ = 0;
+  Document_Cursor cursor_;
+
+  // Every change of the document's lines counts one revision; the file holds
+  // Saved_Revision and the view shows View_Revision.
+  std::uint64_t revision_ = 0;
+  std::optional<std::uint64_t> saved_revision_;
+  std::uint64_t fresh_revision_ = 0;  // the lines as New or Open left them
+  struct View_Key {
+    std::uint64_t revision;
+    bool from_file;
+    bool operator==(const View_Key&) const = default;
+  };
+  std::optional<View_Key> view_key_;
+};
+
+}  // namespace vx::center

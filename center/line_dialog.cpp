@@ -1,0 +1,68 @@
+#include "center/line_dialog.hpp"
+
+#include "console/ansi_console.hpp"
+
+namespace vx::center {
+
+namespace {
+
+using ansi_console::Color_Type;
+using errors::Require_In_Range;
+
+std::u16string Dialog(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
+                      int maximum, int line, int column, bool visible) {
+  const int lines = layer.Windows().Screen_Lines();
+  const int columns = layer.Windows().Screen_Columns();
+  Require_In_Range(maximum >= 0, "dialog maximum below 0");
+  const int width = static_cast<int>(prompt.size()) + maximum + 7;
+  Require_In_Range(line >= 1 && line <= lines, "dialog line off the screen");
+  Require_In_Range(column >= 1 && column <= columns, "dialog column off the screen");
+  Require_In_Range(lines >= 5, "screen too low for a dialog");
+  Require_In_Range(width <= columns, "dialog wider than the screen");
+  window::Window_Record w;
+  layer.Initialize(w, line, column, 5, width, Color_Type::CYAN, Color_Type::YELLOW);
+  const int text_column = static_cast<int>(prompt.size()) + 2;
+  const std::shared_ptr<console::Input_Source> input = console::Current_Input();
+  std::u16string typed;
+  for (;;) {
+    layer.Draw(w);
+    layer.Put_Text(w, 1, width / 2 - static_cast<int>(title.size()) / 2, Color_Type::YELLOW, title);
+    layer.Put_Text(w, 2, 2, Color_Type::CYAN, prompt);
+    if (!typed.empty()) {
+      if (visible)
+        layer.Put_Text(w, 2, text_column, Color_Type::WHITE, typed);
+      else
+        layer.Put_Text(w, 2, text_column, Color_Type::RED, std::u16string(typed.size(), u'*'));
+    }
+    const char16_t c = *input->Read(true);
+    if (c == 27) throw Escape_Pressed("dialog abandoned");
+    if (c == 127) {
+      if (typed.empty())
+        ansi_console::Beep();
+      else
+        typed.pop_back();
+    } else if (c == 10) {
+      return typed;
+    } else if (c < 32 || (c >= 0x80 && c < 0xA0)) {
+      // Other control characters mean nothing here.
+    } else if (static_cast<int>(typed.size()) >= maximum) {
+      ansi_console::Beep();
+    } else {
+      typed.push_back(c);
+    }
+  }
+}
+
+}  // namespace
+
+std::u16string Get_Dialog_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
+                               int maximum, int line, int column) {
+  return Dialog(layer, title, prompt, maximum, line, column, true);
+}
+
+std::u16string Get_Masked_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
+                               int maximum, int line, int column, bool visible) {
+  return Dialog(layer, title, prompt, maximum, line, column, visible);
+}
+
+}  // namespace vx::center

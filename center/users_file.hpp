@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/player.hpp"
+
+// The login's users file, "users.txt" in the home directory: 8 UTF-8 lines
+// per user (login name, password digest, full name, address, city code,
+// city, e-mail address, web address), no header, no separator.
+namespace vx::center::users_file {
+
+// The SHA-1 digest of Password narrowed to 8 bits (characters beyond
+// Latin-1 count as blanks), as 40 lower-case hexadecimal digits.
+std::string Digest(std::u16string_view password);
+
+// Home, the directory separator, then "users.txt".
+std::filesystem::path Users_Path(const std::string& home);
+
+struct Users_Read {
+  std::vector<player::User_Access> Users;
+  // False when the file could not be read, or ended inside a record (its
+  // complete records are in Users): such a file is never rewritten.
+  bool Whole = true;
+};
+
+// Reads an existing users file. Each record's Kind and Count come from the
+// persistent player variables, read again before each record.
+Users_Read Read_Users(const std::filesystem::path& path);
+
+// The file's bytes for Users.
+std::string Format_Users(const std::vector<player::User_Access>& users);
+
+// Replaces the file at Path with Users, readable by its owner only.
+void Write_Users(const std::filesystem::path& path, const std::vector<player::User_Access>& users);
+
+}  // namespace vx::center::users_file
