@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <memory>
-#include <typeinfo>
 
 #include "classes/notes_class.hpp"
 #include "console/output_sink.hpp"
@@ -22,22 +21,22 @@ std::string Image(float value) {
   return std::string(buffer, result.ptr);
 }
 
-// What failed, named for a reader.
-std::string Outcome(const std::exception& error) {
-  const char* kind = "error";
-  if (dynamic_cast<const intell::Is_Word*>(&error)) kind = "Is_Word";
-  else if (dynamic_cast<const intell::Cmd_Error*>(&error)) kind = "Cmd_Error";
-  else if (dynamic_cast<const windows_console::Metric_Error*>(&error)) kind = "Metric_Error";
-  else if (dynamic_cast<const errors::Capacity_Error*>(&error)) kind = "Capacity_Error";
-  else if (dynamic_cast<const errors::Length_Error*>(&error)) kind = "Length_Error";
-  else if (dynamic_cast<const errors::Reference_Error*>(&error)) kind = "Reference_Error";
-  else if (dynamic_cast<const errors::Range_Error*>(&error)) kind = "Range_Error";
-  else if (dynamic_cast<const errors::Spec_Error*>(&error)) kind = "Spec_Error";
-  return std::string(kind) + ": " + error.what();
+}  // namespace
+
+std::string Error_Kind(const std::exception& error) {
+  if (dynamic_cast<const intell::Is_Word*>(&error)) return "Is_Word";
+  if (dynamic_cast<const intell::Cmd_Error*>(&error)) return "Cmd_Error";
+  if (dynamic_cast<const windows_console::Metric_Error*>(&error)) return "Metric_Error";
+  if (dynamic_cast<const errors::Capacity_Error*>(&error)) return "Capacity_Error";
+  if (dynamic_cast<const errors::Length_Error*>(&error)) return "Length_Error";
+  if (dynamic_cast<const errors::Reference_Error*>(&error)) return "Reference_Error";
+  if (dynamic_cast<const errors::Range_Error*>(&error)) return "Range_Error";
+  if (dynamic_cast<const errors::Spec_Error*>(&error)) return "Spec_Error";
+  return "error";
 }
 
-// The inside of Window as a person sees it, one row a line.
-void Put_Window(std::ostream& out, vx::test::Screen& screen, const Window_Type& window) {
+std::vector<std::string> Window_Rows(const vx::test::Screen& screen, const Window_Type& window) {
+  std::vector<std::string> rows;
   for (int line = window.Line + 1; line <= window.Line + window.Height - 2; ++line) {
     std::u32string row;
     for (int column = window.Column + 1; column <= window.Column + window.Width - 2; ++column) {
@@ -46,7 +45,6 @@ void Put_Window(std::ostream& out, vx::test::Screen& screen, const Window_Type& 
       row += cell.Text.empty() ? U" " : cell.Text;
     }
     while (!row.empty() && row.back() == U' ') row.pop_back();
-    if (row.empty()) continue;
     std::u16string wide;
     for (char32_t c : row) {
       if (c > 0xFFFF) {
@@ -57,11 +55,10 @@ void Put_Window(std::ostream& out, vx::test::Screen& screen, const Window_Type& 
         wide += static_cast<char16_t>(c);
       }
     }
-    out << "| " << text::To_Utf8(wide) << '\n';
+    rows.push_back(text::To_Utf8(wide));
   }
+  return rows;
 }
-
-}  // namespace
 
 void Run_Session(std::istream& in, std::ostream& out, int lines, int columns) {
   classe::notes_class::Set_Width(columns);
@@ -78,7 +75,7 @@ void Run_Session(std::istream& in, std::ostream& out, int lines, int columns) {
       Execute_Command(terminal, terminal.Screen.User_View_Window, name);
       out << "outcome : ok\n";
     } catch (const std::exception& error) {
-      out << "outcome : " << Outcome(error) << '\n';
+      out << "outcome : " << Error_Kind(error) << ": " << error.what() << '\n';
     }
     out << "name    : " << Trimmed_Utf8(name) << '\n';
     out << "current : " << (terminal.Current ? Trimmed_Utf8(terminal.Current->Name) : "(none)") << '\n';
@@ -90,7 +87,8 @@ void Run_Session(std::istream& in, std::ostream& out, int lines, int columns) {
       out << "costs   : " << Image(terminal.Root->Low) << ' ' << Image(terminal.Root->High) << '\n';
     else
       out << "costs   : (no root)\n";
-    Put_Window(out, console.Shown(), terminal.Screen.User_View_Window);
+    for (const std::string& row : Window_Rows(console.Shown(), terminal.Screen.User_View_Window))
+      if (!row.empty()) out << "| " << row << '\n';
   }
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <exception>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "console/windows_console.hpp"
+#include "tests/support/screen.hpp"
 
 namespace vx::engine::test {
 
@@ -17,6 +22,12 @@ namespace vx::engine::test {
 //   costs   : the root's Low and High, or (no root)
 //   | each non-blank line of the view window
 // The screen is an in-process terminal emulator of Lines × Columns.
+// The kind of a failure ("Range_Error", "Is_Word", ...) alone.
+std::string Error_Kind(const std::exception& error);
+
+// Every line inside Window as a person sees it, trailing blanks removed.
+std::vector<std::string> Window_Rows(const vx::test::Screen& screen, const windows_console::Window_Type& window);
+
 void Run_Session(std::istream& in, std::ostream& out, int lines = 67, int columns = 240);
 
 }  // namespace vx::engine::test
