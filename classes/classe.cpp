@@ -15,15 +15,15 @@ Time Year_Start(int year) { return Time(sys_days(std::chrono::year(year) / Janua
 }  // namespace
 
 Time Calendar_First() { return Year_Start(Calendar_First_Year); }
-Time Calendar_Last() { return Year_Start(Calendar_Last_Year + 1) - nanoseconds(1); }
+Time Calendar_Last() { return Year_Start(Calendar_Last_Year + 1) - Time::duration(1); }
 
-Time Clock() { return time_point_cast<nanoseconds>(system_clock::now()); }
+Time Clock() { return time_point_cast<Time::duration>(system_clock::now()); }
 
 Time Add(Time time, Duration span) {
   std::int64_t sum = 0;
-  if (__builtin_add_overflow(time.time_since_epoch().count(), span.count(), &sum))
+  if (__builtin_add_overflow(time.time_since_epoch().count(), duration_cast<Time::duration>(span).count(), &sum))
     throw Time_Error("time out of the calendar's range");
-  const Time result{nanoseconds(sum)};
+  const Time result{Time::duration(sum)};
   if (result < Calendar_First() || result > Calendar_Last()) throw Time_Error("time out of the calendar's range");
   return result;
 }

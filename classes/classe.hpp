@@ -23,14 +23,15 @@ class Record_Writer;
 class Record_Reader;
 }  // namespace text_record
 
-// A calendar time, UTC, to the nanosecond.
-using Time = std::chrono::sys_time<std::chrono::nanoseconds>;
+// A calendar time, UTC, to the microsecond: fine enough for any date a
+// person types, and wide enough for the whole calendar.
+using Time = std::chrono::sys_time<std::chrono::microseconds>;
 
-// The calendar holds the years 1678 to 2261: every such time has a
+// The calendar holds the years 1901 to 2399: every such time has a
 // four-digit image and every sum of one with a duration is computed without
 // overflow before it is checked.
-inline constexpr int Calendar_First_Year = 1678;
-inline constexpr int Calendar_Last_Year = 2261;
+inline constexpr int Calendar_First_Year = 1901;
+inline constexpr int Calendar_Last_Year = 2399;
 Time Calendar_First();
 Time Calendar_Last();
 
@@ -43,7 +44,8 @@ class Time_Error : public errors::Range_Error {
 // The current calendar time.
 Time Clock();
 
-// Time + Span; Time_Error when the result leaves the calendar.
+// Time + Span, the span cut to whole microseconds; Time_Error when the
+// result leaves the calendar.
 Time Add(Time time, Duration span);
 
 // Exactly Days × 86,400 seconds; Range_Error beyond the duration's range

@@ -117,7 +117,7 @@ inline std::vector<Object_Access> Sample_Objects() {
     auto& p = dynamic_cast<plans_class::Plan_Class&>(o);
     p.Plan_Date = At("2024-03-05 10:00:00");
     p.Period = std::chrono::hours(1);
-    p.End_Date = p.Plan_Date + p.Period;
+    p.End_Date = Add(p.Plan_Date, p.Period);
     p.Description = Pad(W("weekly meeting"), plans_class::Description_Length);
   });
   add(ACTIVITY, "Shop", [](Abstracted_Class& o) {

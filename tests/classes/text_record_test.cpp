@@ -11,6 +11,8 @@ namespace {
 
 using text_record::Record_Reader;
 using text_record::Record_Writer;
+using text_record::Calendar_Image;
+using text_record::Read_Calendar;
 
 std::string Saved(const Abstracted_Class& object) {
   Record_Writer file;
@@ -242,9 +244,23 @@ TEST(Text_Record_Load, Malformed_Class_Values) {
 }
 
 TEST(Text_Record_Load, A_Plan_Ending_Outside_The_Calendar_Is_A_Time_Error) {
-  Record_Reader file(" 1\n2261-12-31 00:00:00\nName\n2261-12-31 00:00:00\n 172800.0\n\n 0\n");
+  Record_Reader file(" 1\n2399-12-31 00:00:00\nName\n2399-12-31 00:00:00\n 172800.0\n\n 0\n");
   plans_class::Plan_Class plan;
   EXPECT_THROW(plan.Load(file), Time_Error);
+}
+
+TEST(Text_Record_Load, The_Calendar_Holds_1901_To_2399) {
+  for (const char* date : {"1901-01-01 00:00:00", "2300-06-15 12:00:00", "2399-12-31 23:59:59"}) {
+    Record_Reader file(std::string(" 1\n") + date + "\nName\n" + date + "\n 0.0\n\n 0\n");
+    plans_class::Plan_Class plan;
+    EXPECT_NO_THROW(plan.Load(file)) << date;
+    EXPECT_EQ(Calendar_Image(plan.Created), date);
+  }
+  for (const char* date : {"1900-12-31 23:59:59", "2400-01-01 00:00:00"})
+    EXPECT_THROW(Read_Calendar(date), errors::Range_Error) << date;
+  EXPECT_THROW(Add(Calendar_Last(), std::chrono::microseconds(1)), Time_Error);
+  EXPECT_THROW(Add(Calendar_First(), -std::chrono::microseconds(1)), Time_Error);
+  EXPECT_EQ(Add(Read_Calendar("2300-02-28 00:00:00"), Days_Span(1)), Read_Calendar("2300-03-01 00:00:00"));
 }
 
 TEST(Text_Record_Load, Genre_Reads_In_Any_Case) {
