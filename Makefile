@@ -5,7 +5,7 @@ ASAN := build/asan
 TSAN := build/tsan
 CONFIGURE := cmake -G Ninja -Wno-dev
 
-.PHONY: run test all deps release-build clean
+.PHONY: run test all deps release-build clean update
 
 run: deps all
 	./bin/vexmor
@@ -30,6 +30,10 @@ test: deps
 
 deps:
 	@./scripts/install-deps
+
+# Run by the program after a rebuild of an upgraded version; nothing to do yet.
+update:
+	@:
 
 clean:
 	rm -rf build bin

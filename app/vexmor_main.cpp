@@ -1,6 +1,7 @@
 #include "app/vexmor_main.hpp"
 
 #include <cxxabi.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <exception>
@@ -9,6 +10,16 @@
 #include <string>
 #include <typeinfo>
 
+#include "app/center_port.hpp"
+#include "app/chain_values.hpp"
+#include "app/component_chain.hpp"
+#include "app/greeting.hpp"
+#include "app/main_menu.hpp"
+#include "app/rebuild.hpp"
+#include "app/sink_stream.hpp"
+#include "app/top_level.hpp"
+#include "console/input_source.hpp"
+#include "console/window.hpp"
 #include "core/applic.hpp"
 #include "core/attrib.hpp"
 #include "core/errors.hpp"
@@ -17,6 +28,7 @@
 #include "core/params.hpp"
 #include "core/shared.hpp"
 #include "core/text.hpp"
+#include "system/outils.hpp"
 
 namespace vx::app {
 namespace {
@@ -50,10 +62,27 @@ std::uint32_t Natural(std::string_view text) {
   return static_cast<std::uint32_t>(*value);
 }
 
+// Steps that hold the running center: build, initialise, greet, hand over,
+// serve the main menu; every way out halts the center first.
+int Run_Center(const Start_Values& values, std::u16string_view input_text, Main_Loop_Settings settings) {
+  Session_Terminal terminal;
+  Component_Chain chain(values, terminal);
+  Center_Control center(chain.Center(), terminal);
+  Sink_Stream out;
+  return Center_Level(center, out, [&] {
+    chain.Initialize_Center();
+    std::cout.flush();
+    chain.Draw_Greeting(settings.Logname, settings.Wait);
+    center.Start(errors::Mode_Type::AUTH_MODE, input_text);
+    Main_Menu_Loop loop(center, terminal, console::Console_Stream(), out, std::move(settings));
+    loop.Run();
+    return 0;
+  });
+}
+
 int Start(int argc, char** argv) {
-  // The greeting uses both; it comes with the rest of start-up.
-  [[maybe_unused]] const std::string lang = Environment("LANG");
-  [[maybe_unused]] const std::string logname = Environment("LOGNAME");
+  const std::string lang = Environment("LANG");
+  const std::string logname = Environment("LOGNAME");
 
   option::Set_Arguments(argc, argv);
   applic::Applic_Record application;
@@ -63,6 +92,8 @@ int Start(int argc, char** argv) {
   const auto version = application.Get_Parameter(Parameter_Id_Type::VERSION);
   const auto quiet = application.Get_Parameter(Parameter_Id_Type::QUIET);
   const auto update = application.Get_Parameter(Parameter_Id_Type::UPDATE);
+  const auto style = application.Get_Parameter(Parameter_Id_Type::STYLE);
+  const auto input_text = application.Get_Parameter(Parameter_Id_Type::INPUT_TEXT);
 
   if (help.Is_Set) {
     application.Help();
@@ -78,7 +109,46 @@ int Start(int argc, char** argv) {
     [[maybe_unused]] const bool same = wanted == shared::Version().Read();
   }
   if (!quiet.Is_Set) applic::Print_Parameters(application);
-  return 0;
+
+  Language_Type language = Language_Type::EN;
+  if (!quiet.Is_Set) {
+    const std::optional<Language_Type> read = Read_Language(lang);
+    if (!read) std::cout << "Uncknow language ; " << std::endl;
+    language = read.value_or(Language_Type::EN);
+    Console_Greeting(std::cout, language, logname, Sleep_Pause, true);
+  }
+
+  Start_Values values;
+  values.Lines = application.Lines();
+  values.Columns = application.Columns();
+  if (!Chain_Fits(values.Lines, values.Columns)) {
+    std::cout.flush();
+    const auto geometry = application.Get_Parameter(Parameter_Id_Type::GEOMETRY);
+    const std::string given = geometry.Value ? text::To_Utf8(*geometry.Value) : std::string();
+    std::cerr << Product_Name << ": the geometry " << given << " (" << values.Lines << " lines, " << values.Columns
+              << " columns) is below the minimum of " << Minimum_Lines << " lines and " << Minimum_Columns
+              << " columns" << std::endl;
+    return 1;
+  }
+
+  if (style.Is_Set) {
+    try {
+      values.Style = Style_Value(style.Value ? text::Narrow(*style.Value) : std::string());
+    } catch (...) {
+      std::cout << "Style error : not an style" << std::endl;
+      throw;
+    }
+  }
+
+  const std::u16string input = input_text.Is_Set && input_text.Value ? *input_text.Value : std::u16string();
+
+  Main_Loop_Settings settings;
+  settings.Language = language;
+  settings.Logname = logname;
+  settings.Input_Is_Terminal = ::isatty(STDIN_FILENO) == 1;
+  settings.Restart_Program = Restart_Program();
+  settings.Restart_Arguments = outils::Command_Line_Arguments();
+  return Run_Center(values, input, std::move(settings));
 }
 
 }  // namespace
@@ -95,6 +165,9 @@ Version_Record To_Version(std::string_view text) {
     const std::string_view minor =
         last_dot > first_dot ? text.substr(first_dot + 1, last_dot - first_dot - 1) : std::string_view();
     result.Minor = Natural(minor);
+    // Read too, or an upgrade could never change the stored major.
+    const std::string_view major = text.substr(0, first_dot);
+    result.Major = major.empty() ? 0 : Natural(major);
     return result;
   } catch (...) {
     std::cout << "Exception in To_Version when updating version." << std::endl;
@@ -108,6 +181,10 @@ int Run(int argc, char** argv) {
     // reported like any other error, not left to abort the process.
     files::Capture_Start_Directory();
     return Start(argc, argv);
+  } catch (const errors::End_Error& error) {
+    if (!Is_Input_End(error)) return Report(error);
+    std::cout << "Program aborted by user" << std::endl;
+    return 0;
   } catch (const errors::Spec_Error& error) {
     std::cout << "Specification Error" << std::endl;
     return Report(error);

@@ -149,8 +149,9 @@ struct Run_Outcome {
 
 class Spawn_Setup {
  public:
-  explicit Spawn_Setup(int output_fd) {
+  explicit Spawn_Setup(int output_fd, const std::optional<std::filesystem::path>& working_directory = {}) {
     ::posix_spawn_file_actions_init(&actions_);
+    if (working_directory) ::posix_spawn_file_actions_addchdir_np(&actions_, working_directory->c_str());
     ::posix_spawnattr_init(&attributes_);
     // The output goes to 1 and 2 before 0 is reopened, in case the capture itself is 0.
     ::posix_spawn_file_actions_adddup2(&actions_, output_fd, 1);
@@ -183,7 +184,7 @@ class Spawn_Setup {
 };
 
 Run_Outcome Run(const std::string& executable, std::string_view program, const std::vector<std::string>& arguments,
-                int output_fd) {
+                int output_fd, const std::optional<std::filesystem::path>& working_directory = {}) {
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
   words.emplace_back(program);
@@ -194,7 +195,7 @@ Run_Outcome Run(const std::string& executable, std::string_view program, const s
   argv.push_back(nullptr);
 
   Run_Outcome outcome;
-  const Spawn_Setup setup(output_fd);
+  const Spawn_Setup setup(output_fd, working_directory);
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, executable.c_str(), setup.Actions(), setup.Attributes(), argv.data(), environ);
   if (error != 0) {
@@ -314,7 +315,8 @@ std::optional<std::filesystem::path> Home_Directory() {
 }
 
 result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
-                                            std::string_view output_name) {
+                                            std::string_view output_name,
+                                            const std::optional<std::filesystem::path>& working_directory) {
   result::Spawn_Result_Record result;
   const std::optional<Prepared> prepared = Prepare(result, program, arguments, output_name);
   if (!prepared) return result;
@@ -328,7 +330,7 @@ result::Spawn_Result_Record Execute_Program(std::string_view program, const std:
   }
   const Capture_File capture(name, fd);
   result.Output_File = text::Widen(name);
-  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd());
+  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd(), working_directory);
   result.Return_Code = outcome.code;
   if (!outcome.ran) return result;
   result.Lines = Lines_Of(Read_From_Start(capture.Fd(), capture.Path()));
@@ -366,7 +368,10 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
 }
 
 result::Spawn_Result_Record Execute(std::string_view command, std::string_view output_name) {
-  return From_Text(command, output_name, Execute_Program);
+  return From_Text(command, output_name,
+                   [](std::string_view program, const std::vector<std::string>& arguments, std::string_view name) {
+                     return Execute_Program(program, arguments, name);
+                   });
 }
 
 result::Spawn_Result_Record Execute_Append(std::string_view command, std::string_view log_name) {

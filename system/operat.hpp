@@ -36,9 +36,11 @@ std::optional<std::filesystem::path> Home_Directory();
 // beside Home/Output_Name and read back into Lines; the file is deleted.
 // Success is True once the program ran to its end; Return_Code is its exit
 // status (128 + signal number when killed), 127 when it was not found, the
-// error number when the capture file, the start or the wait failed.
+// error number when the capture file, the start or the wait failed. With a
+// Working_Directory the program runs there, whatever the current directory.
 result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
-                                            std::string_view output_name);
+                                            std::string_view output_name,
+                                            const std::optional<std::filesystem::path>& working_directory = {});
 
 // Runs Program with Arguments, appends its output to Home/Log_Name (created
 // when missing) and returns the whole log in Lines. Success is True when the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <sstream>
 
 #include "core/applic.hpp"
@@ -48,20 +49,78 @@ TEST_F(Vexmor_Test, EarlyEnds) {
       {{"-h", "-v"}, help},
       {{"-vh"}, help},
       {{"-v"}, "0.7.5a\n"},
-      {{}, ""},
-      {{"-q", "-g", "24x80"}, ""},
-      {{"-g", "24x80", "-q", "-u", ""}, ""},
-      {{"-r", "-g24x80"}, "GEOMETRY setted with parameter : 24x80 ; \nREUSE setted without parameter.\n"},
-      {{"-u", "0.7.6a"}, "UPDATE setted with parameter : 0.7.6a ; \n"},
+      {{"-v", "-g", "24x80"}, "0.7.5a\n"},
   };
   for (const Case& c : cases) {
     const Program_Result result = Vexmor(c.arguments);
-    const std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
-    EXPECT_EQ(result.Out, c.out) << what;
-    EXPECT_EQ(result.Err, "") << what;
-    EXPECT_EQ(result.Status, 0) << what;
+    EXPECT_EQ(result.Out, c.out) << c.arguments[0];
+    EXPECT_EQ(result.Err, "") << c.arguments[0];
+    EXPECT_EQ(result.Status, 0) << c.arguments[0];
   }
   EXPECT_TRUE(std::filesystem::is_empty(home_.Path())) << "nothing written";
+}
+
+// Refused before anything is built: no window, no thread, nothing written.
+TEST_F(Vexmor_Test, GeometriesTooSmallForTheScreenAreRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::string minimum = " is below the minimum of 39 lines and 207 columns\n";
+  const Case cases[] = {
+      {{"-q", "-g", "24x80"}, "vexmor: the geometry 24x80 (24 lines, 80 columns)" + minimum},
+      {{"-q", "-g", "100"}, "vexmor: the geometry 100 (56 lines, 160 columns)" + minimum},
+      {{"-q", "-g", "38x240"}, "vexmor: the geometry 38x240 (38 lines, 240 columns)" + minimum},
+      {{"-q", "-g67x206"}, "vexmor: the geometry 67x206 (67 lines, 206 columns)" + minimum},
+      {{"-g", "24x80", "-q", "-u", ""}, "vexmor: the geometry 24x80 (24 lines, 80 columns)" + minimum},
+      {{"-q", "-g", "24x80", "-u", "0.7.6a", "-s", "pink"}, "vexmor: the geometry 24x80 (24 lines, 80 columns)" + minimum},
+  };
+  for (const Case& c : cases) {
+    const Program_Result result = Vexmor(c.arguments);
+    EXPECT_EQ(result.Out, "") << c.arguments[2];
+    EXPECT_EQ(result.Err, c.err) << c.arguments[2];
+    EXPECT_EQ(result.Status, 1) << c.arguments[2];
+  }
+  const Program_Result too_many = Vexmor({"-q", "-g", "83x240"});
+  EXPECT_EQ(too_many.Out, "");
+  EXPECT_NE(too_many.Err.find("vexmor: vx::errors::Range_Error: "), std::string::npos) << too_many.Err;
+  EXPECT_EQ(too_many.Status, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(home_.Path())) << "nothing written";
+}
+
+TEST_F(Vexmor_Test, AStyleThatIsNoStyleStopsStartUp) {
+  const Program_Result result = Vexmor({"-q", "-s", "pink"});
+  EXPECT_EQ(result.Out, "Style error : not an style\n");
+  EXPECT_NE(result.Err.find("vexmor: vx::errors::Range_Error: "), std::string::npos) << result.Err;
+  EXPECT_EQ(result.Status, 1);
+}
+
+// The greeting comes before the geometry is looked at, in the language of LANG.
+TEST_F(Vexmor_Test, TheConsoleGreetingSpeaksTheLanguageOfLang) {
+  const std::string sentence = "I come from the France !\n";
+  struct Case {
+    std::optional<std::string> lang;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"fr_FR.UTF-8", "\n---------------------\n-- Salut \x1b[01;36mtester\x1b[00m !  --\n\n\n" + sentence},
+      {"C", "Uncknow language ; \n\n---------------------\n-- Hello \x1b[01;36mtester\x1b[00m !  --\n\n" + sentence},
+      {std::nullopt,
+       "Uncknow language ; \n\n---------------------\n-- Hello \x1b[01;36mtester\x1b[00m !  --\n\n" + sentence},
+  };
+  std::vector<std::future<Program_Result>> runs;
+  for (const Case& c : cases)
+    runs.push_back(std::async(std::launch::async, [&c] {
+      return vx::test::Run_Program(VEXMOR_PROGRAM, {"-g", "24x80", "-s", "pink"},
+                                   {{"LANG", c.lang}, {"LOGNAME", "tester"}});
+    }));
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Program_Result result = runs[i].get();
+    EXPECT_EQ(result.Out, "GEOMETRY setted with parameter : 24x80 ; \nSTYLE setted with parameter : pink ; \n" +
+                              cases[i].out)
+        << i;
+    EXPECT_EQ(result.Status, 1);
+  }
 }
 
 TEST_F(Vexmor_Test, VersionComesFromItsFile) {
@@ -122,11 +181,11 @@ TEST_F(Vexmor_Test, AVanishedWorkingDirectoryIsReportedNotAborted) {
   EXPECT_NE(result.Err.find("vexmor: "), std::string::npos) << result.Err;
 }
 
-TEST(To_Version, ReadsMinorRevisionAndRelease) {
+TEST(To_Version, ReadsMajorMinorRevisionAndRelease) {
   const std::pair<const char*, const char*> good[] = {
-      {"0.8.0b", "0.8.0b"}, {"1.8.0b", "0.8.0b"}, {"5.7.6a", "0.7.6a"}, {"0.7.6a", "0.7.6a"}, {".10.20r", "0.10.20r"}};
+      {"0.8.0b", "0.8.0b"}, {"1.8.0b", "1.8.0b"}, {"5.7.6a", "5.7.6a"}, {"0.7.6a", "0.7.6a"}, {".10.20r", "0.10.20r"}};
   for (const auto& [text, image] : good) EXPECT_EQ(vx::app::To_Version(text).Image(), image) << text;
-  for (const char* bad : {"0.8.0", "0.8.0B", "8.0b", "0.8.-1a", "0.8.a", "0..1a", "b", "0.8.", ""}) {
+  for (const char* bad : {"0.8.0", "0.8.0B", "8.0b", "0.8.-1a", "-1.8.0a", "x.8.0a", "0.8.a", "0..1a", "b", "0.8.", ""}) {
     ::testing::internal::CaptureStdout();
     EXPECT_THROW(vx::app::To_Version(bad), vx::errors::Range_Error) << bad;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Exception in To_Version when updating version.\n") << bad;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/center_port.hpp"
+#include "app/chain_values.hpp"
+#include "app/greeting.hpp"
+#include "console/window.hpp"
+#include "console/windows_console.hpp"
+
+// The program's parts, built once from the geometry, the style and the two
+// fixed names, each owned by the part that builds it. Destroying the chain
+// halts and joins every thread it started, the latest first, so a failure
+// half-way through the build unwinds cleanly.
+namespace vx::app {
+
+inline constexpr std::string_view Glossary_Name = "glossary.txt";
+inline constexpr std::string_view Network_Name = "vexmor";
+inline constexpr std::string_view Lexicon_File = "data/Lexique383.tsv";
+inline constexpr int Users_Capacity = 10000;
+
+struct Start_Values {
+  int Lines = 67;
+  int Columns = 240;
+  Style_Type Style = Style_Type::COLOR_AND_COLOR;
+};
+
+class Component_Chain {
+ public:
+  // Builds every part up to the center and starts the center's threads.
+  // Range_Error for a geometry the chain cannot be built with.
+  explicit Component_Chain(const Start_Values& values, Terminal_Port& terminal);
+  Component_Chain(const Component_Chain&) = delete;
+  Component_Chain& operator=(const Component_Chain&) = delete;
+  ~Component_Chain();
+
+  const Chain_Values& Values() const { return values_; }
+  const windows_console::Windows_Console& Windows() const { return windows_; }
+  const window::Window& The_Window() const { return the_window_; }
+  // How far the build got: 0 .. 12.
+  int Stage() const { return stage_; }
+
+  Center_Port& Center();
+  // The center's data: lexicon, glossary, networks, samples, objects files;
+  // then its copy of the ranked-class table.
+  void Initialize_Center();
+  // The main window and the greeting box, kept on the screen for Box_Wait.
+  void Draw_Greeting(std::string_view logname, const Pause& pause);
+
+ private:
+  struct Parts;
+  Chain_Values values_;
+  windows_console::Windows_Console windows_;
+  window::Window the_window_;
+  int stage_ = 0;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace vx::app

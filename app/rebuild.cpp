@@ -1,0 +1,121 @@
+#include "app/rebuild.hpp"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/shared.hpp"
+#include "core/text.hpp"
+#include "system/compil.hpp"
+#include "system/operat.hpp"
+
+extern char** environ;
+
+namespace vx::app {
+
+namespace {
+
+// The stamping operations talk on standard output; our own lines go through
+// the console sink, so each side is flushed before the other speaks.
+void Flush_Standard_Output(std::ostream& out) {
+  out.flush();
+  std::cout.flush();
+}
+
+void Make(std::ostream& out, const std::string& target, std::string_view capture_name) {
+  Flush_Standard_Output(out);
+  const result::Spawn_Result_Record made =
+      operat::Execute_Program("make", {target}, capture_name, files::Start_Directory());
+  if (made.Success && made.Return_Code == 0) return;
+  out << "make " << target << " ended with status " << made.Return_Code << '\n';
+  if (made.Lines)
+    for (const std::u16string& line : *made.Lines) out << text::To_Utf8(line) << '\n';
+  out.flush();
+}
+
+// Restores SIGINT's handling when the wait is over, however it ends.
+class Ignore_Interrupt {
+ public:
+  Ignore_Interrupt() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &previous_);
+  }
+  Ignore_Interrupt(const Ignore_Interrupt&) = delete;
+  Ignore_Interrupt& operator=(const Ignore_Interrupt&) = delete;
+  ~Ignore_Interrupt() { ::sigaction(SIGINT, &previous_, nullptr); }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+}  // namespace
+
+std::filesystem::path Restart_Program() { return files::Start_Directory() / "bin" / "vexmor"; }
+
+void Rebuild_Sources(std::ostream& out) {
+  Flush_Standard_Output(out);
+  shared::New_Description().Write(compil::Stamp_Specs());
+  shared::New_Action().Write(compil::Stamp_Bodies());
+  if (shared::New_Description().Read()) compil::Upgrade_Minor();
+  if (shared::New_Action().Read()) compil::Upgrade_Revision();
+  const bool description = shared::New_Description().Read();
+  const bool action = shared::New_Action().Read();
+  if (description && action)
+    compil::Upgrade_Major();
+  else
+    compil::Upgrade_Release();
+  Make(out, "all", "Err.txt");
+  Make(out, "update", "Out_File.txt");
+  Version_Record version = shared::Version().Read();
+  const std::int32_t status = compil::Next_Version(version);
+  shared::Version().Write(version);
+  Flush_Standard_Output(out);
+  // -1 (no new version wanted) and -2 (advanced) are the normal outcomes.
+  if (status == -6) out << "The revision is at its limit; the version stays " << version.Image() << '\n';
+  out.flush();
+}
+
+int Run_Restart(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.push_back(program.string());
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const Ignore_Interrupt ignore;
+  // The child starts with default signal handling and nothing blocked, not
+  // with what our threads and the ignored SIGINT would leave it.
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigset_t all;
+  ::sigemptyset(&none);
+  ::sigfillset(&all);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setsigdefault(&attributes, &all);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
+  if (error != 0)
+    throw errors::Io_Error(errors::System_Message("cannot start " + program.string(), error), error);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR)
+      throw errors::Io_Error(errors::System_Message("cannot wait for " + program.string(), errno), errno);
+  }
+  return status;
+}
+
+}  // namespace vx::app

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Stamping the sources, running make and starting the program again.
+namespace vx::app {
+
+// bin/vexmor of the start-up directory, by its absolute path: a cd typed in
+// a mode must not change which program comes back.
+std::filesystem::path Restart_Program();
+
+// Stamps the version constants of the sources changed since the upgrade,
+// runs "make all" and "make update" in the start-up directory and advances
+// the stored version. A failing make is told with its status and lines; the
+// steps go on.
+void Rebuild_Sources(std::ostream& out);
+
+// Starts Program with Arguments exactly as given, on this terminal, and
+// waits for it to end; Ctrl+C meanwhile is the child's alone. Returns its
+// wait status. Io_Error when it cannot be started.
+int Run_Restart(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+}  // namespace vx::app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include "app/center_port.hpp"
+#include "console/terminal_session.hpp"
+#include "core/errors.hpp"
+
+// How the program ends once the center's threads exist: every way out halts
+// the center first, so no thread is left waiting and the objects can go.
+namespace vx::app {
+
+// The end of the keyboard, as the main thread's prompts and the center
+// report it (a data file that ends early is another error).
+bool Is_Input_End(const errors::End_Error& error);
+
+// Runs Body, the part of the program that holds the running center. End of
+// input: "End error : Program aborted by user", the center halted, status 0.
+// Spec_Error and Impl_Limit: their line, the center halted, the error passed
+// on; any other error: the center halted, the error passed on.
+int Center_Level(Center_Control& center, std::ostream& out, const std::function<int()>& body);
+
+// The real terminal: the one session of the program, ended (and the
+// terminal's own settings back) before another program gets it.
+class Session_Terminal : public Terminal_Port {
+ public:
+  Session_Terminal() : session_(std::in_place) {}
+  void Key_Mode() override;
+  void Line_Mode() override;
+  void Restore() override { session_.reset(); }
+
+ private:
+  std::optional<console::Terminal_Session> session_;
+};
+
+}  // namespace vx::app
