@@ -17,6 +17,7 @@
 
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "engine/status_line.hpp"
 
 namespace vx::server {
 namespace {
@@ -218,7 +219,7 @@ task::Call_Status Listener::Halt() {
 }
 
 void Listener::Open(Sockets& sockets) {
-  out_ << "Server initialize sockets..." << std::endl;
+  engine::Put_Status_Line(out_, "Server initialize sockets...");
   auto fail = [](const std::string& what) {
     const int error = errno;
     throw errors::Io_Error(errors::System_Message("Server: cannot " + what, error), error);
@@ -242,7 +243,7 @@ void Listener::Open(Sockets& sockets) {
   if (::getsockname(sockets.listening.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
     fail("read the bound port");
   port_ = ntohs(address.sin_port);
-  out_ << "Server sockets initialized." << std::endl;
+  engine::Put_Status_Line(out_, "Server sockets initialized.");
 }
 
 void Listener::Body() {
@@ -279,7 +280,7 @@ void Listener::Serve(Sockets& sockets) {
       polled_slots.push_back(&slot);
     }
     if (::poll(polled.data(), polled.size(), -1) < 0) {
-      if (errno != EINTR) out_ << "aborted" << std::endl;
+      if (errno != EINTR) engine::Put_Status_Line(out_, "aborted");
       continue;
     }
     if (woken(polled[1])) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors.hpp"
+#include "engine/status_line.hpp"
 
 namespace vx::search {
 
@@ -181,12 +182,12 @@ void Astar_Task::Body() {
       continue;
     }
     if (task_.Accept(all, settings_.Step_Period) == Entry::Halt) {
-      out_ << "Astar task  : exit process" << std::endl;
+      engine::Put_Status_Line(out_, "Astar task  : exit process");
       break;
     }
     search_.Step();
   }
-  out_ << std::endl << "Astar task halted." << std::endl;
+  engine::Put_Status_Line(out_, "\nAstar task halted.");
 }
 
 }  // namespace vx::path_finding

@@ -12,6 +12,7 @@
 #include "core/text.hpp"
 #include "engine/engine.hpp"
 #include "engine/intell.hpp"
+#include "engine/status_line.hpp"
 
 namespace vx::engine {
 namespace {
@@ -122,7 +123,7 @@ std::span<const Class_Tag_Type> Successor_Classes(Class_Tag_Type tag) {
 
 std::vector<Object_Access> Successors(const Object_Access& e, std::ostream& out) {
   if (!e) {
-    out << "Successors : E = null" << std::endl;
+    Put_Status_Line(out, "Successors : E = null");
     throw errors::Spec_Error("Successors : E = null");
   }
   const std::span<const Class_Tag_Type> row = Successor_Classes(e->Tag());

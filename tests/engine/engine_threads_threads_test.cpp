@@ -1,0 +1,94 @@
+#include "engine/engine_threads.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/errors.hpp"
+#include "engine/intell.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vx::Class_Tag_Type;
+using vx::classe::Object_Access;
+using vx::task::Call_Status;
+using T = Class_Tag_Type;
+using vx::engine::Engine_Astar_Task;
+using vx::path_finding::Astar_Settings;
+using vx::path_finding::Astar_Task;
+
+Object_Access Make(T tag, const char16_t* name) {
+  Object_Access object = vx::intell::New_Object(tag);
+  object->Name = vx::classe::Pad(name, vx::classe::Name_Length);
+  return object;
+}
+
+Astar_Settings Quick(std::size_t max_nodes = 100'000) {
+  Astar_Settings settings;
+  settings.Step_Period = 1ms;
+  settings.Start_Pause = 1ms;
+  settings.Max_Nodes = max_nodes;
+  return settings;
+}
+
+TEST(Engine_Astar_Task, PollsSeeTheEndOnePollLate) {
+  std::ostringstream out;
+  Astar_Task search(Quick(), out);
+  {
+    Engine_Astar_Task front(search, {}, out);
+    vx::classe::Abstracted_Vectors path;
+    bool done = false;
+    ASSERT_EQ(front.Get_Path(path, done), Call_Status::SERVED);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(path.Length(), 0);
+    ASSERT_EQ(front.Request(Make(T::NOTE, u"Ann"), Make(T::NOTE, u"Ann")), Call_Status::SERVED);
+    // Polls report a running search until one sees it over; the next one
+    // says done, with the same path.
+    int polls = 0;
+    do {
+      path = vx::classe::Abstracted_Vectors();
+      ASSERT_EQ(front.Get_Path(path, done), Call_Status::SERVED);
+      EXPECT_FALSE(done);
+      ++polls;
+    } while (path.Length() == 0 && polls < 100'000);
+    EXPECT_EQ(path.Length(), 1);
+    vx::classe::Abstracted_Vectors again;
+    ASSERT_EQ(front.Get_Path(again, done), Call_Status::SERVED);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(again.Length(), 1);
+    EXPECT_EQ(front.Halt(), Call_Status::SERVED);
+  }
+  EXPECT_EQ(search.Halt(), Call_Status::SERVED) << "halting the front door leaves the search running";
+}
+
+TEST(Engine_Astar_Task, LongPathsAreCutToTwentyFour) {
+  std::ostringstream out;
+  Astar_Task search(Quick(2'000), out);
+  Engine_Astar_Task front(search, {}, out);
+  ASSERT_EQ(front.Request(Make(T::UNIVERSE, u"Ann"), Make(T::NOTE, u"Zed")), Call_Status::SERVED);
+  bool done = false;
+  vx::classe::Abstracted_Vectors path;
+  while (!done) {
+    path = vx::classe::Abstracted_Vectors();
+    ASSERT_EQ(front.Get_Path(path, done), Call_Status::SERVED);
+  }
+  EXPECT_EQ(path.Length(), 24);
+  EXPECT_EQ(front.Halt(), Call_Status::SERVED);
+  EXPECT_EQ(search.Halt(), Call_Status::SERVED);
+}
+
+TEST(Engine_Astar_Task, ARequestToAStoppedSearchIsAnError) {
+  std::ostringstream out;
+  Astar_Task search(Quick(), out);
+  EXPECT_EQ(search.Halt(), Call_Status::SERVED);
+  Engine_Astar_Task front(search, {}, out);
+  EXPECT_THROW(front.Request(Make(T::NOTE, u"Ann"), Make(T::NOTE, u"Ann")), vx::errors::Use_Error);
+  vx::classe::Abstracted_Vectors path;
+  bool done = false;
+  EXPECT_EQ(front.Get_Path(path, done), Call_Status::SERVED);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(front.Halt(), Call_Status::SERVED);
+}
+
+}  // namespace
