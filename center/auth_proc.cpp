@@ -98,6 +98,8 @@ void Auth_Proc::Run() {
       continue;
     } catch (const errors::End_Error&) {
       throw;  // the input is gone: no attempt can succeed
+    } catch (const errors::Io_Error&) {
+      throw;  // so is the terminal
     } catch (const std::exception&) {
       Deny();
       continue;

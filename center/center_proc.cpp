@@ -44,6 +44,8 @@ void Center_Proc::Console_Call(Call&& call) {
     ansi_console::Beep();
   } catch (const errors::End_Error&) {
     End_Of_Input();
+  } catch (const errors::Io_Error&) {
+    End_Of_Input();  // the terminal is gone: no key will come
   } catch (const std::exception&) {
     ansi_console::Beep();
   }
@@ -56,6 +58,8 @@ void Center_Proc::Take_Start(Mode_Type mode, std::u16string_view input) {
   } catch (const Escape_Pressed&) {
     throw;
   } catch (const errors::End_Error&) {
+    End_Of_Input();
+  } catch (const errors::Io_Error&) {
     End_Of_Input();
   }
 }
@@ -188,6 +192,9 @@ void Center_Proc::Poll_Once() {
   try {
     c = console::Current_Input()->Read(false);
   } catch (const errors::End_Error&) {
+    End_Of_Input();
+    return;
+  } catch (const errors::Io_Error&) {
     End_Of_Input();
     return;
   } catch (const std::exception&) {
