@@ -33,8 +33,8 @@ std::shared_ptr<Acc_Line_Class> Create(const window::Window& the_window, const w
                                        std::u16string_view name, std::u16string_view designation, std::int64_t sum,
                                        std::int32_t delay) {
   auto object = std::make_shared<Acc_Line_Class>();
-  object->Designation = Fit(designation, Designation_Length);
-  object->Name = Fit(name, Name_Length);
+  object->Designation = Fit(designation, Designation_Length, "Designation");
+  object->Name = Fit(name, Name_Length, "Name");
   object->Sum = Sum_Type::Convert(sum);
   object->Date_Op = Clock();
   object->Date_Va = Add(object->Date_Op, Days_Span(delay));

@@ -23,7 +23,7 @@ template <typename Account>
 std::shared_ptr<Account> Create_Account(const window::Window& the_window, const windows_console::Window_Type& window,
                                         std::u16string_view name) {
   auto object = std::make_shared<Account>();
-  object->Name = Fit(name, Name_Length);
+  object->Name = Fit(name, Name_Length, "Name");
   view::Short_View(the_window, window, *object);
   return object;
 }
@@ -89,6 +89,6 @@ std::u16string Help_Saving(const window::Window& the_window, const windows_conso
   return Help_Account(the_window, window, "create Saved_Ac NAME");
 }
 
-std::u16string Get_Name(std::u16string_view line) { return Rest_After_Blank(line, 2, Name_Length); }
+std::u16string Get_Name(std::u16string_view line) { return Rest_After_Blank(line, 2, Name_Length, "Name"); }
 
 }  // namespace vx::classe::accounting

@@ -34,12 +34,12 @@ std::shared_ptr<Activity_Class> Create(const window::Window& the_window, const w
                                        std::u16string_view address, std::u16string_view ste_type,
                                        std::u16string_view affilia, std::u16string_view fiscal) {
   auto object = std::make_shared<Activity_Class>();
-  object->Name = Fit(name, Name_Length);
-  object->Raison = Fit(raison, Raison_Length);
-  object->Address = Fit(address, Address_Length);
-  object->Ste_Type = Fit(ste_type, Ste_Type_Length);
-  object->Affilia = Fit(affilia, Affilia_Length);
-  object->Fiscal = Fit(fiscal, Fiscal_Length);
+  object->Name = Fit(name, Name_Length, "Name");
+  object->Raison = Fit(raison, Raison_Length, "Raison");
+  object->Address = Fit(address, Address_Length, "Address");
+  object->Ste_Type = Fit(ste_type, Ste_Type_Length, "Ste_Type");
+  object->Affilia = Fit(affilia, Affilia_Length, "Affilia");
+  object->Fiscal = Fit(fiscal, Fiscal_Length, "Fiscal");
   Print(*object, the_window, window, 1);
   return object;
 }

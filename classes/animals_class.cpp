@@ -37,7 +37,7 @@ void Animal_Class::Load(text_record::Record_Reader& file) {
 std::shared_ptr<Animal_Class> Create(const window::Window& the_window, const windows_console::Window_Type& window,
                                      Genre_Type genre, std::u16string_view name) {
   auto object = std::make_shared<Animal_Class>();
-  object->Name = Fit(name, Name_Length);
+  object->Name = Fit(name, Name_Length, "Name");
   object->Genre = genre;
   view::Short_View(the_window, window, *object, text::Widen("Genre   : " + std::string(Image(genre))));
   return object;

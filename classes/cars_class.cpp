@@ -21,10 +21,10 @@ std::shared_ptr<Car_Class> Create(const window::Window& the_window, const window
                                   std::u16string_view name, std::u16string_view mark, std::u16string_view genre,
                                   std::u16string_view immat) {
   auto object = std::make_shared<Car_Class>();
-  object->Name = Fit(name, Name_Length);
-  object->Mark = Fit(mark, Field_Length);
-  object->Genre = Fit(genre, Field_Length);
-  object->Immat = Fit(immat, Field_Length);
+  object->Name = Fit(name, Name_Length, "Name");
+  object->Mark = Fit(mark, Field_Length, "Mark");
+  object->Genre = Fit(genre, Field_Length, "Genre");
+  object->Immat = Fit(immat, Field_Length, "Immat");
   Print(*object, the_window, window, 1);
   return object;
 }

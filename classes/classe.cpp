@@ -1,7 +1,9 @@
 #include "classes/classe.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "classes/text_record.hpp"
 #include "core/text.hpp"
@@ -49,6 +51,15 @@ Coordonate_Type::Coordonate_Type(std::int32_t arity) {
   if (arity < 0) throw errors::Range_Error("negative arity");
   position_.resize(static_cast<std::size_t>(arity));
 }
+
+Coordonate_Type& Coordonate_Type::operator=(const Coordonate_Type& other) {
+  if (other.Arity() != Arity()) throw errors::Range_Error("coordinate of another arity");
+  position_ = other.position_;
+  T = other.T;
+  return *this;
+}
+
+Coordonate_Type& Coordonate_Type::operator=(Coordonate_Type&& other) { return *this = std::as_const(other); }
 
 Position_Type& Coordonate_Type::Position(std::int32_t index) {
   if (index < 1 || index > Arity()) throw errors::Range_Error("coordinate index out of range");
@@ -186,11 +197,25 @@ std::u16string Blanks(std::int32_t width) { return std::u16string(static_cast<st
 
 std::u16string Pad(std::u16string_view text, std::int32_t width) {
   std::u16string result = Blanks(width);
-  result.replace(0, std::min(text.size(), result.size()), text.substr(0, result.size()));
+  std::size_t kept = std::min(text.size(), result.size());
+  // A cut between the two halves of a pair would leave half a character.
+  if (kept < text.size() && kept > 0 && text[kept - 1] >= 0xD800 && text[kept - 1] <= 0xDBFF) --kept;
+  result.replace(0, kept, text.substr(0, kept));
   return result;
 }
 
-std::u16string Fit(std::u16string_view text, std::int32_t width) {
+void Check_Text(std::u16string_view text, std::string_view field) {
+  const auto control = [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+  if (std::any_of(text.begin(), text.end(), control))
+    throw errors::Data_Error(std::string(field) + " holds a control character");
+}
+
+std::u16string Fit(std::u16string_view text, std::int32_t width, std::string_view field) {
+  Check_Text(text, field);
+  return Fit_Width(text, width);
+}
+
+std::u16string Fit_Width(std::u16string_view text, std::int32_t width) {
   const std::size_t size = static_cast<std::size_t>(std::max(width, 0));
   if (text.size() > size && text.find_first_not_of(u' ', size) != std::u16string_view::npos)
     throw errors::Length_Error("text longer than its field of " + std::to_string(size));
@@ -215,18 +240,18 @@ std::size_t After_Blank(std::u16string_view line, int count) {
 }
 }  // namespace
 
-std::u16string Third_Word(std::u16string_view line, std::int32_t width) {
+std::u16string Third_Word(std::u16string_view line, std::int32_t width, std::string_view field) {
   const std::size_t start = After_Blank(line, 2);
   if (start == std::u16string_view::npos) return Blanks(width);
   const std::size_t end = line.find(u' ', start);
   if (end == std::u16string_view::npos) return Blanks(width);
-  return Fit(line.substr(start, end - start), width);
+  return Fit(line.substr(start, end - start), width, field);
 }
 
-std::u16string Rest_After_Blank(std::u16string_view line, int count, std::int32_t width) {
+std::u16string Rest_After_Blank(std::u16string_view line, int count, std::int32_t width, std::string_view field) {
   const std::size_t start = After_Blank(line, count);
   if (start == std::u16string_view::npos) return Blanks(width);
-  return Fit(line.substr(start), width);
+  return Fit(line.substr(start), width, field);
 }
 
 std::int32_t Get_Arity(std::u16string_view line) {

@@ -76,6 +76,13 @@ class Position_Type {
 class Coordonate_Type {
  public:
   explicit Coordonate_Type(std::int32_t arity);
+  Coordonate_Type(const Coordonate_Type&) = default;
+  Coordonate_Type(Coordonate_Type&&) = default;
+  // The arity is fixed when a coordinate is made: a coordinate of another
+  // arity is a Range_Error and changes nothing, so a record always holds as
+  // many positions as its reader expects.
+  Coordonate_Type& operator=(const Coordonate_Type& other);
+  Coordonate_Type& operator=(Coordonate_Type&& other);
   virtual ~Coordonate_Type() = default;
 
   std::int32_t Arity() const { return static_cast<std::int32_t>(position_.size()); }
@@ -235,9 +242,15 @@ class Accounting_Windows_Type {
 std::u16string Blanks(std::int32_t width);
 // The first Width characters of Text, blank-padded.
 std::u16string Pad(std::u16string_view text, std::int32_t width);
+// Data_Error naming Field when Text holds a control character: a field set
+// from outside never carries a line break into the objects file, nor an
+// escape into a view.
+void Check_Text(std::u16string_view text, std::string_view field);
 // Text fitted to Width: blanks beyond it are dropped, anything else there
-// is a Length_Error.
-std::u16string Fit(std::u16string_view text, std::int32_t width);
+// is a Length_Error. Text is checked first, as Check_Text does.
+std::u16string Fit(std::u16string_view text, std::int32_t width, std::string_view field = "Text");
+// The same without the check, for a text read back from a record.
+std::u16string Fit_Width(std::u16string_view text, std::int32_t width);
 // Text up to its last non-blank character.
 std::u16string_view Trimmed(std::u16string_view text);
 
@@ -245,10 +258,11 @@ std::u16string_view Trimmed(std::u16string_view text);
 // an empty word.
 // Word 3, between the second and the third blank, fitted into Width; all
 // blanks when the line has fewer than three blanks.
-std::u16string Third_Word(std::u16string_view line, std::int32_t width);
+std::u16string Third_Word(std::u16string_view line, std::int32_t width, std::string_view field = "Text");
 // Everything after the Count-th blank, fitted into Width; all blanks when
 // the line has fewer blanks.
-std::u16string Rest_After_Blank(std::u16string_view line, int count, std::int32_t width);
+std::u16string Rest_After_Blank(std::u16string_view line, int count, std::int32_t width,
+                                std::string_view field = "Text");
 // The integer after the second blank, 1 .. 3 (Range_Error otherwise); 3
 // when the line has fewer than two blanks.
 std::int32_t Get_Arity(std::u16string_view line);

@@ -14,8 +14,8 @@ void Contact_Class::Load(text_record::Record_Reader& file) { Load_Text_Record(fi
 std::shared_ptr<Contact_Class> Create(const window::Window& the_window, const windows_console::Window_Type& window,
                                       std::u16string_view tel, std::u16string_view name) {
   auto object = std::make_shared<Contact_Class>();
-  object->Name = Fit(name, Name_Length);
-  object->Tel = Fit(tel, Tel_Length);
+  object->Name = Fit(name, Name_Length, "Name");
+  object->Tel = Fit(tel, Tel_Length, "Tel");
   view::Short_View(the_window, window, *object, u"Tel     : " + object->Tel);
   return object;
 }
@@ -33,7 +33,7 @@ std::u16string Help(const window::Window& the_window, const windows_console::Win
                            {"create contact : help", "Name is string.", "create contact NAME TEL_NUM"});
 }
 
-std::u16string Get_Name(std::u16string_view line) { return Third_Word(line, Name_Length); }
-std::u16string Get_Tel(std::u16string_view line) { return Rest_After_Blank(line, 3, Tel_Length); }
+std::u16string Get_Name(std::u16string_view line) { return Third_Word(line, Name_Length, "Name"); }
+std::u16string Get_Tel(std::u16string_view line) { return Rest_After_Blank(line, 3, Tel_Length, "Tel"); }
 
 }  // namespace vx::classe::contacts_class

@@ -28,9 +28,9 @@ void Content_Class::Load(text_record::Record_Reader& file) {
 std::shared_ptr<Content_Class> Create(const window::Window& the_window, const windows_console::Window_Type& window,
                                       std::u16string_view name, std::u16string_view description, float price) {
   auto object = std::make_shared<Content_Class>();
-  object->Description = Fit(description, Description_Length);
+  object->Description = Fit(description, Description_Length, "Description");
   object->Price = price;
-  object->Name = Fit(name, Name_Length);
+  object->Name = Fit(name, Name_Length, "Name");
   Print(*object, the_window, window, 1);
   return object;
 }

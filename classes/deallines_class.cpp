@@ -64,15 +64,15 @@ std::shared_ptr<Deal_Class> Create(const window::Window& the_window, const windo
                                    std::int64_t unit_ht, std::int64_t tva, std::int32_t quantity, std::int32_t days,
                                    std::u16string_view peer) {
   auto object = std::make_shared<Deal_Class>();
-  object->Name = Fit(name, Name_Length);
-  object->Line.Tag = Fit(tag, accoun::Tag_Length);
+  object->Name = Fit(name, Name_Length, "Name");
+  object->Line.Tag = Fit(tag, accoun::Tag_Length, "Tag");
   object->Line.Acc_Num = acc_num;
   object->Line.Unit_HT = accoun::Unit_HT_Type::Convert(unit_ht);
   object->Line.TVA = accoun::TVA_Type::Convert(tva);
   object->Line.Quantity = quantity;
   Compute_Total_HT(object->Line);
   object->Line.Days = days;
-  object->Line.Peer = Fit(peer, accoun::Peer_Length);
+  object->Line.Peer = Fit(peer, accoun::Peer_Length, "Peer");
   Compute_Total_TTC(object->Line);
   object->Line.Date_Opp = Clock();
   Compute_Value_Date(object->Line);

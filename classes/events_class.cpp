@@ -14,7 +14,7 @@ void Event_Class::Load(text_record::Record_Reader& file) { Load_Text_Record(file
 std::shared_ptr<Event_Class> Create(const window::Window& the_window, const windows_console::Window_Type& window,
                                     Time date_time, std::u16string_view name) {
   auto object = std::make_shared<Event_Class>();
-  object->Name = Fit(name, Name_Length);
+  object->Name = Fit(name, Name_Length, "Name");
   object->Date = text::Widen(text_record::Calendar_Image(date_time));
   view::Short_View(the_window, window, *object, u"Date of : " + object->Date);
   return object;
@@ -34,7 +34,7 @@ std::u16string Help(const window::Window& the_window, const windows_console::Win
                             "Date is date format :", "Ex: 2020-02-03 00:00:00", "create event NAME Date"});
 }
 
-std::u16string Get_Name(std::u16string_view line) { return Third_Word(line, Name_Length); }
-std::u16string Get_Date(std::u16string_view line) { return Rest_After_Blank(line, 3, Date_Length); }
+std::u16string Get_Name(std::u16string_view line) { return Third_Word(line, Name_Length, "Name"); }
+std::u16string Get_Date(std::u16string_view line) { return Rest_After_Blank(line, 3, Date_Length, "Date"); }
 
 }  // namespace vx::classe::events_class

@@ -28,11 +28,11 @@ std::shared_ptr<House_Class> Create(const window::Window& the_window, const wind
                                     std::u16string_view name, std::u16string_view surface, std::u16string_view address,
                                     std::u16string_view code, std::u16string_view city) {
   auto object = std::make_shared<House_Class>();
-  object->Name = Fit(name, Name_Length);
-  object->Surface = Fit(surface, Surface_Length);
-  object->Address = Fit(address, Address_Length);
-  object->Code = Fit(code, Code_Length);
-  object->City = Fit(city, City_Length);
+  object->Name = Fit(name, Name_Length, "Name");
+  object->Surface = Fit(surface, Surface_Length, "Surface");
+  object->Address = Fit(address, Address_Length, "Address");
+  object->Code = Fit(code, Code_Length, "Code");
+  object->City = Fit(city, City_Length, "City");
   Print(*object, the_window, window, 1);
   return object;
 }

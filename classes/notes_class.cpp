@@ -23,8 +23,8 @@ void Note_Class::Load(text_record::Record_Reader& file) { Load_Text_Record(file,
 std::shared_ptr<Note_Class> Create(const window::Window& the_window, const windows_console::Window_Type& window,
                                    std::u16string_view name, std::u16string_view note) {
   auto object = std::make_shared<Note_Class>();
-  object->Note = Fit(note, L());
-  object->Name = Fit(name, Name_Length);
+  object->Note = Fit(note, L(), "Note");
+  object->Name = Fit(name, Name_Length, "Name");
   view::Short_View(the_window, window, *object);
   return object;
 }
@@ -56,7 +56,7 @@ std::u16string Help(const window::Window& the_window, const windows_console::Win
   return view::Help_Screen(the_window, window, {"create note : help", "create note NAME words, ..."});
 }
 
-std::u16string Get_Name(std::u16string_view line) { return Third_Word(line, Name_Length); }
-std::u16string Get_Words(std::u16string_view line) { return Rest_After_Blank(line, 3, L()); }
+std::u16string Get_Name(std::u16string_view line) { return Third_Word(line, Name_Length, "Name"); }
+std::u16string Get_Words(std::u16string_view line) { return Rest_After_Blank(line, 3, L(), "Note"); }
 
 }  // namespace vx::classe::notes_class

@@ -38,8 +38,8 @@ void Planning_Class::Load(text_record::Record_Reader& file) {
 std::shared_ptr<Planning_Class> Create(const window::Window& the_window, const windows_console::Window_Type& window,
                                        std::u16string_view name, std::u16string_view description, Time from, Time to) {
   auto object = std::make_shared<Planning_Class>();
-  object->Name = Fit(name, Name_Length);
-  object->Description = Fit(description, Description_Length);
+  object->Name = Fit(name, Name_Length, "Name");
+  object->Description = Fit(description, Description_Length, "Description");
   object->From = from;
   object->To = to;
   Print(*object, the_window, window, 1);

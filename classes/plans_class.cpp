@@ -30,7 +30,7 @@ void Plan_Class::Load(text_record::Record_Reader& file) {
   Plan_Date = text_record::Read_Calendar(std::string_view(date_line).substr(0, 19));
   Period = Duration(text_record::Read_Scaled(text::Narrow(file.Get_Line()), 9));
   End_Date = Add(Plan_Date, Period);
-  Description = Fit(file.Get_Line(), Description_Length);
+  Description = Fit_Width(file.Get_Line(), Description_Length);
   Load_Attributes(file);
 }
 
@@ -38,11 +38,11 @@ std::shared_ptr<Plan_Class> Create(const window::Window& the_window, const windo
                                    std::u16string_view name, Time plan_date, Duration period,
                                    std::u16string_view description) {
   auto object = std::make_shared<Plan_Class>();
-  object->Name = Fit(name, Name_Length);
+  object->Name = Fit(name, Name_Length, "Name");
   object->Plan_Date = plan_date;
   object->Period = period;
   object->End_Date = Add(plan_date, period);
-  object->Description = Fit(description, Description_Length);
+  object->Description = Fit(description, Description_Length, "Description");
   Print(*object, the_window, window, 1);
   return object;
 }

@@ -1,5 +1,7 @@
 #include "classes/text_record.hpp"
 
+#include <algorithm>
+
 #include "core/attrib.hpp"
 #include "core/errors.hpp"
 #include "core/numbers.hpp"
@@ -115,14 +117,26 @@ long double Read_Real(std::string_view text) {
   return *value;
 }
 
+namespace {
+// One value is one line: a line break inside it would shift every line
+// after it, so it is written as a blank.
+void End_Line_Within(std::string& bytes, std::size_t start) {
+  std::replace_if(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(),
+                  [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  bytes += '\n';
+}
+}  // namespace
+
 void Record_Writer::Put_Line(std::u16string_view line) {
+  const std::size_t start = bytes_.size();
   text::Append_Utf8(bytes_, line);
-  bytes_ += '\n';
+  End_Line_Within(bytes_, start);
 }
 
 void Record_Writer::Put_Line(std::string_view latin1) {
+  const std::size_t start = bytes_.size();
   text::Append_Latin1_As_Utf8(bytes_, latin1);
-  bytes_ += '\n';
+  End_Line_Within(bytes_, start);
 }
 
 void Record_Writer::Put_Integer(std::int64_t value) { Put_Line(text::Integer_Image(value)); }
