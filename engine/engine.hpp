@@ -11,6 +11,7 @@
 #include "core/arrays.hpp"
 #include "core/player.hpp"
 #include "engine/intell.hpp"
+#include "engine/intell_records.hpp"
 
 // The organizer engine: the terminal through which the organizer works (a
 // command history and a position in a tree of organizer objects), the
@@ -138,6 +139,7 @@ class Identified_Domain_Record {
   virtual ~Identified_Domain_Record() = default;
   player::Identity_Record Identity;
   Terminal_Record Terminal;
+  intell::AI_Domain_Record Domain;
   bool operator==(const Identified_Domain_Record&) const = default;
 };
 
@@ -152,7 +154,7 @@ class Domain_Set {
 };
 
 // The engine level of the server object: its users and their domains.
-class Engine_Record {
+class Engine_Record : public intell::Intell_Record {
  public:
   explicit Engine_Record(std::int32_t n);
   virtual ~Engine_Record() = default;

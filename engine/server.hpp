@@ -49,8 +49,7 @@ class Server_Record : public engine::Engine_Record {
                 std::ostream& out = std::cout);
 
   // The halting lines of the configuration, server and engine threads are
-  // written under it.
-  task::Binary_Semaphore Output_Lock{1};
+  // written under the inherited Output_Lock.
   engine::Engine_Astar_Task astar_proc;
   engine::Kernel_Task kernel_proc;
   engine::Engine_Task engine_proc;
