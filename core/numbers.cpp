@@ -1,5 +1,6 @@
 #include "core/numbers.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -57,10 +58,11 @@ std::optional<Parsed> Parse(std::string_view text, bool allow_point) {
   auto first = Take_Digits(text, pos, 10);
   if (!first) return std::nullopt;
   if (pos < text.size() && text[pos] == '#') {
-    // Based numeral: the first numeral is the base.
+    // Based numeral: the first numeral is the base, leading zeros allowed.
     const std::string& b = *first;
-    if (b.size() > 2) return std::nullopt;
-    p.base = std::stoi(b);
+    const std::size_t significant = b.find_first_not_of('0');
+    if (significant == std::string::npos || b.size() - significant > 2) return std::nullopt;
+    p.base = std::stoi(b.substr(significant));
     if (p.base < 2 || p.base > 16) return std::nullopt;
     ++pos;
     auto whole = Take_Digits(text, pos, p.base);
@@ -93,13 +95,25 @@ std::optional<Parsed> Parse(std::string_view text, bool allow_point) {
     }
     auto digits = Take_Digits(text, pos, 10);
     if (!digits) return std::nullopt;
-    for (char c : *digits) {
-      p.exponent = p.exponent * 10 + (c - '0');
-      if (p.exponent > 100000) return std::nullopt;
-    }
+    // Beyond this any nonzero value overflows or underflows every type read
+    // here, so larger exponents saturate instead of being refused: zero
+    // stays zero whatever its exponent.
+    constexpr long long Exponent_Ceiling = 1'000'000'000;
+    for (char c : *digits) p.exponent = std::min(p.exponent * 10 + (c - '0'), Exponent_Ceiling);
   }
   if (pos != text.size()) return std::nullopt;
   return p;
+}
+
+// The power of ten of a decimal literal's leading digit, roughly: negative
+// for a value below 1, which tells an underflow from an overflow.
+long long Decimal_Magnitude(const Parsed& p) {
+  const long long exponent = p.negative_exponent ? -p.exponent : p.exponent;
+  const std::size_t whole = p.whole.find_first_not_of('0');
+  if (whole != std::string::npos) return exponent + static_cast<long long>(p.whole.size() - whole) - 1;
+  const std::size_t fraction = p.fraction.find_first_not_of('0');
+  if (fraction == std::string::npos) return exponent;
+  return exponent - static_cast<long long>(fraction) - 1;
 }
 
 }  // namespace
@@ -135,7 +149,12 @@ std::optional<long double> Read_Real(std::string_view text) {
     if (p->negative_exponent) literal += "-";
     literal += std::to_string(p->exponent);
     auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
-    if (ec != std::errc() || end != literal.data() + literal.size()) return std::nullopt;
+    if (end != literal.data() + literal.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range && Decimal_Magnitude(*p) < 0) value = 0.0L;  // underflow: zero
+    else if (ec != std::errc()) return std::nullopt;
+  } else if (std::all_of(p->whole.begin(), p->whole.end(), [](char c) { return c == '0'; }) &&
+             std::all_of(p->fraction.begin(), p->fraction.end(), [](char c) { return c == '0'; })) {
+    value = 0.0L;  // zero whatever its exponent, as for integers
   } else {
     for (char c : p->whole) value = value * p->base + Digit_Value(c);
     long double scale = 1.0L;
@@ -181,7 +200,9 @@ std::optional<std::int64_t> Read_Scaled(std::string_view text, int decimals) {
   }
   if (kept >= 0 && kept < static_cast<long long>(digits.size()) && digits[static_cast<std::size_t>(kept)] >= '5')
     ++magnitude;
-  if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  constexpr auto Most = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (p->negative && magnitude == Most + 1) return std::numeric_limits<std::int64_t>::min();
+  if (magnitude > Most) return std::nullopt;
   const auto value = static_cast<std::int64_t>(magnitude);
   return p->negative ? -value : value;
 }

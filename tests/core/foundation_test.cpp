@@ -76,6 +76,34 @@ TEST(Numbers, RealLiterals) {
   EXPECT_FALSE(Read_Real("red"));
 }
 
+TEST(Numbers, EdgesOfTheLiteralSyntax) {
+  // Zero stays zero whatever its exponent, for reals as for integers.
+  for (const char* zero : {"16#0#E5000", "0E200000", "0.0E99999999999", "2#0.0#E3000"}) {
+    EXPECT_EQ(Read_Real(zero), 0.0L) << zero;
+    EXPECT_EQ(vx::numbers::Read_Scaled(zero, 2), 0) << zero;
+  }
+  EXPECT_EQ(Read_Integer("16#0#E5000"), 0);
+  EXPECT_EQ(Read_Integer("0E200000"), 0);
+  // A base is a decimal numeral like any other.
+  EXPECT_EQ(Read_Integer("016#FF#"), 255);
+  EXPECT_EQ(Read_Real("002#1.1#"), 1.5L);
+  EXPECT_FALSE(Read_Integer("0#1#"));
+  EXPECT_FALSE(Read_Integer("000#1#"));
+  EXPECT_FALSE(Read_Integer("0017#1#"));
+  // Too small is zero, however much too small.
+  for (const char* tiny : {"1e-5000", "1e-99999999", "-1.0E-200000", "16#1#E-99999"})
+    EXPECT_EQ(Read_Real(tiny), 0.0L) << tiny;
+  EXPECT_EQ(static_cast<float>(*Read_Real("1e-50")), 0.0f);
+  // Too large is refused, however much too large.
+  for (const char* huge : {"1e5000", "1e99999999", "16#1#E99999"}) EXPECT_FALSE(Read_Real(huge)) << huge;
+  EXPECT_FALSE(Read_Integer("1E99999999"));
+  // The whole 64-bit range scales, its most negative value included.
+  EXPECT_EQ(vx::numbers::Read_Scaled("-9223372036854775808", 0), INT64_MIN);
+  EXPECT_EQ(vx::numbers::Read_Scaled("-92233720368547758.08", 2), INT64_MIN);
+  EXPECT_FALSE(vx::numbers::Read_Scaled("9223372036854775808", 0));
+  EXPECT_FALSE(vx::numbers::Read_Scaled("-9223372036854775809", 0));
+}
+
 TEST(Files, AtomicWriteReplacesAndKeepsOldOnFailure) {
   vx::test::Temp_Home home;
   const auto path = home.Path() / "data.bin";
