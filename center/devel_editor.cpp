@@ -357,10 +357,11 @@ bool Devel_Editor::Save_If_Changed(std::u16string& failure) {
   return false;
 }
 
-void Devel_Editor::Commit() {
+void Devel_Editor::Commit(bool save) {
   std::u16string failure;
-  if (!Save_If_Changed(failure)) {
+  if (save && !Save_If_Changed(failure)) {
     // The lines stay in memory and the next key tries again.
+    if (services_.Host != nullptr) services_.Host->Pause_Helpers();
     Message_Box(failure, screen_lines_ / 2 - 1);
     After_Dialog();
   }
@@ -417,7 +418,6 @@ void Devel_Editor::Redraw_Text() {
 // --- New and Open -------------------------------------------------------
 
 void Devel_Editor::Message_Box(std::u16string_view message, int line) {
-  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
   ansi_console::Clear_Screen();
   if (services_.Dialogs == nullptr) return;
   try {
@@ -451,7 +451,7 @@ void Devel_Editor::New_File() {
   ansi_console::Clear_Screen();
   if (services_.Dialogs == nullptr || Keep_Unsaved_Lines()) {
     After_Dialog();
-    Commit();
+    Commit(false);
     return;
   }
   auto ask = [&](std::u16string_view title, std::u16string_view prompt, int width) {
@@ -502,7 +502,7 @@ void Devel_Editor::Open_File() {
   ansi_console::Clear_Screen();
   if (services_.Dialogs == nullptr || Keep_Unsaved_Lines()) {
     After_Dialog();
-    Commit();
+    Commit(false);
     return;
   }
   std::u16string name;

@@ -166,7 +166,8 @@ class Devel_Editor {
   void New_File();
   void Open_File();
 
-  void Commit();
+  // Saves (unless Save is false), draws the document panel and the text.
+  void Commit(bool save = true);
   bool Save_If_Changed(std::u16string& failure);
   bool Keep_Unsaved_Lines();
   void Message_Box(std::u16string_view message, int line);

@@ -1,6 +1,7 @@
 #include "center/devel_line_output.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "console/windows_console.hpp"
 
@@ -26,6 +27,13 @@ int Unit_Width(std::u16string_view unit) {
   return windows_console::Visible_Length(unit);
 }
 
+// The last escape sequence of Text, or Before when it has none.
+std::u16string_view Last_Escape(std::u16string_view text, std::u16string_view before) {
+  const std::size_t start = text.rfind(char16_t{27});
+  if (start == std::u16string_view::npos) return before;
+  return text.substr(start, Unit_Length(text, start));
+}
+
 }  // namespace
 
 std::vector<std::u16string_view> Split_Visible_Rows(std::u16string_view text, int width) {
@@ -37,7 +45,8 @@ std::vector<std::u16string_view> Split_Visible_Rows(std::u16string_view text, in
   while (position < text.size()) {
     const std::size_t length = Unit_Length(text, position);
     const int columns = Unit_Width(text.substr(position, length));
-    if (columns > 0 && used > 0 && used + columns > width) {
+    // A colour change at a full row opens the next row, where it applies.
+    if ((columns > 0 && used > 0 && used + columns > width) || (columns == 0 && used >= width)) {
       rows.push_back(text.substr(start, position - start));
       start = position;
       used = 0;
@@ -85,8 +94,16 @@ void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Recor
         pieces = Split_Visible_Rows(shown, row_width);
         rows = std::max(static_cast<int>(pieces.size()), std::min(visible / row_width, max_lines) + 1);
       }
+      // Each row starts white; the colour the row before left on is put back.
+      std::u16string_view colour;
+      std::u16string shown_row;
       for (int j = 0; j < rows; ++j) {
-        if (j < static_cast<int>(pieces.size())) layer.Put_Text_White(window, row + 1, 1, pieces[j]);
+        if (j < static_cast<int>(pieces.size())) {
+          shown_row.assign(colour);
+          shown_row.append(pieces[j]);
+          layer.Put_Text_White(window, row + 1, 1, shown_row);
+          colour = Last_Escape(pieces[j], colour);
+        }
         ++row;
         if (row >= height - 2) return;
       }

@@ -1,0 +1,101 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "center/devel_editor.hpp"
+#include "console/output_sink.hpp"
+#include "console/window.hpp"
+#include "console/windows_console.hpp"
+#include "core/files.hpp"
+#include "core/strings.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vx;
+
+// A document of N lines in a directory of its own, opened in an editor whose
+// output is counted, not shown.
+class Bench_Document {
+ public:
+  explicit Bench_Document(int lines) : windows_(67, 240), layer_(windows_, Style_Type::COLOR_AND_COLOR) {
+    std::string pattern = (fs::temp_directory_path() / "vx-devel-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    directory_ = pattern;
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "   procedure Line_" + std::to_string(i) + " is begin null; end;\n";
+    files::Write_Atomic(directory_ / "bench.adb", text);
+    center::Editor_Services services;
+    services.Dialogs = &dialogs_;
+    services.Working_Directory = [this] { return directory_; };
+    services.Put_Lines = [this](const strings::Wide_String_Set& set, const window::Window_Record& frame, int first) {
+      int rows = 0;
+      for (int i = first + 1; i <= set.Last() && rows < frame.Window.Height - 2; ++i) {
+        std::u16string line = set.Items[i] ? *set.Items[i] : u"";
+        if (static_cast<int>(line.size()) > frame.Window.Width - 3) line.resize(frame.Window.Width - 3);
+        layer_.Put_Text_White(frame, ++rows, 1, line);
+      }
+      return center::Put_Lines_Result{true, rows};
+    };
+    editor_ = std::make_unique<center::Devel_Editor>(layer_, std::move(services));
+    editor_->Key(15);
+  }
+  Bench_Document(const Bench_Document&) = delete;
+  Bench_Document& operator=(const Bench_Document&) = delete;
+  ~Bench_Document() {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+  center::Devel_Editor& Editor() { return *editor_; }
+
+ private:
+  class Open_Dialog : public center::Line_Dialogs {
+   public:
+    std::u16string Get_Dialog_Line(std::u16string_view, std::u16string_view, int, int, int) override {
+      return u"bench.adb";
+    }
+    std::u16string Get_Masked_Line(std::u16string_view, std::u16string_view, int, int, int, bool) override {
+      return u"";
+    }
+  };
+  fs::path directory_;
+  windows_console::Windows_Console windows_;
+  window::Window layer_;
+  Open_Dialog dialogs_;
+  std::unique_ptr<center::Devel_Editor> editor_;
+};
+
+// A typed character: save, highlight and redraw of the text window.
+void Devel_Key_Typed(benchmark::State& state) {
+  auto sink = std::make_shared<console::Null_Sink>();
+  auto previous = console::Set_Sink(sink);
+  {
+    Bench_Document document(static_cast<int>(state.range(0)));
+    const std::size_t bytes_before = sink->Bytes();
+    for (auto _ : state) document.Editor().Key(u'x');
+    state.counters["bytes_per_key"] =
+        benchmark::Counter(static_cast<double>(sink->Bytes() - bytes_before) / static_cast<double>(state.iterations()));
+  }
+  console::Set_Sink(previous);
+}
+BENCHMARK(Devel_Key_Typed)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// A key that changes nothing (Ctrl+A): no write, the highlighted view reused.
+void Devel_Key_Unchanged(benchmark::State& state) {
+  auto sink = std::make_shared<console::Null_Sink>();
+  auto previous = console::Set_Sink(sink);
+  {
+    Bench_Document document(static_cast<int>(state.range(0)));
+    const std::size_t bytes_before = sink->Bytes();
+    for (auto _ : state) document.Editor().Key(1);
+    state.counters["bytes_per_key"] =
+        benchmark::Counter(static_cast<double>(sink->Bytes() - bytes_before) / static_cast<double>(state.iterations()));
+  }
+  console::Set_Sink(previous);
+}
+BENCHMARK(Devel_Key_Unchanged)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
