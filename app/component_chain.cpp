@@ -1,38 +1,116 @@
 #include "app/component_chain.hpp"
 
 #include <chrono>
+#include <vector>
 
+#include "center/center.hpp"
+#include "center/center_proc.hpp"
+#include "center/console_proc.hpp"
+#include "center/work_proc.hpp"
 #include "classes/notes_class.hpp"
 #include "core/errors.hpp"
+#include "core/vx.hpp"
+#include "engine/path_finding.hpp"
 
 namespace vx::app {
 
-struct Component_Chain::Parts {
-  window::Window_Record Main_Window;
-  window::Window_Record Hello_Box;
+namespace {
+
+// The center's goal-path requests go straight to the search thread while
+// the program serves no one.
+class Astar_Search : public center::Goal_Search {
+ public:
+  explicit Astar_Search(path_finding::Astar_Task& search) : search_(search) {}
+  task::Call_Status Request(const classe::Object_Access& start, const classe::Object_Access& goal) override {
+    return search_.Start_Search(start, goal);
+  }
+  task::Call_Status Get_Path(std::vector<classe::Object_Access>& path, bool& done, task::Time_Span limit) override {
+    search::Element_Lists found;
+    const task::Call_Status status = search_.Get_Path(found, done, limit);
+    path.insert(path.end(), found.begin(), found.end());
+    return status;
+  }
+
+ private:
+  path_finding::Astar_Task& search_;
 };
 
-Component_Chain::Component_Chain(const Start_Values& values, Terminal_Port& /*terminal*/)
+class Record_Port : public Center_Port {
+ public:
+  explicit Record_Port(center::Center_Record& center) : center_(center) {}
+  void Start(errors::Mode_Type mode, std::u16string_view input) override { center_.center_proc().Start(mode, input); }
+  Wait_Status Wait() override {
+    return center_.work_proc().Wait() == center::Wait_Status::QUIT_CHOSEN ? Wait_Status::SIGNALLED
+                                                                          : Wait_Status::END_OF_INPUT;
+  }
+  void Resume() override { center_.center_proc().Resume(); }
+  void Switch_Mode(errors::Mode_Type mode) override { center_.console_proc().Switch_Mode(mode); }
+  void Halt() override { center_.center_proc().Halt(); }
+
+ private:
+  center::Center_Record& center_;
+};
+
+}  // namespace
+
+// Declared in the order of the build, so that they end in the reverse one:
+// the center's threads first, the search thread last.
+struct Component_Chain::Parts {
+  path_finding::Astar_Task Path_Finding;
+  std::unique_ptr<center::Center_Record> Center;
+  std::unique_ptr<Record_Port> Port;
+};
+
+Component_Chain::Component_Chain(const Start_Values& values, console::Terminal_Session* session)
     : values_(Derive_Chain_Values(values.Lines, values.Columns)),
       windows_(values.Lines, values.Columns),
-      the_window_(windows_, values.Style),
-      parts_(std::make_unique<Parts>()) {
+      the_window_(windows_, values.Style) {
+  // The organizer objects of Classes, their note width from the columns.
   classe::notes_class::Set_Width(values.Columns);
   stage_ = 2;
+  parts_ = std::make_unique<Parts>();
+  // Path_Finding's search thread waits for its first request from here on.
+  stage_ = 8;
+  path_finding::Astar_Task& search = parts_->Path_Finding;
+  stage_ = 11;
+  parts_->Center = std::make_unique<center::Center_Record>(the_window_);
+  center::Center_Record& center = *parts_->Center;
+  center.Kit = values.Kit;
+  center.Session = session;
+  center.Search = std::make_shared<Astar_Search>(search);
+  // Without a server the configuration has only the search thread to stop.
+  center.Config_Halt = [&search] {
+    search.Halt();
+    return true;
+  };
+  parts_->Port = std::make_unique<Record_Port>(center);
+  stage_ = 12;
 }
 
-Component_Chain::~Component_Chain() = default;
+Component_Chain::~Component_Chain() {
+  if (!parts_) return;
+  // A center never started still has its threads: halting ends them in the
+  // center's own order before they are joined.
+  parts_->Port.reset();
+  parts_->Center.reset();
+}
 
-Center_Port& Component_Chain::Center() { throw errors::Use_Error("the control center is not part of this build"); }
+Center_Port& Component_Chain::Center() { return *parts_->Port; }
 
-void Component_Chain::Initialize_Center() {}
+void Component_Chain::Initialize_Center() {
+  // The center gets its own array of the same 17 ranked objects.
+  Build_Ranked_Table(Ranked_Table());
+  Sort_Ranked(Ranked_Table());
+  parts_->Center->Ranked = std::make_shared<Ranked_Array>(*Ranked_Table());
+}
 
 void Component_Chain::Draw_Greeting(std::string_view logname, const Pause& pause) {
   using window::Color_Type;
-  const int lines = values_.Lines;
-  const int columns = values_.Columns;
-  window::Window_Record& main = parts_->Main_Window;
-  window::Window_Record& box = parts_->Hello_Box;
+  center::Center_Record& center = *parts_->Center;
+  const int lines = center.Lines();
+  const int columns = center.Columns();
+  window::Window_Record& main = center.Main_Window;
+  window::Window_Record& box = center.Hello_Box;
   the_window_.Initialize(main, 1, 1, lines, columns, Color_Type::CYAN, Color_Type::WHITE);
   the_window_.Initialize(box, lines / 2 - 1, columns / 2 - 20, 3, 40, Color_Type::CYAN, Color_Type::WHITE);
   the_window_.Draw(main);

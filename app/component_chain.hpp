@@ -6,7 +6,9 @@
 #include "app/center_port.hpp"
 #include "app/chain_values.hpp"
 #include "app/greeting.hpp"
+#include "console/terminal_session.hpp"
 #include "console/window.hpp"
+#include "core/params.hpp"
 #include "console/windows_console.hpp"
 
 // The program's parts, built once from the geometry, the style and the two
@@ -24,13 +26,17 @@ struct Start_Values {
   int Lines = 67;
   int Columns = 240;
   Style_Type Style = Style_Type::COLOR_AND_COLOR;
+  // The settings as start-up read them; the center answers its geometry from them.
+  params::Parameters_Kit_Record_Type Kit;
 };
 
 class Component_Chain {
  public:
   // Builds every part up to the center and starts the center's threads.
   // Range_Error for a geometry the chain cannot be built with.
-  explicit Component_Chain(const Start_Values& values, Terminal_Port& terminal);
+  // Session: the terminal's one session, which the center's menus switch to
+  // line mode and back; none when the input is no terminal of ours.
+  Component_Chain(const Start_Values& values, console::Terminal_Session* session);
   Component_Chain(const Component_Chain&) = delete;
   Component_Chain& operator=(const Component_Chain&) = delete;
   ~Component_Chain();
@@ -45,7 +51,7 @@ class Component_Chain {
   // The center's data: lexicon, glossary, networks, samples, objects files;
   // then its copy of the ranked-class table.
   void Initialize_Center();
-  // The main window and the greeting box, kept on the screen for Box_Wait.
+  // The main window and the greeting box, kept on the screen for 2 s.
   void Draw_Greeting(std::string_view logname, const Pause& pause);
 
  private:

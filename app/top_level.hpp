@@ -30,6 +30,7 @@ class Session_Terminal : public Terminal_Port {
   void Key_Mode() override;
   void Line_Mode() override;
   void Restore() override { session_.reset(); }
+  console::Terminal_Session* Session() { return session_ ? &*session_ : nullptr; }
 
  private:
   std::optional<console::Terminal_Session> session_;

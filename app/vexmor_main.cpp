@@ -66,7 +66,7 @@ std::uint32_t Natural(std::string_view text) {
 // serve the main menu; every way out halts the center first.
 int Run_Center(const Start_Values& values, std::u16string_view input_text, Main_Loop_Settings settings) {
   Session_Terminal terminal;
-  Component_Chain chain(values, terminal);
+  Component_Chain chain(values, terminal.Session());
   Center_Control center(chain.Center(), terminal);
   Sink_Stream out;
   return Center_Level(center, out, [&] {
@@ -121,6 +121,7 @@ int Start(int argc, char** argv) {
   Start_Values values;
   values.Lines = application.Lines();
   values.Columns = application.Columns();
+  values.Kit = application.Kit;
   if (!Chain_Fits(values.Lines, values.Columns)) {
     std::cout.flush();
     const auto geometry = application.Get_Parameter(Parameter_Id_Type::GEOMETRY);
