@@ -67,7 +67,8 @@ vx::neural::Neural_Settings Settings(int patterns, const char* file) {
 
 // A network built as training builds it, with outputs of pattern 1.
 struct Trained_State {
-  explicit Trained_State(int patterns) : weights(Cells, Cells), samples(Samples(patterns)), network(weights, patterns, &samples) {
+  explicit Trained_State(int patterns, int workers = 0)
+      : weights(Cells, Cells), samples(Samples(patterns)), network(weights, patterns, &samples, workers) {
     network.Random().Reset(10, 20, 30, 40);
     network.Randomize_Weights();
     network.Initialize_Targets();
@@ -77,9 +78,10 @@ struct Trained_State {
   rem::Rem_Network network;
 };
 
-// One learning step: Update_Weights on all 128,880 weights.
+// One learning step: Update_Weights on all 128,880 weights, by the caller
+// alone and with helper threads.
 void BM_Adjust_Weights(benchmark::State& state) {
-  Trained_State s(2);
+  Trained_State s(2, static_cast<int>(state.range(0)));
   rem::Vector output(Cells);
   s.network.Compute_Output(1, output);
   for (auto _ : state) {
@@ -88,7 +90,7 @@ void BM_Adjust_Weights(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.weights.Count()));
 }
-BENCHMARK(BM_Adjust_Weights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Adjust_Weights)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(vx::neural::Default_Workers());
 
 // The yardstick: the same arithmetic for the same weights as a straight
 // loop over the arrays, without layers, shares or activity rules.
@@ -124,11 +126,13 @@ BENCHMARK(BM_Straight_Loop)->Unit(benchmark::kMillisecond);
 // One epoch of the start-up training: 112 learning steps and forward passes.
 void BM_Training_Epoch(benchmark::State& state) {
   Bench_Directory directory;
-  vx::neural::Neural network(Settings(112, "vexmor.wgt1"));
+  auto settings = Settings(112, "vexmor.wgt1");
+  settings.Workers = static_cast<int>(state.range(0));
+  vx::neural::Neural network(settings);
   const auto samples = Samples(112);
   for (auto _ : state) benchmark::DoNotOptimize(network.Train(samples, 1, false, 0.006L));
 }
-BENCHMARK(BM_Training_Epoch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Training_Epoch)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(vx::neural::Default_Workers());
 
 void BM_Save_Weights(benchmark::State& state) {
   Bench_Directory directory;

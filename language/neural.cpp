@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
@@ -62,6 +63,11 @@ Seed_Record Seed_From_Time(dovevero::date_handler::Time now) {
           static_cast<int>(hundredths)};
 }
 
+int Default_Workers() {
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(processors - 1, 0, 15);
+}
+
 std::string Progress_Line(Real rms_error, int epoch) {
   return "\r   RMS_Error:" + Error_Image(rms_error) + "Epoch:" + vx::text::Integer_Image(epoch);
 }
@@ -69,6 +75,7 @@ std::string Progress_Line(Real rms_error, int epoch) {
 Neural::Neural(Neural_Settings settings) : settings_(std::move(settings)) {
   vx::errors::Require_In_Range(settings_.Num_Inputs > 0 && settings_.Num_Outputs > 0 && settings_.Num_Patterns > 0,
                                "network sizes must be positive");
+  vx::errors::Require_In_Range(settings_.Workers >= 0, "the count of helper threads cannot be negative");
 }
 
 Neural::~Neural() = default;
@@ -117,7 +124,7 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
   bool done = false;
   Weights_Guard guard(weights_, done);
 
-  rem::Rem_Network network(*weights_, patterns, &samples);
+  rem::Rem_Network network(*weights_, patterns, &samples, settings_.Workers);
   const Seed_Record seed = Seed_From_Time(settings_.Clock());
   network.Random().Reset(seed.I, seed.J, seed.K, seed.L);
   if (!reuse) network.Randomize_Weights();

@@ -37,6 +37,9 @@ struct Seed_Record {
 // the hundredths of the second, rounded (0 .. 100).
 Seed_Record Seed_From_Time(dovevero::date_handler::Time now);
 
+// One helper thread per processor beyond the caller's, at most 15.
+int Default_Workers();
+
 struct Neural_Settings {
   int Num_Inputs = 800;
   int Num_Outputs = 800;
@@ -49,6 +52,8 @@ struct Neural_Settings {
   // A long training rewrites its weights file at most this often; the first
   // and the last epoch always write it.
   std::chrono::steady_clock::duration Save_Interval = std::chrono::seconds(5);
+  // Helper threads of a training; the results are the same with any count.
+  int Workers = Default_Workers();
 };
 
 class Neural {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "core/errors.hpp"
 #include "core/files.hpp"
@@ -178,37 +179,117 @@ void Update_Weights(Weight_Record& weight, Real x, Real y, Real e, Real s, const
   weight.Active = active != 0;
 }
 
+class Node_Workers::Worker {
+ public:
+  enum class Entry : std::uint8_t { Start, Finish };
+  Worker() { task_.Start([this] { Body(); }); }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  void Start(const Job& job, int first, int last) {
+    task_.Call(Entry::Start, [&] {
+      job_ = &job;
+      first_ = first;
+      last_ = last;
+    });
+  }
+  // Waits for the job; its error, if it raised one.
+  std::exception_ptr Finish() {
+    std::exception_ptr error;
+    task_.Call(Entry::Finish, [&] { error = std::exchange(error_, nullptr); });
+    return error;
+  }
+
+ private:
+  void Body() {
+    for (;;) {
+      task_.Accept({Entry::Start});
+      try {
+        (*job_)(first_, last_);
+      } catch (const std::exception&) {
+        error_ = std::current_exception();
+      }
+      task_.Accept({Entry::Finish});
+    }
+  }
+
+  const Job* job_ = nullptr;
+  int first_ = 0;
+  int last_ = 0;
+  std::exception_ptr error_;
+  vx::task::Task<Entry> task_;
+};
+
+Node_Workers::Node_Workers(int count) {
+  for (int n = 0; n < count; ++n) workers_.push_back(std::make_unique<Worker>());
+}
+
+Node_Workers::~Node_Workers() = default;
+
+void Node_Workers::For_Nodes(int nodes, const Job& job) {
+  const int parts = std::min(Count() + 1, nodes);
+  if (parts <= 1) {
+    job(1, nodes);
+    return;
+  }
+  const auto bound = [&](int part) { return 1 + static_cast<int>(static_cast<long>(nodes) * part / parts); };
+  for (int part = 1; part < parts; ++part) workers_[static_cast<std::size_t>(part - 1)]->Start(job, bound(part), bound(part + 1) - 1);
+  std::exception_ptr error;
+  try {
+    job(1, bound(1) - 1);
+  } catch (const std::exception&) {
+    error = std::current_exception();
+  }
+  for (int part = 1; part < parts; ++part) {
+    std::exception_ptr worker_error = workers_[static_cast<std::size_t>(part - 1)]->Finish();
+    if (!error) error = worker_error;
+  }
+  if (error) std::rethrow_exception(error);
+}
+
 void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Real> hidden_output,
-             std::span<Real> hidden_slope, std::span<Real> output, std::span<Real> output_slope) {
+             std::span<Real> hidden_slope, std::span<Real> output, std::span<Real> output_slope,
+             Node_Workers* workers) {
   const int ni = weights.Num_Inputs();
-  const int no = weights.Num_Outputs();
   const Real* value = weights.Value.data();
   const std::uint8_t* active = weights.Active.data();
-  for (int i = 1; i <= Num_Hidden; ++i) {
-    const std::size_t base = weights.Hidden_Index(i, 0);
-    Real net = active[base] != 0 ? value[base] : 0.0L;
-    for (int l = 1; l <= ni; ++l)
-      if (active[base + l] != 0) net = net + input[l - 1] * value[base + l];
-    const Activation a = Activate(net);
-    hidden_output[i - 1] = a.Output;
-    hidden_slope[i - 1] = a.Slope;
-  }
-  for (int j = 1; j <= no; ++j) {
-    const std::size_t base = weights.Output_Index(j, 0);
-    Real net = active[base] != 0 ? value[base] : 0.0L;
-    for (int i = 1; i <= Num_Hidden; ++i)
-      if (active[base + i] != 0) net = net + hidden_output[i - 1] * value[base + i];
-    const Activation a = Activate(net);
-    output[j - 1] = a.Output;
-    output_slope[j - 1] = a.Slope;
+  const Node_Workers::Job hidden = [&](int first, int last) {
+    for (int i = first; i <= last; ++i) {
+      const std::size_t base = weights.Hidden_Index(i, 0);
+      Real net = active[base] != 0 ? value[base] : 0.0L;
+      for (int l = 1; l <= ni; ++l)
+        if (active[base + l] != 0) net = net + input[l - 1] * value[base + l];
+      const Activation a = Activate(net);
+      hidden_output[i - 1] = a.Output;
+      hidden_slope[i - 1] = a.Slope;
+    }
+  };
+  const Node_Workers::Job outputs = [&](int first, int last) {
+    for (int j = first; j <= last; ++j) {
+      const std::size_t base = weights.Output_Index(j, 0);
+      Real net = active[base] != 0 ? value[base] : 0.0L;
+      for (int i = 1; i <= Num_Hidden; ++i)
+        if (active[base + i] != 0) net = net + hidden_output[i - 1] * value[base + i];
+      const Activation a = Activate(net);
+      output[j - 1] = a.Output;
+      output_slope[j - 1] = a.Slope;
+    }
+  };
+  if (workers == nullptr) {
+    hidden(1, Num_Hidden);
+    outputs(1, weights.Num_Outputs());
+  } else {
+    workers->For_Nodes(Num_Hidden, hidden);
+    workers->For_Nodes(weights.Num_Outputs(), outputs);
   }
 }
 
-Rem_Network::Rem_Network(Weight_Set& weights, int num_patterns, const Samples_Set* samples)
+Rem_Network::Rem_Network(Weight_Set& weights, int num_patterns, const Samples_Set* samples, int workers)
     : weights_(weights),
       num_patterns_(num_patterns),
       samples_(samples),
-      constants_(Rem_P(weights.Num_Inputs(), num_patterns, weights.Num_Outputs())) {
+      constants_(Rem_P(weights.Num_Inputs(), num_patterns, weights.Num_Outputs())),
+      workers_(workers) {
   vx::errors::Require_In_Range(num_patterns >= 1, "a network needs at least one pattern");
   const auto ni = static_cast<std::size_t>(Num_Inputs());
   const auto no = static_cast<std::size_t>(Num_Outputs());
@@ -264,25 +345,28 @@ void Rem_Network::Compute_Output(std::span<const Real> question, std::span<Real>
 }
 
 void Rem_Network::Forward_Pass() {
-  Forward(weights_, input_, hidden_output_, hidden_slope_, output_, output_slope_);
+  Forward(weights_, input_, hidden_output_, hidden_slope_, output_, output_slope_, &workers_);
 }
 
 void Rem_Network::Adjust_Weights() {
-  const int ni = Num_Inputs();
-  const int no = Num_Outputs();
+  // Every draw of the step is taken first, in the order the nodes use them.
+  for (Real& u : draws_) u = random_.Random();
+  // The output layer learns first; the hidden layer then learns from the
+  // shares of the output weights as they were before this step.
+  workers_.For_Nodes(Num_Outputs(), [this](int first, int last) { Learn_Output_Nodes(first, last); });
+  workers_.For_Nodes(Num_Hidden, [this](int first, int last) { Learn_Hidden_Nodes(first, last); });
+}
+
+void Rem_Network::Learn_Output_Nodes(int first, int last) {
   const Rem_Constants& k = constants_;
   Real* value = weights_.Value.data();
   std::uint8_t* active = weights_.Active.data();
   Real* mean_error = weights_.Mean_Error.data();
   Real* mean_gradient = weights_.Mean_Gradient.data();
   Real* mean_square = weights_.Mean_Square_Sensitivity.data();
-  Real* targets = targets_.data() + static_cast<std::size_t>(current_pattern_ - 1) * static_cast<std::size_t>(no);
-
-  // Every draw of the step is taken first, in the order the nodes use them.
-  for (Real& u : draws_) u = random_.Random();
-
-  // The output layer learns first.
-  for (int j = 1; j <= no; ++j) {
+  Real* targets =
+      targets_.data() + static_cast<std::size_t>(current_pattern_ - 1) * static_cast<std::size_t>(Num_Outputs());
+  for (int j = first; j <= last; ++j) {
     Real& target = targets[j - 1];
     target = k.Keep_Q * target + k.Gain_Q * desired_[j - 1];
     const Real o = output_[j - 1];
@@ -304,26 +388,29 @@ void Rem_Network::Adjust_Weights() {
     }
     Step(value[base], active[base], mean_error[base], mean_gradient[base], mean_square[base], 1.0L, o, e, s_noisy, k);
   }
+}
 
-  // Then the hidden layer, from the shares of the output weights as they
-  // were before this step.
-  Real error_sum[Num_Hidden];
-  Real slope_sum[Num_Hidden];
-  std::fill_n(error_sum, Num_Hidden, 0.0L);
-  std::fill_n(slope_sum, Num_Hidden, 0.0L);
-  for (int j = 0; j < no; ++j) {
-    const Real* error_share = error_share_.data() + static_cast<std::size_t>(j) * Num_Hidden;
-    const Real* slope_share = slope_share_.data() + static_cast<std::size_t>(j) * Num_Hidden;
-    for (int i = 0; i < Num_Hidden; ++i) {
-      error_sum[i] = error_sum[i] + error_share[i];
-      slope_sum[i] = slope_sum[i] + slope_share[i];
+void Rem_Network::Learn_Hidden_Nodes(int first, int last) {
+  const int ni = Num_Inputs();
+  const int no = Num_Outputs();
+  const Rem_Constants& k = constants_;
+  Real* value = weights_.Value.data();
+  std::uint8_t* active = weights_.Active.data();
+  Real* mean_error = weights_.Mean_Error.data();
+  Real* mean_gradient = weights_.Mean_Gradient.data();
+  Real* mean_square = weights_.Mean_Square_Sensitivity.data();
+  for (int i = first; i <= last; ++i) {
+    Real error_sum = 0.0L;
+    Real slope_sum = 0.0L;
+    for (int j = 0; j < no; ++j) {
+      const std::size_t share = static_cast<std::size_t>(j) * Num_Hidden + static_cast<std::size_t>(i - 1);
+      error_sum = error_sum + error_share_[share];
+      slope_sum = slope_sum + slope_share_[share];
     }
-  }
-  for (int i = 1; i <= Num_Hidden; ++i) {
     const Real h = hidden_output_[i - 1];
     const Real slope = hidden_slope_[i - 1];
-    const Real e = slope * error_sum[i - 1];
-    const Real s = Clamp(slope * slope_sum[i - 1], Limit);
+    const Real e = slope * error_sum;
+    const Real s = Clamp(slope * slope_sum, Limit);
     const std::size_t base = weights_.Hidden_Index(i, 0);
     bool any_active = false;
     for (int l = 1; l <= ni; ++l) {

@@ -2,14 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/universal_random.hpp"
+#include "core/task.hpp"
 
 // A feed-forward network of one hidden layer that learns by recursive error
 // minimisation: every weight keeps running averages of its own gradient,
@@ -132,10 +136,32 @@ Activation Activate(Real net);
 // node it feeds, E and S that node's error and slope terms.
 void Update_Weights(Weight_Record& weight, Real x, Real y, Real e, Real s, const Rem_Constants& constants);
 
+// Helpers that share the per-node work of one layer with the calling thread.
+// Every node's arithmetic is the same whichever thread runs it, and no two
+// threads write the same cells, so the results do not depend on the count.
+class Node_Workers {
+ public:
+  using Job = std::function<void(int first, int last)>;
+  // Count helpers (0: the caller does everything).
+  explicit Node_Workers(int count);
+  Node_Workers(const Node_Workers&) = delete;
+  Node_Workers& operator=(const Node_Workers&) = delete;
+  ~Node_Workers();
+
+  int Count() const { return static_cast<int>(workers_.size()); }
+  // Job on nodes 1 .. Nodes, cut into ranges; returns when all are done.
+  void For_Nodes(int nodes, const Job& job);
+
+ private:
+  class Worker;
+  std::vector<std::unique_ptr<Worker>> workers_;
+};
+
 // The forward pass over a weight set: Hidden_Output/Hidden_Slope hold 80
 // cells, Output/Output_Slope Num_Outputs. Input must hold Num_Inputs cells.
 void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Real> hidden_output,
-             std::span<Real> hidden_slope, std::span<Real> output, std::span<Real> output_slope);
+             std::span<Real> hidden_slope, std::span<Real> output, std::span<Real> output_slope,
+             Node_Workers* workers = nullptr);
 
 // One network in training or in use: it works on a weight set it does not
 // own (the caller keeps the weights between runs) and on a samples set it
@@ -144,8 +170,9 @@ class Rem_Network {
  public:
   using Generator = universal_random::Universal_Random<Real>;
 
-  // Range_Error when Weights do not match the sizes or Num_Patterns < 1.
-  Rem_Network(Weight_Set& weights, int num_patterns, const Samples_Set* samples);
+  // Range_Error when Num_Patterns < 1. Workers helper threads share each
+  // layer's nodes.
+  Rem_Network(Weight_Set& weights, int num_patterns, const Samples_Set* samples, int workers = 0);
   Rem_Network(const Rem_Network&) = delete;
   Rem_Network& operator=(const Rem_Network&) = delete;
 
@@ -178,6 +205,8 @@ class Rem_Network {
 
  private:
   void Forward_Pass();
+  void Learn_Output_Nodes(int first, int last);
+  void Learn_Hidden_Nodes(int first, int last);
 
   Weight_Set& weights_;
   int num_patterns_;
@@ -194,6 +223,7 @@ class Rem_Network {
   // one step taken in order before any node learns.
   Vector error_share_, slope_share_;
   Vector draws_;
+  Node_Workers workers_;
 };
 
 }  // namespace dovevero::rem_nn_wrapper

@@ -1,18 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "console/output_sink.hpp"
-#include "core/errors.hpp"
 #include "language/cyborg.hpp"
 #include "language/hander.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
-
-using vx::neural::Vector;
 
 TEST(Hander, NamesItsTwoNetworksAfterTheProgram) {
   vx::test::Temp_Home home;

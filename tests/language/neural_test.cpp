@@ -51,6 +51,7 @@ Neural_Settings Small(std::string file, Time now = At(10, 20, 30, 400)) {
   settings.Num_Patterns = 4;
   settings.Weights_Filename = std::move(file);
   settings.Clock = [now] { return now; };
+  settings.Workers = 0;
   return settings;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -24,6 +25,7 @@ Neural_Settings Small(const char* file) {
   settings.Num_Patterns = 2;
   settings.Weights_Filename = file;
   settings.Clock = [] { return std::chrono::system_clock::time_point{} + std::chrono::hours(12345); };
+  settings.Workers = 2;
   return settings;
 }
 
@@ -40,6 +42,22 @@ class Request_Threads : public ::testing::Test {
   vx::test::Temp_Home home_;
   std::shared_ptr<vx::console::Output_Sink> previous_;
 };
+
+TEST_F(Request_Threads, HelperThreadsChangeNoBitOfTheTraining) {
+  std::string first_bytes;
+  for (const int workers : {0, 1, 3, 7}) {
+    Neural_Settings settings = Small("w.wgt2");
+    settings.Num_Outputs = 23;  // ranges that do not divide evenly
+    settings.Workers = workers;
+    Neural network(settings);
+    vx::neural::Samples_Set samples = Samples();
+    for (auto& sample : samples) sample.Output.resize(23, 1.0L);
+    network.Train(samples, 3, false, 0.006L);
+    const std::string bytes = vx::test::Read_File("w.wgt2");
+    if (first_bytes.empty()) first_bytes = bytes;
+    EXPECT_EQ(bytes, first_bytes) << workers << " workers";
+  }
+}
 
 TEST_F(Request_Threads, OneQueryIsAnsweredOnceThenTheThreadEnds) {
   Neural network(Small("r.wgt2"));
