@@ -31,6 +31,15 @@ std::uint8_t Get_Position(std::string_view bytes, std::size_t& position, std::ui
   return value;
 }
 
+// A natural count stored in 32 bits: a stored value beyond 31 bits is data
+// no writer of ours produced.
+std::uint32_t Get_Natural(std::string_view bytes, std::size_t& position, const char* what) {
+  const auto value = Get<std::uint32_t>(bytes, position);
+  if (!Natural_Type::In_Range(value))
+    throw errors::Data_Error(std::string(what) + " " + std::to_string(value) + " beyond 2147483647");
+  return value;
+}
+
 template <typename T>
 struct Form;
 
@@ -51,10 +60,10 @@ struct Form<std::int32_t> {
 };
 
 template <>
-struct Form<std::uint32_t> {
+struct Form<Natural_Type> {
   static constexpr std::size_t Size = 4;
-  static void Encode(std::string& bytes, std::uint32_t value) { Put(bytes, value); }
-  static std::uint32_t Decode(std::string_view bytes, std::size_t& p) { return Get<std::uint32_t>(bytes, p); }
+  static void Encode(std::string& bytes, Natural_Type value) { Put(bytes, static_cast<std::uint32_t>(value)); }
+  static Natural_Type Decode(std::string_view bytes, std::size_t& p) { return Get_Natural(bytes, p, "count"); }
 };
 
 template <>
@@ -79,16 +88,16 @@ template <>
 struct Form<Version_Record> {
   static constexpr std::size_t Size = 13;
   static void Encode(std::string& bytes, const Version_Record& value) {
-    Put(bytes, value.Major);
-    Put(bytes, value.Minor);
-    Put(bytes, value.Revision);
+    Put(bytes, static_cast<std::uint32_t>(value.Major));
+    Put(bytes, static_cast<std::uint32_t>(value.Minor));
+    Put(bytes, static_cast<std::uint32_t>(value.Revision));
     Put(bytes, static_cast<std::uint8_t>(value.Release));
   }
   static Version_Record Decode(std::string_view bytes, std::size_t& p) {
     Version_Record value;
-    value.Major = Get<std::uint32_t>(bytes, p);
-    value.Minor = Get<std::uint32_t>(bytes, p);
-    value.Revision = Get<std::uint32_t>(bytes, p);
+    value.Major = Get_Natural(bytes, p, "major version");
+    value.Minor = Get_Natural(bytes, p, "minor version");
+    value.Revision = Get_Natural(bytes, p, "revision");
     value.Release = static_cast<Release_Type>(Get_Position(bytes, p, 2, "release"));
     return value;
   }
@@ -172,7 +181,7 @@ void Persistent<T>::Reset() {
 
 template class Persistent<Version_Record>;
 template class Persistent<bool>;
-template class Persistent<std::uint32_t>;
+template class Persistent<Natural_Type>;
 template class Persistent<std::int32_t>;
 template class Persistent<float>;
 template class Persistent<Player_Kind_Type>;
@@ -194,8 +203,8 @@ Persistent<bool>& New_Version() {
   static Persistent<bool> variable("vx.shared.new_version", true);
   return variable;
 }
-Persistent<std::uint32_t>& Max_Players() {
-  static Persistent<std::uint32_t> variable("vx.shared.max_players", 4);
+Persistent<Natural_Type>& Max_Players() {
+  static Persistent<Natural_Type> variable("vx.shared.max_players", 4u);
   return variable;
 }
 Persistent<Player_Kind_Type>& Player_Type() {

@@ -51,7 +51,7 @@ Persistent<Version_Record>& Version();
 Persistent<bool>& New_Action();
 Persistent<bool>& New_Description();
 Persistent<bool>& New_Version();
-Persistent<std::uint32_t>& Max_Players();
+Persistent<Natural_Type>& Max_Players();
 Persistent<Player_Kind_Type>& Player_Type();
 Persistent<Date_Record>& Shared_Date();
 Persistent<Date_Record>& Start_Date();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/arrays.hpp"
+#include "core/ranged.hpp"
 
 // Root types shared by every subsystem.
 namespace vx {
@@ -59,10 +60,14 @@ struct Date_Record {
   bool operator==(const Date_Record&) const = default;
 };
 
+// A count that never goes negative and stays within 31 bits, as the files
+// and the other programs that read these values expect.
+using Natural_Type = ranged::Ranged<std::uint32_t, 0, 2'147'483'647>;
+
 struct Oclock_Record {
-  std::uint32_t Hour = 0;
-  std::uint32_t Minute = 0;
-  std::uint32_t Second = 0;
+  Natural_Type Hour = 0u;
+  Natural_Type Minute = 0u;
+  Natural_Type Second = 0u;
   bool operator==(const Oclock_Record&) const = default;
 };
 
@@ -95,9 +100,9 @@ Release_Type Release_From_Letter(char letter);
 class Version_Record {
  public:
   virtual ~Version_Record() = default;
-  std::uint32_t Major = 0;
-  std::uint32_t Minor = 0;
-  std::uint32_t Revision = 0;
+  Natural_Type Major = 0u;
+  Natural_Type Minor = 0u;
+  Natural_Type Revision = 0u;
   Release_Type Release = Release_Type::r;
   // "Major.Minor.Revision" followed by the release letter, such as 0.7.5a.
   virtual std::string Image() const;

@@ -97,6 +97,14 @@ TEST_F(Shared_Test, AFailedReadKeepsTheValue) {
   EXPECT_THROW(s::Sh_Line_Width().Read(), vx::errors::End_Error);
   Write_File(File("vx.shared.version"), std::string("\1\0\0\0\2\0\0\0\3\0\0\0\7", 13));
   EXPECT_THROW(s::Version().Read(), vx::errors::Data_Error);
+  // Counts are natural numbers within 31 bits, in the file as in memory.
+  Write_File(File("vx.shared.version"), std::string("\xFF\xFF\xFF\xFF\2\0\0\0\3\0\0\0\0", 13));
+  EXPECT_THROW(s::Version().Read(), vx::errors::Data_Error);
+  Write_File(File("vx.shared.max_players"), std::string("\0\0\0\x80", 4));
+  EXPECT_THROW(s::Max_Players().Read(), vx::errors::Data_Error);
+  EXPECT_THROW(s::Max_Players().Write(0x80000000u), vx::errors::Range_Error);
+  std::filesystem::remove(File("vx.shared.max_players"));
+  EXPECT_EQ(s::Max_Players().Read(), 4u);
   Write_File(File("vx.shared.sh_reused"), "\2");
   EXPECT_THROW(s::Sh_Reused().Read(), vx::errors::Data_Error);
   std::filesystem::remove(File("vx.shared.sh_line_width"));

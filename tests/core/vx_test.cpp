@@ -16,7 +16,12 @@ TEST(Root, VersionImageAndEquality) {
   EXPECT_EQ(Version(0, 7, 5, vx::Release_Type::a).Image(), "0.7.5a");
   EXPECT_EQ(Version(10, 0, 12, vx::Release_Type::b).Image(), "10.0.12b");
   EXPECT_EQ(vx::Version_Record().Image(), "0.0.0r");
-  EXPECT_EQ(Version(4294967295u, 0, 0, vx::Release_Type::r).Image(), "4294967295.0.0r");
+  EXPECT_EQ(Version(2147483647u, 0, 0, vx::Release_Type::r).Image(), "2147483647.0.0r");
+  EXPECT_THROW(Version(2147483648u, 0, 0, vx::Release_Type::r), vx::errors::Range_Error);
+  EXPECT_THROW(Version(0, 4294967295u, 0, vx::Release_Type::r), vx::errors::Range_Error);
+  vx::Oclock_Record clock;
+  EXPECT_THROW(clock.Hour = 2147483648u, vx::errors::Range_Error);
+  EXPECT_EQ(clock, vx::Oclock_Record{});
   EXPECT_NE(Version(1, 2, 3, vx::Release_Type::a), Version(1, 2, 3, vx::Release_Type::b));
   EXPECT_EQ(Version(1, 2, 3, vx::Release_Type::a), Version(1, 2, 3, vx::Release_Type::a));
 }
