@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "console/output_sink.hpp"
 #include "core/files.hpp"
@@ -112,7 +112,7 @@ void BM_Straight_Loop(benchmark::State& state) {
       const Real z = xy2 * w.Value[n];
       const Real zc = std::clamp(z, -100.0L, 100.0L);
       const Real c = xy2 * xy2 < 0.000001L ? (z == 0.0L ? 1.0L : std::exp(z)) * sx2 * (w.Value[n] * w.Value[n]) / 2.0L
-                                            : std::exp(z) * sx2 * (1.0L - std::exp(-zc) * (1.0L + zc)) / (xy2 * xy2);
+                                           : std::exp(z) * sx2 * (1.0L - std::exp(-zc) * (1.0L + zc)) / (xy2 * xy2);
       w.Mean_Error[n] = k.Keep_R * w.Mean_Error[n] + k.Gain_R * (c + e * e);
       w.Active[n] = w.Active[n] ? w.Mean_Error[n] > 0.001L : w.Mean_Error[n] > 0.002L;
       w.Value[n] = std::clamp(w.Value[n] + step, -100.0L, 100.0L);

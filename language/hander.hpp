@@ -34,8 +34,9 @@ class Hander {
  public:
   // The weights files are Program_Name followed by ".wgt1" and ".wgt2", in
   // the start-up directory. Clock seeds every training.
-  explicit Hander(std::string_view program_name,
-                  std::function<dovevero::date_handler::Time()> clock = [] { return std::chrono::system_clock::now(); });
+  explicit Hander(
+      std::string_view program_name,
+      std::function<dovevero::date_handler::Time()> clock = [] { return std::chrono::system_clock::now(); });
   Hander(const Hander&) = delete;
   Hander& operator=(const Hander&) = delete;
 

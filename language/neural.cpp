@@ -22,8 +22,8 @@ namespace rem = dovevero::rem_nn_wrapper;
 // Fore 2, Aft 17, Exp 3: " 8.92857142857142857E-03".
 std::string Error_Image(Real value) {
   std::array<char, 64> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                       std::chars_format::scientific, 17);
+  const auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::scientific, 17);
   std::string image(1, std::signbit(value) && value != 0.0L ? '-' : ' ');
   image.append(buffer.data(), ec == std::errc() ? end : buffer.data());
   std::replace(image.begin(), image.end(), 'e', 'E');
@@ -80,9 +80,7 @@ Neural::Neural(Neural_Settings settings) : settings_(std::move(settings)) {
 
 Neural::~Neural() = default;
 
-std::filesystem::path Neural::Weights_Path() const {
-  return vx::files::In_Start_Directory(settings_.Weights_Filename);
-}
+std::filesystem::path Neural::Weights_Path() const { return vx::files::In_Start_Directory(settings_.Weights_Filename); }
 
 std::optional<Neural::File_Stamp> Neural::Current_Stamp() const {
   struct stat status {};

@@ -31,8 +31,8 @@ Real Exp(Real x) { return x == 0.0L ? 1.0L : std::exp(x); }
 
 // The REM step on one weight's fields; the single definition behind both the
 // record form and the loops over the arrays.
-inline void Step(Real& value, std::uint8_t& active, Real& mean_error, Real& mean_gradient, Real& mean_square,
-                 Real x, Real y, Real e, Real s, const Rem_Constants& k) {
+inline void Step(Real& value, std::uint8_t& active, Real& mean_error, Real& mean_gradient, Real& mean_square, Real x,
+                 Real y, Real e, Real s, const Rem_Constants& k) {
   const Real sx = s * x;
   const Real sx2 = sx * sx;
   mean_square = k.Keep_P * mean_square + k.Gain_P * sx2;
@@ -182,7 +182,9 @@ void Update_Weights(Weight_Record& weight, Real x, Real y, Real e, Real s, const
 class Node_Workers::Worker {
  public:
   enum class Entry : std::uint8_t { Start, Finish };
-  Worker() { task_.Start([this] { Body(); }); }
+  Worker() {
+    task_.Start([this] { Body(); });
+  }
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
@@ -233,7 +235,8 @@ void Node_Workers::For_Nodes(int nodes, const Job& job) {
     return;
   }
   const auto bound = [&](int part) { return 1 + static_cast<int>(static_cast<long>(nodes) * part / parts); };
-  for (int part = 1; part < parts; ++part) workers_[static_cast<std::size_t>(part - 1)]->Start(job, bound(part), bound(part + 1) - 1);
+  for (int part = 1; part < parts; ++part)
+    workers_[static_cast<std::size_t>(part - 1)]->Start(job, bound(part), bound(part + 1) - 1);
   std::exception_ptr error;
   try {
     job(1, bound(1) - 1);

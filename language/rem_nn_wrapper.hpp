@@ -117,10 +117,10 @@ struct Rem_Constants {
   // Range_Error unless P, Q and R come out positive and finite.
   explicit Rem_Constants(Real p);
   Real P, Q, R;
-  Real Keep_P, Gain_P;   // 1 - 1/P, 1/P
-  Real Keep_Q, Gain_Q;   // 1 - 1/Q, 1/Q
-  Real Keep_R, Gain_R;   // 1 - 1/R, 1/R
-  Real Gradient_Gain;    // (1/Q) * (0.1/P)
+  Real Keep_P, Gain_P;  // 1 - 1/P, 1/P
+  Real Keep_Q, Gain_Q;  // 1 - 1/Q, 1/Q
+  Real Keep_R, Gain_R;  // 1 - 1/R, 1/R
+  Real Gradient_Gain;   // (1/Q) * (0.1/P)
 };
 // P = 16 x the largest of the three sizes.
 Real Rem_P(int num_inputs, int num_patterns, int num_outputs);

@@ -1,7 +1,8 @@
+#include "language/hander.hpp"
+
 #include <gtest/gtest.h>
 
 #include "language/cyborg.hpp"
-#include "language/hander.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {

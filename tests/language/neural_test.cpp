@@ -1,3 +1,5 @@
+#include "language/neural.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
-#include "language/neural.hpp"
 #include "tests/support/temp_home.hpp"
 #include "tests/support/time_zone.hpp"
 
@@ -185,7 +186,8 @@ TEST_F(Neural_Test, ReuseInMemoryMatchesReuseFromTheFile) {
 }
 
 TEST_F(Neural_Test, IntermediateSavesLeaveTheFinalWeightsInTheFile) {
-  for (const auto interval : {std::chrono::steady_clock::duration::zero(), std::chrono::steady_clock::duration::max()}) {
+  for (const auto interval :
+       {std::chrono::steady_clock::duration::zero(), std::chrono::steady_clock::duration::max()}) {
     Neural_Settings settings = Small("interval.wgt");
     settings.Save_Interval = interval;
     Neural network(settings);
@@ -213,11 +215,11 @@ class Neural_Query : public Neural_Test {
 TEST_F(Neural_Query, AnswersAreOnesWhereTheOutputReachesOneHalf) {
   Neural network(Small("q.wgt"));
   Vector biases(Cells, 0.0L);
-  biases[0] = 100.0L;    // output near 1
-  biases[1] = -100.0L;   // near -1
-  biases[2] = 1.0L;      // tanh(0.5) = 0.46
-  biases[3] = 1.1L;      // tanh(0.55) = 0.50052
-  biases[4] = 1.0986L;   // tanh(0.5493) = 0.49998
+  biases[0] = 100.0L;   // output near 1
+  biases[1] = -100.0L;  // near -1
+  biases[2] = 1.0L;     // tanh(0.5) = 0.46
+  biases[3] = 1.1L;     // tanh(0.55) = 0.50052
+  biases[4] = 1.0986L;  // tanh(0.5493) = 0.49998
   Store_Biases(network, biases);
   const Vector question = Bits_Of(7);
   Vector answer(Cells + 3, 0.5L);

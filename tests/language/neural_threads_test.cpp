@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "console/output_sink.hpp"

@@ -50,8 +50,8 @@ TEST(RemUpdate, ActivityHasTwoThresholds) {
     bool after;
   };
   const Case cases[] = {
-      {true, 0.0015L, true}, {false, 0.0015L, false}, {false, 0.0021L, true},
-      {true, 0.0009L, false}, {true, 0.0011L, true},  {false, 0.0019L, false},
+      {true, 0.0015L, true},  {false, 0.0015L, false}, {false, 0.0021L, true},
+      {true, 0.0009L, false}, {true, 0.0011L, true},   {false, 0.0019L, false},
   };
   for (const Case& c : cases) {
     rem::Weight_Record w;
