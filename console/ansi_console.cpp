@@ -56,11 +56,11 @@ void Move(Frame& frame, char final_byte, int count) {
 void Background(Frame& frame, Color_Type color) { frame.Csi().Number(40 + static_cast<int>(color)).Byte('m'); }
 
 void Attribute(Frame& frame, Text_Attribute_Type attribute) {
-  frame.Csi().Number(Attribute_Codes.at(static_cast<std::size_t>(attribute))).Byte('m');
+  frame.Csi().Number(vx::enum_image::At(Attribute_Codes, attribute)).Byte('m');
 }
 
 void Mode(Frame& frame, Screen_Mode_Type mode, char final_byte) {
-  frame.Bytes("\x1b[=").Number(Mode_Numbers.at(static_cast<std::size_t>(mode))).Byte(final_byte);
+  frame.Bytes("\x1b[=").Number(vx::enum_image::At(Mode_Numbers, mode)).Byte(final_byte);
 }
 
 void Redefine(Output_Sink* file, Key_Type key, Modifier_Type modifier, std::u16string_view text) {

@@ -326,7 +326,7 @@ void Get_Key(Input_Source& file, Keystroke& keystroke) {
 
 std::u16string Key_Code(Key_Type key, Modifier_Type modifier) {
   const std::u16string_view code =
-      Key_Codes.at(static_cast<std::size_t>(key)).at(static_cast<std::size_t>(modifier));
+      vx::enum_image::At(vx::enum_image::At(Key_Codes, key), modifier);
   if (code.empty())
     throw Illegal_Keystroke("no key code for " + std::string(Image(key)) + " with " + std::string(Image(modifier)));
   return std::u16string(code);

@@ -105,9 +105,12 @@ std::string Seconds_Text(vx::Duration seconds, bool zero_fill, int aft) {
   std::uint64_t scale = 1;
   for (int i = 0; i < kept; ++i) scale *= 10;
   const std::uint64_t whole = rounded / scale;
+  // The whole seconds are a 32-bit integer, as the text gives them.
+  constexpr std::uint64_t Most = 2'147'483'647;
+  Require_In_Range(whole <= (negative ? Most + 1 : Most), "seconds beyond the 32-bit range");
   if (aft == 0) {
-    const auto value = static_cast<std::int32_t>(whole);
-    return Two_Digits(negative ? -value : value, zero_fill);
+    const std::int64_t value = negative ? -static_cast<std::int64_t>(whole) : static_cast<std::int64_t>(whole);
+    return Two_Digits(static_cast<std::int32_t>(value), zero_fill);
   }
   std::string text = (negative ? "-" : "") + std::to_string(whole) + ".";
   vx::text::Append_Zero_Padded(text, rounded % scale, kept);

@@ -13,9 +13,18 @@
 // names no literal is a range error.
 namespace vx::enum_image {
 
+// The entry of a table indexed by the enumeration's positions; a value
+// outside them (made by a cast) is the project's range error.
+template <typename E, typename T, std::size_t N>
+const T& At(const std::array<T, N>& table, E value) {
+  const auto position = static_cast<std::size_t>(value);
+  if (position >= N) throw errors::Range_Error("no table entry for position " + std::to_string(position));
+  return table[position];
+}
+
 template <typename E, std::size_t N>
 std::string_view Image(const std::array<std::string_view, N>& names, E value) {
-  return names.at(static_cast<std::size_t>(value));
+  return At(names, value);
 }
 
 template <typename E, std::size_t N>

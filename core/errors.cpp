@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/enum_image.hpp"
+
 namespace vx::errors {
 
 std::string System_Message(std::string_view what, int error_number) {
@@ -24,9 +26,9 @@ constexpr std::array<std::string_view, 5> Origin_Names = {"SYS", "INTERN", "NEUR
 constexpr std::array<std::string_view, 4> System_Names = {"LINUX", "XTERM", "UNCKNOW", "MS_WINDOWS"};
 }  // namespace
 
-std::string_view Image(Mode_Type mode) { return Mode_Names.at(static_cast<std::size_t>(mode)); }
-std::string_view Image(Sub_Mode_Type mode) { return Sub_Mode_Names.at(static_cast<std::size_t>(mode)); }
-std::string_view Image(Error_Origin_Type origin) { return Origin_Names.at(static_cast<std::size_t>(origin)); }
-std::string_view Image(System_Type system) { return System_Names.at(static_cast<std::size_t>(system)); }
+std::string_view Image(Mode_Type mode) { return enum_image::At(Mode_Names, mode); }
+std::string_view Image(Sub_Mode_Type mode) { return enum_image::At(Sub_Mode_Names, mode); }
+std::string_view Image(Error_Origin_Type origin) { return enum_image::At(Origin_Names, origin); }
+std::string_view Image(System_Type system) { return enum_image::At(System_Names, system); }
 
 }  // namespace vx::errors

@@ -109,3 +109,23 @@ TEST(AnsiKeys, Images) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value made by a cast outside an enumeration is the project's range
+// error wherever a table is indexed by it.
+TEST(AnsiKeys, OutOfRangeEnumerationsAreRangeErrors) {
+  using ansi_console::Key_Type;
+  using ansi_console::Modifier_Type;
+  const auto bad_key = static_cast<Key_Type>(250);
+  const auto bad_modifier = static_cast<Modifier_Type>(200);
+  EXPECT_THROW(ansi_console::Image(bad_key), vx::errors::Range_Error);
+  EXPECT_THROW(ansi_console::Image(bad_modifier), vx::errors::Range_Error);
+  EXPECT_THROW(ansi_console::Key_Code(bad_key, Modifier_Type::NO_MODIFIER_KEY), vx::errors::Range_Error);
+  EXPECT_THROW(ansi_console::Key_Code(Key_Type::KEY_F1, bad_modifier), vx::errors::Range_Error);
+  EXPECT_THROW(ansi_console::Image(static_cast<ansi_console::Color_Type>(99)), vx::errors::Range_Error);
+  EXPECT_THROW(vx::errors::Image(static_cast<vx::errors::Mode_Type>(99)), vx::errors::Range_Error);
+  EXPECT_THROW(vx::errors::Image(static_cast<vx::errors::System_Type>(4)), vx::errors::Range_Error);
+}
+
+}  // namespace

@@ -98,6 +98,12 @@ TEST(DateHandler, SecondsText) {
   };
   for (const Case& c : cases) EXPECT_EQ(dh::Seconds_Text(c.seconds, c.zero, c.aft), c.text) << c.seconds.count();
   EXPECT_THROW(dh::Seconds_Text(1s, true, 256), vx::errors::Range_Error);
+  // Whole seconds are a 32-bit integer: beyond it is refused, never wrapped.
+  EXPECT_EQ(dh::Seconds_Text(-2'147'483'648s, false, 0), "-2147483648");
+  EXPECT_EQ(dh::Seconds_Text(-2'147'483'647s, false, 1), "-2147483647.0");
+  for (const auto seconds : {-2'147'483'649s, -4'294'967'296s, -9'000'000'000s})
+    for (const int aft : {0, 2}) EXPECT_THROW(dh::Seconds_Text(seconds, true, aft), vx::errors::Range_Error);
+  EXPECT_THROW(dh::Seconds_Text(vx::Duration::min(), true, 0), vx::errors::Range_Error);
 }
 
 TEST(DateHandler, DateTimeText) {
