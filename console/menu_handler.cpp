@@ -34,7 +34,14 @@ std::optional<std::int64_t> Leading_Integer(std::string_view answer) {
 
 }  // namespace
 
-Menu_Record::Menu_Record(const Menu_Handler& handler, int num_choices) : max_length_(handler.Max_Length()) {
+Menu_Record::Choice_Number& Menu_Record::Choice_Number::operator=(int number) {
+  Require_In_Range(number >= 1 && number <= last_, "default choice out of the menu's choices");
+  value_ = number;
+  return *this;
+}
+
+Menu_Record::Menu_Record(const Menu_Handler& handler, int num_choices)
+    : Default_Choice(num_choices), max_length_(handler.Max_Length()) {
   Require_In_Range(num_choices >= 1 && num_choices <= handler.Max_Choices(), "number of choices out of range");
   choices_.resize(static_cast<std::size_t>(num_choices));
 }

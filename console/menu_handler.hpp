@@ -26,8 +26,22 @@ class Menu_Record {
   const std::string& Choice(int number) const;
   void Set_Choice(int number, std::string_view text);
 
+  // A choice number that accepts only the menu's own choices, 1 ..
+  // Num_Choices (Range_Error otherwise), so Get_Choice never answers with
+  // a number the menu does not show.
+  class Choice_Number {
+   public:
+    explicit Choice_Number(int last) : last_(last) {}
+    Choice_Number& operator=(int number);
+    operator int() const { return value_; }  // NOLINT(google-explicit-constructor)
+
+   private:
+    int last_;
+    int value_ = 1;
+  };
+
   bool Has_Default = false;
-  int Default_Choice = 1;
+  Choice_Number Default_Choice;
 
  private:
   int max_length_;

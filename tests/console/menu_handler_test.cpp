@@ -104,6 +104,21 @@ TEST(MenuHandler, LimitsOfTheInstance) {
   EXPECT_THROW((Menu_Handler{0, 5}), vx::errors::Range_Error);
 }
 
+// An empty answer takes the default, so the default must be one of the
+// menu's choices: any other is refused where it is set.
+TEST(MenuHandler, DefaultOutsideTheChoicesIsRefused) {
+  std::istringstream input("\n");
+  const Menu_Handler handler(20, 75, input);
+  vx::test::Console_Screen console(24, 80);
+  for (const int bad : {0, 4, -1, 21}) {
+    EXPECT_THROW(Menu(handler, "h", {"a", "b", "c"}, bad), vx::errors::Range_Error) << bad;
+  }
+  Menu_Record menu = Menu(handler, "h", {"a", "b", "c"}, 3);
+  EXPECT_THROW(menu.Default_Choice = 4, vx::errors::Range_Error);
+  EXPECT_EQ(menu.Default_Choice, 3);
+  EXPECT_EQ(handler.Get_Choice(menu), 3);
+}
+
 TEST(MenuHandler, WideCentreRefusedAndEndOfInput) {
   std::istringstream input("");
   const Menu_Handler handler(62, 235, input);
