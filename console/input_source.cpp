@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <streambuf>
 
 #include "core/errors.hpp"
@@ -53,48 +55,76 @@ std::optional<unsigned char> Fd_Source::Read_Byte(bool wait) {
   }
 }
 
+std::optional<unsigned char> Fd_Source::Read_Continuation(bool wait) {
+  if (next_byte_) return Read_Byte(false);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const int timeout = wait ? static_cast<int>(std::max<std::int64_t>(left.count(), 0)) : 0;
+    pollfd ready{fd_, POLLIN, 0};
+    const int n = ::poll(&ready, 1, timeout);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw errors::Io_Error(errors::System_Message("console poll", errno), errno);
+    if (n == 0) return std::nullopt;
+    return Read_Byte(false);
+  }
+}
+
+// Takes the bytes of the partial character as they come; a character whose
+// rest has not come by its deadline is dropped.
+std::optional<char16_t> Fd_Source::Complete(bool wait) {
+  while (more_ > 0) {
+    const std::optional<unsigned char> next = Read_Continuation(wait);
+    if (!next) {
+      if (std::chrono::steady_clock::now() >= deadline_) {
+        more_ = 0;
+        if (wait) return Read(true);
+      }
+      return std::nullopt;
+    }
+    if ((*next & 0xC0) != 0x80) {
+      // A byte that cannot continue the character starts the next one.
+      next_byte_ = *next;
+      more_ = 0;
+      return u'\uFFFD';
+    }
+    partial_ = (partial_ << 6) | (*next & 0x3F);
+    --more_;
+  }
+  const char32_t c = partial_;
+  if (c < least_ || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u'\uFFFD';
+  if (c < 0x10000) return static_cast<char16_t>(c);
+  pending_ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+}
+
 std::optional<char16_t> Fd_Source::Read(bool wait) {
   if (pending_) {
     const char16_t c = *pending_;
     pending_.reset();
     return c;
   }
+  if (more_ > 0) return Complete(wait);
   const std::optional<unsigned char> first = Read_Byte(wait);
   if (!first) return std::nullopt;
-  int more = 0;
-  char32_t c = *first;
-  char32_t least = 0;  // below it the bytes are an overlong form
+  const char32_t c = *first;
   if (c < 0x80) return static_cast<char16_t>(c);
   if ((c & 0xE0) == 0xC0) {
-    more = 1;
-    c &= 0x1F;
-    least = 0x80;
+    more_ = 1;
+    partial_ = c & 0x1F;
+    least_ = 0x80;
   } else if ((c & 0xF0) == 0xE0) {
-    more = 2;
-    c &= 0x0F;
-    least = 0x800;
+    more_ = 2;
+    partial_ = c & 0x0F;
+    least_ = 0x800;
   } else if ((c & 0xF8) == 0xF0) {
-    more = 3;
-    c &= 0x07;
-    least = 0x10000;
+    more_ = 3;
+    partial_ = c & 0x07;
+    least_ = 0x10000;
   } else {
     return u'\uFFFD';
   }
-  // The rest of a character follows its first byte at once. A byte that
-  // cannot continue it starts the next character.
-  for (int i = 0; i < more; ++i) {
-    const unsigned char next = *Read_Byte(true);
-    if ((next & 0xC0) != 0x80) {
-      next_byte_ = next;
-      return u'\uFFFD';
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u'\uFFFD';
-  if (c < 0x10000) return static_cast<char16_t>(c);
-  c -= 0x10000;
-  pending_ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  return static_cast<char16_t>(0xD800 + (c >> 10));
+  deadline_ = std::chrono::steady_clock::now() + completion_time_;
+  return Complete(wait);
 }
 
 std::optional<char16_t> Text_Source::Read(bool wait) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -20,17 +21,35 @@ class Input_Source {
 };
 
 // A file descriptor read byte by byte as UTF-8; characters above U+FFFF come
-// as two surrogates, malformed bytes as U+FFFD.
+// as two surrogates, malformed bytes as U+FFFD. A read without waiting never
+// waits for the rest of a character either: the bytes so far are kept and
+// the character completes when the rest arrives, or is dropped when it has
+// not come within Completion_Time of its first byte.
 class Fd_Source : public Input_Source {
  public:
-  explicit Fd_Source(int fd) : fd_(fd) {}
+  static constexpr std::chrono::milliseconds Default_Completion_Time{100};
+
+  explicit Fd_Source(int fd, std::chrono::milliseconds completion_time = Default_Completion_Time)
+      : fd_(fd), completion_time_(completion_time) {}
   std::optional<char16_t> Read(bool wait) override;
 
  private:
   std::optional<unsigned char> Read_Byte(bool wait);
+  // A byte that comes before the deadline of the partial character, waiting
+  // for it only when Wait; empty otherwise.
+  std::optional<unsigned char> Read_Continuation(bool wait);
+  std::optional<char16_t> Complete(bool wait);
+
   int fd_;
-  std::optional<char16_t> pending_;       // trail surrogate of the last character
+  std::chrono::milliseconds completion_time_;
+  std::optional<char16_t> pending_;         // trail surrogate of the last character
   std::optional<unsigned char> next_byte_;  // read past a cut-off character, not yet decoded
+  // The character being read: its bits so far, the bytes still to come,
+  // the least value it may have, and when its first byte came.
+  char32_t partial_ = 0;
+  int more_ = 0;
+  char32_t least_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 // A fixed text (tests): once it is used up, nothing is waiting, and a

@@ -140,4 +140,39 @@ TEST(ConsoleStreams, DescriptorsCarryUtf8BothWays) {
   ::close(pipe_ends[0]);
 }
 
+// A key read without waiting never waits for the rest of a character.
+TEST(ConsoleStreams, ACutOffCharacterNeverBlocksAnImmediateRead) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  vx::console::Fd_Sink sink(pipe_ends[1]);
+  {
+    // Its bytes arrive in two parts: the character completes with the second.
+    vx::console::Fd_Source source(pipe_ends[0], std::chrono::hours(1));
+    sink.Write("\xC3");
+    EXPECT_EQ(source.Read(false), std::nullopt);
+    EXPECT_EQ(source.Read(false), std::nullopt);
+    sink.Write("\xA9" "\xF0\x9F");
+    EXPECT_EQ(source.Read(false), std::optional<char16_t>(u'\u00E9'));
+    EXPECT_EQ(source.Read(false), std::nullopt);
+    sink.Write("\x98\x80x");
+    EXPECT_EQ(source.Read(false), std::optional<char16_t>(u'\xD83D'));
+    EXPECT_EQ(source.Read(false), std::optional<char16_t>(u'\xDE00'));
+    EXPECT_EQ(source.Read(false), std::optional<char16_t>(u'x'));
+  }
+  {
+    // Its rest never comes: past its time the partial character is dropped.
+    vx::console::Fd_Source source(pipe_ends[0], std::chrono::milliseconds(0));
+    sink.Write("\xC3");
+    EXPECT_EQ(source.Read(false), std::nullopt);
+    sink.Write("a");
+    EXPECT_EQ(source.Read(false), std::optional<char16_t>(u'a'));
+    sink.Write("\xE2\x82");
+    sink.Write("b");
+    EXPECT_EQ(source.Read(true), std::optional<char16_t>(u'\uFFFD'));
+    EXPECT_EQ(source.Read(true), std::optional<char16_t>(u'b'));
+  }
+  ::close(pipe_ends[1]);
+  ::close(pipe_ends[0]);
+}
+
 }  // namespace
