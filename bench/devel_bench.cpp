@@ -75,7 +75,12 @@ void Devel_Key_Typed(benchmark::State& state) {
   {
     Bench_Document document(static_cast<int>(state.range(0)));
     const std::size_t bytes_before = sink->Bytes();
-    for (auto _ : state) document.Editor().Key(u'x');
+    // Typing and erasing in turn keeps every key a change.
+    bool erase = false;
+    for (auto _ : state) {
+      document.Editor().Key(erase ? char16_t{127} : u'x');
+      erase = !erase;
+    }
     state.counters["bytes_per_key"] =
         benchmark::Counter(static_cast<double>(sink->Bytes() - bytes_before) / static_cast<double>(state.iterations()));
   }

@@ -9,6 +9,7 @@
 #include "center/devel_header.hpp"
 #include "center/devel_help.hpp"
 #include "center/devel_highlight.hpp"
+#include "center/line_dialog.hpp"
 #include "console/ansi_console.hpp"
 #include "console/windows_console.hpp"
 #include "core/errors.hpp"
@@ -54,6 +55,16 @@ std::u16string_view State_Label(Editor_State_Type state) {
       break;
   }
   return u"Is Command mode ";
+}
+
+std::u16string Console_Line_Dialogs::Get_Dialog_Line(std::u16string_view title, std::u16string_view prompt,
+                                                     int maximum, int line, int column) {
+  return center::Get_Dialog_Line(layer_, title, prompt, maximum, line, column);
+}
+
+std::u16string Console_Line_Dialogs::Get_Masked_Line(std::u16string_view title, std::u16string_view prompt,
+                                                     int maximum, int line, int column, bool visible) {
+  return center::Get_Masked_Line(layer_, title, prompt, maximum, line, column, visible);
 }
 
 // The screen lock of the host for the life of the object.
@@ -420,11 +431,13 @@ void Devel_Editor::Redraw_Text() {
 void Devel_Editor::Message_Box(std::u16string_view message, int line) {
   ansi_console::Clear_Screen();
   if (services_.Dialogs == nullptr) return;
+  // Wide enough for the message on its title line.
+  const int maximum = std::max(Message_Width, static_cast<int>(message.size()) - static_cast<int>(Press_Enter.size()));
   try {
-    services_.Dialogs->Get_Masked_Line(message, Press_Enter, Message_Width, std::max(1, line),
-                                       std::max(1, screen_columns_ / 2 - Message_Width / 2), false);
-  } catch (const errors::End_Error&) {
-    // Giving up the box is as good as reading it.
+    services_.Dialogs->Get_Masked_Line(message, Press_Enter, maximum, std::max(1, line),
+                                       std::max(1, screen_columns_ / 2 - maximum / 2), false);
+  } catch (const std::exception&) {
+    // Giving up the box, or a screen that cannot show it, is as good as reading it.
   }
 }
 
@@ -490,8 +503,8 @@ void Devel_Editor::New_File() {
       Place_Cursor();
       state_ = Editor_State_Type::DOCUMENT_STATE;
     }
-  } catch (const errors::End_Error&) {
-    // Given up: the current document stays as it was.
+  } catch (const std::exception&) {
+    // Given up (or a dialog the screen cannot show): the current document stays as it was.
   }
   After_Dialog();
   Commit();
@@ -510,7 +523,7 @@ void Devel_Editor::Open_File() {
     name = services_.Dialogs->Get_Dialog_Line(u"Open file", u"Filename : ", 80, std::max(1, screen_lines_ / 2 - 2),
                                               std::max(1, screen_columns_ / 2 - 40));
     ansi_console::Clear_Screen();
-  } catch (const errors::End_Error&) {
+  } catch (const std::exception&) {
     After_Dialog();
     Commit();
     return;

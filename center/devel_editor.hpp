@@ -36,6 +36,19 @@ class Line_Dialogs {
                                          int line, int column, bool visible) = 0;
 };
 
+// The center's own line dialogs on the screen of Layer, which must outlive it.
+class Console_Line_Dialogs : public Line_Dialogs {
+ public:
+  explicit Console_Line_Dialogs(const window::Window& layer) : layer_(layer) {}
+  std::u16string Get_Dialog_Line(std::u16string_view title, std::u16string_view prompt, int maximum, int line,
+                                 int column) override;
+  std::u16string Get_Masked_Line(std::u16string_view title, std::u16string_view prompt, int maximum, int line,
+                                 int column, bool visible) override;
+
+ private:
+  const window::Window& layer_;
+};
+
 class Devel_Editor;
 
 // What the devel mode lends the editor. Seize and Release bracket every

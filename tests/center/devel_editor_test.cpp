@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "center/devel_help.hpp"
+#include "console/input_source.hpp"
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
 #include "core/errors.hpp"
@@ -519,6 +520,58 @@ TEST_F(Editor, States_Set_And_Clear_The_Opened_Flag) {
   EXPECT_EQ(State_Label(Editor_State_Type::COMMAND_STATE), u"Is Command mode ");
   EXPECT_EQ(State_Label(Editor_State_Type::DOCUMENT_STATE), u"Is Document mode");
   EXPECT_EQ(State_Label(Editor_State_Type::SEARCH_STATE), u"Is Search mode  ");
+}
+
+}  // namespace
+}  // namespace vx::center
+
+namespace vx::center {
+namespace {
+
+// The console input replaced by a fixed text for the life of the object.
+class Typed_Input {
+ public:
+  explicit Typed_Input(std::u16string text)
+      : previous_(console::Set_Input(std::make_shared<console::Text_Source>(std::move(text)))) {}
+  Typed_Input(const Typed_Input&) = delete;
+  Typed_Input& operator=(const Typed_Input&) = delete;
+  ~Typed_Input() { console::Set_Input(previous_); }
+
+ private:
+  std::shared_ptr<console::Input_Source> previous_;
+};
+
+TEST(Devel_Editor_Dialogs, New_And_Open_Through_The_Center_Dialogs) {
+  test::Temp_Home home;
+  test::Console_Screen screen(67, 240);
+  windows_console::Windows_Console windows(67, 240);
+  window::Window layer(windows, Style_Type::COLOR_AND_COLOR);
+  Console_Line_Dialogs dialogs(layer);
+  Editor_Services services;
+  services.Dialogs = &dialogs;
+  services.Logname = [] { return std::string("tester"); };
+  services.Clock = [] { return Fixed; };
+  Devel_Editor editor(layer, services);
+  {
+    const Typed_Input input(u"notes.txt\ny\nMy notes\n1.0\n");
+    editor.Key(14);
+  }
+  for (char16_t key : std::u16string_view(u"first\nsecond")) editor.Key(key);
+  editor.Key(1);
+  const std::vector<std::string> lines = File_Lines(home.Path() / "notes.txt");
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[1], "-- notes My notes " + std::string(57, ' ') + "--");
+  EXPECT_EQ(lines[20], "first");
+  EXPECT_EQ(lines[21], "second");
+  EXPECT_THAT(screen.Bytes(), ::testing::HasSubstr("Include the Gnu Public Licence ? (y/o or n) : "));
+  {
+    const Typed_Input input(u"nope.txt\n\n");
+    editor.Key(15);
+  }
+  const std::string shown = screen.Bytes();
+  EXPECT_THAT(shown, ::testing::HasSubstr("Open document : document not found."));
+  EXPECT_THAT(shown, ::testing::HasSubstr("Press 'enter' to continue."));
+  EXPECT_FALSE(editor.Document_Open());
 }
 
 }  // namespace
