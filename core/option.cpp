@@ -96,7 +96,31 @@ void Set_Arguments(int argc, const char* const* argv) {
 
 void Set_Arguments(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
 
-Options_Array Parse_Command_Line() {
+namespace {
+// The character of Argument that starts at First, as UTF-8: a whole UTF-8
+// character when one starts there, else the byte read as Latin-1. Size
+// becomes the number of bytes it takes.
+std::string Letter_Image(std::string_view argument, std::size_t first, std::size_t& size) {
+  const auto lead = static_cast<unsigned char>(argument[first]);
+  size = 1;
+  if (lead < 0x80) return std::string(1, static_cast<char>(lead));
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > 1 && first + length <= argument.size()) {
+    const std::string_view candidate = argument.substr(first, length);
+    try {
+      const std::u16string wide = text::From_Utf8(candidate);
+      if (wide.size() <= 2) {
+        size = length;
+        return std::string(candidate);
+      }
+    } catch (const errors::Data_Error&) {
+    }
+  }
+  return text::Latin1_To_Utf8(argument.substr(first, 1));
+}
+}  // namespace
+
+Options_Array Parse_Command_Line(std::ostream& out) {
   Options_Array& table = Command_Line_Table();
   const std::vector<std::string>& arguments = Arguments();
   for (std::size_t a = 0; a < arguments.size(); ++a) {
@@ -106,8 +130,10 @@ Options_Array Parse_Command_Line() {
       const char letter = argument[i];
       const Option_Id_Type id = Option_Of_Letter(letter);
       if (id == Option_Id_Type::NULL_OPTION) {
-        std::cout << "Invalid Switch " << letter << std::endl;
-        throw errors::Invalid_Switch(std::string(1, letter));
+        std::size_t size = 1;
+        const std::string image = Letter_Image(argument, i, size);
+        out << "Invalid Switch " << image << std::endl;
+        throw errors::Invalid_Switch(image);
       }
       if (!Takes_Value(id)) {
         Set_Option(*table[id], {}, false);
@@ -120,7 +146,7 @@ Options_Array Parse_Command_Line() {
         ++a;
         Set_Option(*table[id], arguments[a], true);
       } else {
-        std::cout << "No parameter for " << letter << std::endl;
+        out << "No parameter for " << letter << std::endl;
         throw errors::Spec_Error(std::string("no parameter for ") + letter);
       }
       break;

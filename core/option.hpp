@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,8 +73,9 @@ void Set_Arguments(std::vector<std::string> arguments);
 // Reads the arguments into the command-line table and returns its
 // references. "Invalid Switch x" then Invalid_Switch for an unknown letter;
 // "No parameter for x" then Spec_Error for a value letter without a value.
-// Options read before an error stay set.
-Options_Array Parse_Command_Line();
+// The message goes to Out as UTF-8, the letter shown as the character the
+// user typed. Options read before an error stay set.
+Options_Array Parse_Command_Line(std::ostream& out = std::cout);
 
 // Reads the configuration file Name (resolved against the start-up
 // directory) into the configuration table and returns its references. A

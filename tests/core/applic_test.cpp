@@ -175,6 +175,21 @@ TEST_F(Applic_Test, SettingsMergedBeforeAnErrorStay) {
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(record_.Initialize(out), vx::errors::Invalid_Switch);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Invalid Switch x\n");
+
+  // The option read before the bad one stays set in the command-line
+  // table; the kit is left as it was, not half merged.
+  vx::option::Set_Arguments(std::vector<std::string>{});
+  EXPECT_TRUE(vx::option::Parse_Command_Line()[vx::option::Option_Id_Type::QUIET]->Is_Set);
+  EXPECT_THROW(record_.Get_Parameter(Parameter_Id_Type::QUIET), vx::errors::Reference_Error);
+
+  // A bad configuration file: nothing reaches the kit, and the command line
+  // read before it stays read.
+  Reset();
+  Config("q\n\n");
+  vx::option::Set_Arguments(std::vector<std::string>{"-i", "text"});
+  EXPECT_THROW(record_.Initialize(out), vx::errors::Range_Error);
+  EXPECT_THROW(record_.Get_Parameter(Parameter_Id_Type::QUIET), vx::errors::Reference_Error);
+  EXPECT_TRUE(vx::option::Parse_Command_Line()[vx::option::Option_Id_Type::INPUT_TEXT]->Is_Set);
 }
 
 TEST_F(Applic_Test, OptionsToParametersUnsetsAndCopies) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/errors.hpp"
 #include "tests/support/temp_home.hpp"
 
@@ -86,6 +88,23 @@ TEST_F(Option_Test, BadSwitchAndMissingValue) {
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(Parse({"-q", "-x"}), vx::errors::Invalid_Switch);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Invalid Switch x\n");
+
+  // The letter shows as the character typed, in UTF-8, whole.
+  struct Case {
+    const char* argument;
+    const char* shown;
+  };
+  const Case letters[] = {{"-\xC3\xA9", "\xC3\xA9"},          // é typed in a UTF-8 terminal
+                          {"-q\xE2\x82\xAC", "\xE2\x82\xAC"},  // € after a known letter
+                          {"-\xE9", "\xC3\xA9"},                // é typed as one Latin-1 byte
+                          {"-\xC3", "\xC3\x83"}};               // a cut-off character, byte by byte
+  for (const Case& c : letters) {
+    vx::option::testing::Reset();
+    std::ostringstream out;
+    vx::option::Set_Arguments(std::vector<std::string>{c.argument});
+    EXPECT_THROW(vx::option::Parse_Command_Line(out), vx::errors::Invalid_Switch);
+    EXPECT_EQ(out.str(), std::string("Invalid Switch ") + c.shown + "\n");
+  }
 
   vx::option::testing::Reset();
   ::testing::internal::CaptureStdout();
