@@ -90,7 +90,8 @@ Devel_Editor::Devel_Editor(const window::Window& layer, Editor_Services services
       screen_columns_(layer.Windows().Screen_Columns()),
       text_width_(std::max(1, screen_columns_ / 2 - 5)),
       text_height_(std::max(1, ((screen_lines_ - 19) / 8) * 5 - 3)),
-      document_lines_((errors::Require_In_Range(line_capacity >= 1, "line capacity below 1"), line_capacity)),
+      document_lines_((errors::Require_In_Range(line_capacity >= Document_Help_Lines, "line capacity below 27"),
+                       line_capacity)),
       view_lines_(line_capacity) {
   const int frame_lines = 5 * ((screen_lines_ - 19) / 8);
   try {
@@ -318,6 +319,7 @@ void Devel_Editor::After_Move(bool save_cursor) {
     if (save_cursor) ansi_console::Save_Cursor_Position();
     Redraw_Text();
     if (save_cursor) ansi_console::Restore_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Cursor_Changed(*this);
   }
   if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
 }
@@ -382,6 +384,7 @@ void Devel_Editor::Commit(bool save) {
     if (services_.Host != nullptr) services_.Host->Draw_Document_Panel(*this);
     Show_Text();
     ansi_console::Restore_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Cursor_Changed(*this);
   }
   if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
 }

@@ -63,6 +63,9 @@ class Editor_Host {
   // Every frame and panel with the state label, after Ctrl+L and after the
   // dialogs, which leave the screen cleared; the editor then draws its text.
   virtual void Draw_Screen(const Devel_Editor&) {}
+  // After every key, under the lock: the editor's state changes only on the
+  // devel thread, so the threads that draw the cursor take a copy here.
+  virtual void Cursor_Changed(const Devel_Editor&) {}
   // The clock and goal-path threads: paused while a dialog owns the screen,
   // refreshed after a key.
   virtual void Pause_Helpers() {}
@@ -116,7 +119,7 @@ class Devel_Editor {
 
   // The text window's geometry comes from the layer's screen size: Text_Width
   // = columns / 2 - 5, Text_Height = ((lines - 19) / 8) * 5 - 3, both at
-  // least 1. Range_Error for a capacity outside 1 .. 132072.
+  // least 1. Range_Error for a capacity outside 27 (the help text) .. 132072.
   Devel_Editor(const window::Window& layer, Editor_Services services, int line_capacity = Default_Capacity);
   Devel_Editor(const Devel_Editor&) = delete;
   Devel_Editor& operator=(const Devel_Editor&) = delete;

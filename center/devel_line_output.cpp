@@ -100,7 +100,8 @@ void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Recor
       for (int j = 0; j < rows; ++j) {
         if (j < static_cast<int>(pieces.size())) {
           shown_row.assign(colour);
-          shown_row.append(pieces[j]);
+          // Only a TAB wider than the whole row can pass it.
+          shown_row.append(Clip_Visible(pieces[j], row_width));
           layer.Put_Text_White(window, row + 1, 1, shown_row);
           colour = Last_Escape(pieces[j], colour);
         }

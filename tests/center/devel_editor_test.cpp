@@ -98,6 +98,7 @@ class Editor : public ::testing::Test {
     services.Highlight = [this](const fs::path& path, strings::Wide_String_Set& lines) {
       ++highlights_;
       lines.Set_Free();
+      if (!highlighter_works_) return false;
       int index = 0;
       text::For_Each_Line(test::Read_File(path), [&](std::string_view line) {
         lines.Items[++index] = strings::New_Wide_Text(u">" + text::From_Utf8(line));
@@ -147,6 +148,7 @@ class Editor : public ::testing::Test {
   Scripted_Dialogs dialogs_;
   Counting_Host host_;
   int highlights_ = 0;
+  bool highlighter_works_ = true;
   Devel_Editor editor_;
 };
 
@@ -292,6 +294,18 @@ TEST_F(Editor, Opening_Never_Rewrites_And_An_Unchanged_Document_Is_Not_Written) 
   Type(u"!");
   EXPECT_EQ(test::Read_File(file), "one\r\nt!wo\n");
   EXPECT_EQ(highlights_, 2);
+}
+
+TEST_F(Editor, The_View_Is_Highlighted_Or_Plain) {
+  test::Write_File(home_.Path() / "v.txt", "one\ntwo\n");
+  Open(u"v.txt");
+  ASSERT_EQ(editor_.View_Lines().Last(), 2);
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u">one");
+  highlighter_works_ = false;
+  Type(u"1");
+  ASSERT_EQ(editor_.View_Lines().Last(), 2);
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u"1one");
+  EXPECT_EQ(*editor_.View_Lines().Items[2], u"two");
 }
 
 TEST_F(Editor, Typing_Into_An_Empty_File_Is_Saved) {
