@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "companions/emit.hpp"
 
-int main() {
-  std::fputs("jouons nous ensemble ? \n", stdout);
-  return 0;
-}
+int main() { return vx::companions::Emit("jouons nous ensemble ? \n", "mirvot"); }

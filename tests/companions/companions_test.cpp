@@ -23,4 +23,14 @@ TEST(Companions, FixedLineWhateverTheArguments) {
   EXPECT_TRUE(std::filesystem::is_empty(home.Path()));
 }
 
+TEST(Companions, AFailedWriteFailsTheProgram) {
+  vx::test::Temp_Home home;
+  for (const char* program : {MIRVOT_PROGRAM, TAMBLOR_PROGRAM}) {
+    const vx::test::Program_Result result = vx::test::Run_Program("/bin/sh", {"-c", "\"$0\" > /dev/full", program});
+    EXPECT_NE(result.Status, 0) << program;
+    EXPECT_NE(result.Err.find("cannot write to standard output: No space left on device"), std::string::npos)
+        << program << ": " << result.Err;
+  }
+}
+
 }  // namespace
