@@ -157,6 +157,24 @@ std::u16string Record_Reader::Get_Line() {
   return text::From_Utf8(line);
 }
 
+std::int32_t Record_Reader::Skip_Controls(char mark) {
+  std::int32_t count = 0;
+  while (position_ < bytes_.size()) {
+    const auto byte = static_cast<unsigned char>(bytes_[position_]);
+    if (byte < 0x20 || byte == 0x7F) {
+      if (byte == static_cast<unsigned char>(mark)) ++count;
+      ++position_;
+    } else if (byte == 0xC2 && position_ + 1 < bytes_.size() &&
+               static_cast<unsigned char>(bytes_[position_ + 1]) >= 0x80 &&
+               static_cast<unsigned char>(bytes_[position_ + 1]) <= 0x9F) {
+      position_ += 2;  // a C1 control character
+    } else {
+      break;
+    }
+  }
+  return count;
+}
+
 std::int32_t Record_Reader::Get_Integer() { return Read_Integer(text::Narrow(Get_Line())); }
 
 long double Record_Reader::Get_Real() { return Read_Real(text::Narrow(Get_Line())); }

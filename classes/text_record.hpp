@@ -64,6 +64,10 @@ class Record_Reader {
   explicit Record_Reader(std::string utf8_bytes);
 
   bool End_Of_File() const { return position_ >= bytes_.size(); }
+  // Passes over the characters that are not graphic (line ends, control
+  // characters) up to the next graphic one or the end, and returns how many
+  // of them were Mark: the objects files count levels in BEL characters.
+  std::int32_t Skip_Controls(char mark);
   // The next line without its terminator (LF or CR LF). End_Error at the end
   // of the file; Data_Error for bytes that are not UTF-8 (the line is
   // consumed all the same).

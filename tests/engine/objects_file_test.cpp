@@ -1,0 +1,210 @@
+#include "engine/objects_file.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "tests/engine/tree_fixture.hpp"
+#include "tests/support/temp_home.hpp"
+
+namespace {
+
+using vx::Class_Tag_Type;
+using vx::classe::Object_Access;
+using T = Class_Tag_Type;
+namespace engine = vx::engine;
+using engine::Load_Status;
+using engine::test::Link;
+using engine::test::Named;
+
+// Root "R" with children A (A1, A2) and B: the example of the file layout.
+Object_Access Example_Tree() {
+  const Object_Access root = Named(T::UNIVERSE, u"R");
+  const Object_Access a = Link(root, Named(T::CONTACT, u"A"));
+  Link(a, Named(T::CAR, u"A1"));
+  Link(a, Named(T::NOTE, u"A2"));
+  Link(root, Named(T::EVENT, u"B"));
+  return root;
+}
+
+// Five levels below the root, siblings at every level.
+Object_Access Deep_Tree() {
+  const Object_Access root = Named(T::UNIVERSE, u"Root");
+  Object_Access level = root;
+  for (int depth = 1; depth <= 5; ++depth) {
+    const std::u16string prefix = u"L" + std::u16string(1, static_cast<char16_t>(u'0' + depth));
+    Link(level, Named(T::NOTE, prefix + u"a"));
+    const Object_Access middle = Link(level, Named(T::CONTACT, prefix + u"b"));
+    Link(level, Named(T::CAR, prefix + u"c"));
+    Link(root, Named(T::HOUSE, prefix + u"r"));
+    level = middle;
+  }
+  return root;
+}
+
+std::string Bytes_Of(const Object_Access& root) {
+  vx::classe::text_record::Record_Writer file;
+  engine::Write_Tree(*root, file, 0);
+  return file.Bytes();
+}
+
+// The tree as names, depth first, one bracket per level.
+std::u16string Shape(const Object_Access& object) {
+  std::u16string shape(vx::classe::Trimmed(object->Name));
+  if (object->Children.Is_Empty()) return shape;
+  shape += u"(";
+  for (const Object_Access& child : object->Children) shape += Shape(child) + u" ";
+  return shape + u")";
+}
+
+// Tag lines as their tag, BEL lines as "^G"; the other lines left out.
+std::vector<std::string> Outline(const std::string& bytes) {
+  std::vector<std::string> outline;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find('\n', at);
+    const std::string line = bytes.substr(at, end - at);
+    if (line == "\a")
+      outline.push_back("^G");
+    else if (line == "UNIVERSE" || line == "CONTACT" || line == "CAR" || line == "NOTE" || line == "EVENT")
+      outline.push_back(line);
+    at = end + 1;
+  }
+  return outline;
+}
+
+class Objects_File : public ::testing::Test {
+ protected:
+  engine::Terminal_Record terminal;
+  vx::test::Temp_Home home;
+};
+
+TEST_F(Objects_File, LayoutOfTheExample) {
+  EXPECT_EQ(Outline(Bytes_Of(Example_Tree())),
+            (std::vector<std::string>{"UNIVERSE", "^G", "CONTACT", "^G", "CAR", "^G", "NOTE", "^G", "^G", "EVENT", "^G"}));
+}
+
+TEST_F(Objects_File, TreesComeBackUnchanged) {
+  for (const Object_Access& tree : {Example_Tree(), Deep_Tree()}) {
+    engine::Save_Objects(tree, "user_objects_file.txt");
+    engine::Terminal_Record loaded;
+    const engine::Load_Result result = engine::Load_Objects(loaded, "user_objects_file.txt");
+    ASSERT_EQ(result.Status, Load_Status::LOADED) << result.Message;
+    EXPECT_EQ(Shape(loaded.Root), Shape(tree));
+    EXPECT_EQ(loaded.Current, loaded.Root);
+    EXPECT_EQ(Bytes_Of(loaded.Root), Bytes_Of(tree));
+    EXPECT_EQ(loaded.Root->Low, -100.0f) << "the class range of a universe";
+    EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak"), Bytes_Of(tree));
+  }
+  EXPECT_EQ(Shape(Deep_Tree()).substr(0, 25), u"Root(L1a L1b(L2a L2b(L3a ");
+}
+
+TEST_F(Objects_File, OnlyBelCharactersCountAsLevels) {
+  // Stray control characters and empty lines between records, a blank line
+  // where a tag is due, and a blank line at the very end.
+  std::string bytes = Bytes_Of(Example_Tree());
+  const std::string car = "\a\nCAR\n";
+  bytes.replace(bytes.find(car), car.size(), "\a\n\n\x01\r\n   \nCAR\n");
+  bytes += "   \n";
+  vx::test::Write_File(home.Path() / "objects.txt", bytes);
+  const engine::Load_Result result = engine::Load_Objects(terminal, "objects.txt");
+  ASSERT_EQ(result.Status, Load_Status::LOADED) << result.Message;
+  EXPECT_EQ(Shape(terminal.Root), u"R(A(A1 A2 ) B )");
+}
+
+TEST_F(Objects_File, AFirstChildGoesBelowTheObjectReadBeforeIt) {
+  const Object_Access root = Named(T::UNIVERSE, u"R");
+  const Object_Access a = Link(root, Named(T::CONTACT, u"A"));
+  Link(a, Named(T::CAR, u"A1"));
+  const Object_Access b = Link(root, Named(T::NOTE, u"B"));
+  // Hand-edited: B claims to be a first child, two levels up.
+  b->Index = 1;
+  std::string bytes = Bytes_Of(root);
+  vx::test::Write_File(home.Path() / "objects.txt", bytes);
+  ASSERT_EQ(engine::Load_Objects(terminal, "objects.txt").Status, Load_Status::LOADED);
+  EXPECT_EQ(Shape(terminal.Root), u"R(A(A1 B ) )");
+}
+
+TEST_F(Objects_File, EmptyAndRootOnlyFiles) {
+  terminal.Root = Named(T::UNIVERSE, u"Kept");
+  terminal.Current = terminal.Root;
+  vx::test::Write_File(home.Path() / "empty.txt", "");
+  EXPECT_EQ(engine::Load_Objects(terminal, "empty.txt").Status, Load_Status::EMPTY);
+  EXPECT_EQ(Shape(terminal.Root), u"Kept");
+  engine::Save_Objects(Named(T::UNIVERSE, u"Alone"), "alone.txt");
+  ASSERT_EQ(engine::Load_Objects(terminal, "alone.txt").Status, Load_Status::LOADED);
+  EXPECT_EQ(Shape(terminal.Root), u"Alone");
+}
+
+TEST_F(Objects_File, AFileThatDoesNotReadChangesNothing) {
+  const std::string good = Bytes_Of(Example_Tree());
+  const std::string record_end = "\a\nEVENT\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"two lines naming no class", good + "HELLO\nWORLD\n"},
+      {"a NULL_TAG object", good + "NULL_TAG\n1\n"},
+      {"a record cut short", good.substr(0, good.find(record_end) + record_end.size() + 2)},
+      {"an index out of range", good + "NOTE\n25\n"},
+  };
+  for (const Case& c : cases) {
+    terminal.Root = Named(T::UNIVERSE, u"Kept");
+    terminal.Current = terminal.Root;
+    vx::test::Write_File(home.Path() / "bad.txt", c.bytes);
+    const engine::Load_Result result = engine::Load_Objects(terminal, "bad.txt");
+    EXPECT_EQ(result.Status, Load_Status::FAILED) << c.what;
+    EXPECT_NE(result.Message, "") << c.what;
+    EXPECT_EQ(Shape(terminal.Root), u"Kept") << c.what;
+    EXPECT_EQ(vx::test::Read_File(home.Path() / "bad.txt"), c.bytes) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "bad.txt.bak")) << c.what;
+  }
+  EXPECT_EQ(engine::Load_Objects(terminal, "missing.txt").Status, Load_Status::FAILED);
+}
+
+TEST_F(Objects_File, SavingNothingLeavesTheFileAlone) {
+  engine::Save_Objects(Example_Tree(), "objects.txt");
+  const std::string before = vx::test::Read_File(home.Path() / "objects.txt");
+  EXPECT_THROW(engine::Save_Objects(nullptr, "objects.txt"), vx::errors::Reference_Error);
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "objects.txt"), before);
+}
+
+TEST_F(Objects_File, ADeathInTheMiddleOfASaveKeepsThePreviousFile) {
+  engine::Save_Objects(Example_Tree(), "objects.txt");
+  const std::string before = vx::test::Read_File(home.Path() / "objects.txt");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    vx::files::testing::Set_Mid_Write_Hook([] { ::_exit(3); });
+    engine::Save_Objects(Deep_Tree(), "objects.txt");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "objects.txt"), before);
+}
+
+TEST_F(Objects_File, TheListingKeepsEveryLineAtFullWidth) {
+  engine::Log_Command(terminal);
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "organizer-listing.txt"));
+  const std::int32_t width = terminal.Layout().Line_Width();
+  engine::Append_Command(terminal, u"vexmor", vx::classe::Pad(u"create universe", width));
+  engine::Log_Command(terminal);
+  engine::Append_Command(terminal, u"vexmor", vx::classe::Pad(u"list", width));
+  engine::Log_Command(terminal);
+  const std::string expected = "create universe" + std::string(static_cast<std::size_t>(width) - 15, ' ') + "\n" +
+                               "list" + std::string(static_cast<std::size_t>(width) - 4, ' ') + "\n";
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "organizer-listing.txt"), expected);
+}
+
+}  // namespace
