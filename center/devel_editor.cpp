@@ -446,9 +446,11 @@ void Devel_Editor::Message_Box(std::u16string_view message, int line) {
 
 void Devel_Editor::After_Dialog() {
   ansi_console::Clear_Screen();
-  {
+  try {
     const Screen_Hold hold(services_.Host);
     if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
+  } catch (const std::exception&) {
+    // A screen that failed to draw must not leave the helper threads paused.
   }
   if (services_.Host != nullptr) services_.Host->Resume_Helpers();
 }
