@@ -1,6 +1,8 @@
 #include "core/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <sstream>
 
 #include "core/errors.hpp"
@@ -72,6 +75,34 @@ class Temporary_File {
   bool kept_ = false;
 };
 
+bool All_Digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the temporaries ".name.<pid>.<n>" of Target that writers killed
+// between creation and rename left behind: only those whose process no
+// longer runs, so a write still in progress elsewhere is never touched.
+void Remove_Stale_Temporaries(const std::filesystem::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  DIR* directory = ::opendir(target.parent_path().c_str());
+  if (directory == nullptr) return;
+  const pid_t own = ::getpid();
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name(entry->d_name);
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !All_Digits(rest.substr(0, dot)) || !All_Digits(rest.substr(dot + 1)) ||
+        dot > 9)
+      continue;
+    const auto pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+    if (pid <= 0 || pid == own) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(directory), entry->d_name, 0);
+  }
+  ::closedir(directory);
+}
+
 std::filesystem::path& Start() {
   static std::filesystem::path directory;
   return directory;
@@ -101,6 +132,7 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes, std
   if (::rename(temporary.Name().c_str(), target.c_str()) != 0)
     throw errors::Io_Error(errors::System_Message("cannot replace " + path.string(), errno), errno);
   temporary.Keep();
+  Remove_Stale_Temporaries(target);
   const int directory = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     ::fsync(directory);

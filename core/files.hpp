@@ -18,6 +18,8 @@ namespace vx::files {
 // is removed and Io_Error is raised. Without a mode, an existing file keeps its
 // mode and a new one gets 0666 less the umask; with one, the file gets exactly
 // that mode (secrets are written 0600 whatever the old file allowed).
+// Temporaries of Path left by writers that died before their rename, and
+// whose process no longer runs, are removed after a successful write.
 void Write_Atomic(const std::filesystem::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt);
 

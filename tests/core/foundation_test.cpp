@@ -134,6 +134,35 @@ TEST(Files, ProcessDyingMidWriteLeavesTheOldFile) {
   EXPECT_EQ(vx::test::Read_File(path), "old contents");
 }
 
+// A writer killed between creating its temporary and renaming it leaves
+// ".name.<pid>.<n>"; the next write of that file removes it once that
+// process is gone, and leaves a live writer's temporary alone.
+TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "data.bin";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    vx::files::testing::Set_Mid_Write_Hook([] { ::_exit(9); });
+    vx::files::Write_Atomic(path, "never lands");
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::string stale;
+  for (const auto& entry : std::filesystem::directory_iterator(home.Path()))
+    if (entry.path().filename().string().starts_with(".data.bin." + std::to_string(child) + "."))
+      stale = entry.path().filename().string();
+  ASSERT_FALSE(stale.empty());
+  const std::string live = ".data.bin." + std::to_string(::getppid()) + ".7";
+  const std::string other = ".other.bin." + std::to_string(child) + ".0";
+  const std::string unlike = ".data.bin.x" + std::to_string(child) + ".0";
+  for (const std::string& name : {live, other, unlike}) vx::test::Write_File(home.Path() / name, "");
+  vx::files::Write_Atomic(path, "new contents");
+  EXPECT_EQ(vx::test::Read_File(path), "new contents");
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / stale));
+  for (const std::string& name : {live, other, unlike}) EXPECT_TRUE(std::filesystem::exists(home.Path() / name)) << name;
+}
+
 TEST(Files, UnwritableDirectoryRaises) {
   EXPECT_THROW(vx::files::Write_Atomic("/proc/vx-no-such/x", "a"), vx::errors::Io_Error);
 }
