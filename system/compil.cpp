@@ -123,8 +123,17 @@ std::optional<Clock::time_point> Modification_Time(const std::string& path) {
 }
 
 using Changer = void (*)(std::string_view, std::string_view, std::string_view);
+using Version_File = std::string (*)(std::string_view);
 
-bool Stamp(const result::Spawn_Result_Record& found, Changer change) {
+// A file belongs to a library when its top folder holds that library's
+// version file; the tests, the benchmarks and anything else in the tree
+// have none, and a change there stamps nothing.
+bool Belongs_To_A_Library(const std::string& lib, Version_File file_of) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(files::In_Start_Directory(file_of(lib)), ignored);
+}
+
+bool Stamp(const result::Spawn_Result_Record& found, Changer change, Version_File file_of) {
   bool changed = false;
   if (!found.Lines || found.Lines->Empty()) return false;
   // One reload of the start date for the whole list, not one per file.
@@ -134,8 +143,9 @@ bool Stamp(const result::Spawn_Result_Record& found, Changer change) {
     const std::string path = text::To_Utf8(line);
     const std::optional<Clock::time_point> modified = Modification_Time(path);
     if (!modified || *modified <= *start) continue;
-    Print("Modified filename : " + path);
     const std::string lib = Library_Of(path);
+    if (!Belongs_To_A_Library(lib, file_of)) continue;
+    Print("Modified filename : " + path);
     change("DateVersion", Literal(Now_Image()), lib);
     change("Version", Literal(shared::Version().Read().Image()), lib);
     changed = true;
@@ -143,9 +153,26 @@ bool Stamp(const result::Spawn_Result_Record& found, Changer change) {
   return changed;
 }
 
+// Text that find's -path reads as itself.
+std::string Literal_Pattern(std::string_view text) {
+  std::string literal;
+  for (char c : text) {
+    if (c == '\\' || c == '*' || c == '?' || c == '[') literal += '\\';
+    literal += c;
+  }
+  return literal;
+}
+
+// The build tree holds copies and generated files by the thousand and no
+// library: it is not walked.
 result::Spawn_Result_Record Search(std::string_view pattern) {
-  result::Spawn_Result_Record found =
-      operat::Execute_Program("find", {Current_Dir(), "-iname", std::string(pattern)}, Search_Output);
+  const std::string root = Current_Dir();
+  std::string build = root;
+  if (!build.ends_with('/')) build += '/';
+  build += "build";
+  result::Spawn_Result_Record found = operat::Execute_Program(
+      "find", {root, "-path", Literal_Pattern(build), "-prune", "-o", "-iname", std::string(pattern), "-print"},
+      Search_Output);
   // The argument texts are not kept with the list of files.
   if (found.Arguments) found.Arguments = std::make_shared<result::Argument_List>(found.Arguments->size());
   return found;
@@ -203,8 +230,8 @@ void Set_Start_Date(std::chrono::system_clock::time_point date) {
   shared::Start_Date().Write(start);
 }
 
-bool Stamp_Specs() { return Stamp(Specs_Found(), Change_Value); }
-bool Stamp_Bodies() { return Stamp(Bodies_Found(), Change_Body_Value); }
+bool Stamp_Specs() { return Stamp(Specs_Found(), Change_Value, Spec_File); }
+bool Stamp_Bodies() { return Stamp(Bodies_Found(), Change_Body_Value, Body_File); }
 
 void Change_Value(std::string_view name, std::string_view value, std::string_view lib) {
   Change_Library_File(Spec_File(lib), name, value, lib);

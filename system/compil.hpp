@@ -33,7 +33,9 @@ void Find_Sources();
 void Set_Start_Date(std::chrono::system_clock::time_point date);
 
 // Stamp the libraries of the files changed since the start date; True when
-// at least one file changed.
+// at least one such file changed. A file whose top folder holds no version
+// file of that library (tests, benchmarks) belongs to none and counts for
+// nothing; Find_Sources does not walk the build folder.
 bool Stamp_Specs();
 bool Stamp_Bodies();
 

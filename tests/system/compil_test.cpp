@@ -206,6 +206,30 @@ TEST_F(Compil, Stamping_A_Tree_Moves_The_Changed_Librarys_Stamps) {
   EXPECT_EQ(compiled.Return_Code, 0) << text::To_Utf8((*compiled.Lines)[1]);
 }
 
+TEST_F(Compil, Files_Of_No_Library_Stamp_Nothing) {
+  for (const char* folder : {"core", "tests/core", "bench", "build/release/core"}) fs::create_directories(folder);
+  test::Write_File("core/core_version.hpp", Core_Header);
+  test::Write_File("core/core_version.cpp", Core_Body);
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& entry : fs::recursive_directory_iterator(home_.Path()))
+    if (entry.is_regular_file()) fs::last_write_time(entry.path(), now - std::chrono::hours(1));
+  Set_Start_Date(std::chrono::system_clock::now() - std::chrono::minutes(1));
+  for (const char* changed : {"tests/core/text_test.cpp", "bench/core_bench.cpp", "tests/support.hpp",
+                              "build/release/core/copy.hpp", "build/release/core/gen.cpp", "loose.cpp"})
+    test::Write_File(changed, "\n");
+
+  Find_Sources();
+  const std::string root = Current_Dir();
+  for (const auto* found : {&Specs_Found(), &Bodies_Found()})
+    for (const auto& line : *found->Lines) EXPECT_FALSE(text::To_Utf8(line).starts_with(root + "/build/"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(Stamp_Specs());
+  EXPECT_FALSE(Stamp_Bodies());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(test::Read_File("core/core_version.hpp"), Core_Header);
+  EXPECT_EQ(test::Read_File("core/core_version.cpp"), Core_Body);
+}
+
 TEST_F(Compil, Without_A_Start_Date_Nothing_Is_Stamped) {
   fs::create_directories("core");
   test::Write_File("core/core_version.hpp", Core_Header);
