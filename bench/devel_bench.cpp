@@ -50,6 +50,7 @@ class Bench_Document {
     fs::remove_all(directory_, ignored);
   }
   center::Devel_Editor& Editor() { return *editor_; }
+  double File_Bytes() const { return static_cast<double>(fs::file_size(directory_ / "bench.adb")); }
 
  private:
   class Open_Dialog : public center::Line_Dialogs {
@@ -68,7 +69,8 @@ class Bench_Document {
   std::unique_ptr<center::Devel_Editor> editor_;
 };
 
-// A typed character: save, highlight and redraw of the text window.
+// A typed character: save, highlight and redraw of the text window; bytes
+// to the terminal and to the file per key.
 void Devel_Key_Typed(benchmark::State& state) {
   auto sink = std::make_shared<console::Null_Sink>();
   auto previous = console::Set_Sink(sink);
@@ -83,6 +85,8 @@ void Devel_Key_Typed(benchmark::State& state) {
     }
     state.counters["bytes_per_key"] =
         benchmark::Counter(static_cast<double>(sink->Bytes() - bytes_before) / static_cast<double>(state.iterations()));
+    // Every key that changes the document writes it whole.
+    state.counters["file_bytes_per_key"] = benchmark::Counter(document.File_Bytes());
   }
   console::Set_Sink(previous);
 }
