@@ -260,7 +260,10 @@ std::vector<std::string> Split_Words(std::string_view command) {
     if (quoted) word += command[i++];
     while (i < n) {
       const char c = command[i];
-      if (c == '\\') {
+      // Inside a quoted stretch a backslash only makes a double quote
+      // ordinary and is kept before anything else: the stretch is a script
+      // for the shell, whose own quoting must reach it whole.
+      if (c == '\\' && (!quoted || (i + 1 < n && command[i + 1] == '"'))) {
         if (i + 1 < n) word += command[i + 1];
         i += 2;
         continue;
@@ -344,13 +347,20 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
   result::Spawn_Result_Record result;
   const std::optional<Prepared> prepared = Prepare(result, program, arguments, Append_Capture_Name);
   if (!prepared) return result;
-  const std::lock_guard<std::mutex> hold(Append_Lock());
   const std::string log_path = (prepared->home / log_name).string();
-  const std::string capture_path = (prepared->home / Append_Capture_Name).string();
-  const int fd = ::open(capture_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Each run captures into a file of its own, so runs of several modes go
+  // on side by side; only the update of the shared log is taken in turn.
+  std::string capture_path = (prepared->home / Append_Capture_Name).string() + ".XXXXXX";
+  const int fd = ::mkostemp(capture_path.data(), O_CLOEXEC);
   if (fd < 0) {
     Fail(result, errno);
-    result.Lines = Lines_Of(Read_If_Present(log_path));
+    // The log as it stands, when it can be read at all.
+    const std::lock_guard<std::mutex> hold(Append_Lock());
+    try {
+      result.Lines = Lines_Of(Read_If_Present(log_path));
+    } catch (const errors::Io_Error&) {
+      result.Lines = Lines_Of({});
+    }
     return result;
   }
   const Capture_File capture(capture_path, fd);
@@ -358,9 +368,11 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
   result.Pid = outcome.ran ? outcome.waited : outcome.started;
   result.Success = outcome.ran && outcome.code == 0;
   result.Return_Code = outcome.code;
+  const std::string output = Read_From_Start(capture.Fd(), capture.Path());
+  const std::lock_guard<std::mutex> hold(Append_Lock());
   std::string log = Read_If_Present(log_path);
   End_Line(log);
-  log += Read_From_Start(capture.Fd(), capture.Path());
+  log += output;
   End_Line(log);
   files::Write_Atomic(log_path, log);
   result.Lines = Lines_Of(log);

@@ -43,6 +43,7 @@ TEST(Operat, Split_Words_Keeps_Quoted_Stretches) {
       {"  find   /x -iname \\\"*.hpp\\\" ", {"find", "/x", "-iname", "\"*.hpp\""}},
       {"find /x -iname \"*.cpp\"", {"find", "/x", "-iname", "\"*.cpp\""}},
       {"a\\ b \"c \\\" d\"e", {"a b", "\"c \" d\"", "e"}},
+      {"sh -c \"echo 'it'\\''s' \\x\"", {"sh", "-c", "\"echo 'it'\\''s' \\x\""}},
       {"make all", {"make", "all"}},
       {"", {}}};
   for (const auto& [command, words] : cases) EXPECT_EQ(Split_Words(command), words) << command;
@@ -169,12 +170,18 @@ TEST(Operat, Execute_Append_Grows_The_Log) {
 TEST(Operat, A_Capture_File_That_Cannot_Be_Made_Runs_Nothing) {
   test::Temp_Home home;
   test::Write_File("log.txt", "old\n");
-  fs::create_directory(".tmp_file.txt");
+  // A home that is no directory holds no capture file.
+  test::Write_File("plain", "");
+  ::setenv("HOME", (home.Path() / "plain").c_str(), 1);
   const auto appended = Execute_Append_Program("sh", {"-c", "echo new; touch ran"}, "log.txt");
   EXPECT_FALSE(appended.Success);
-  EXPECT_EQ(appended.Return_Code, EISDIR);
+  EXPECT_EQ(appended.Return_Code, ENOTDIR);
   EXPECT_EQ(appended.Pid, -1);
-  EXPECT_THAT(Lines(appended), ElementsAre("old"));
+  EXPECT_THAT(Lines(appended), ElementsAre(""));
+  EXPECT_FALSE(fs::exists("ran"));
+  ::setenv("HOME", (home.Path() / "no-such-home").c_str(), 1);
+  const auto missing = Execute_Append_Program("sh", {"-c", "touch ran"}, "log.txt");
+  EXPECT_EQ(missing.Return_Code, ENOENT);
   EXPECT_FALSE(fs::exists("ran"));
 
   ::setenv("HOME", (home.Path() / "missing").c_str(), 1);
@@ -216,6 +223,24 @@ TEST(Operat, Matched_File_Names_Never_Run_As_Shell_Syntax) {
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists("pwned2"));
   EXPECT_FALSE(fs::exists("q"));
+}
+
+// The command mode's own path: the typed line with a closing quote, expanded,
+// put after sh -c and a quote, then split into words. A variable's value or
+// a file name holding quotes or backslashes stays a literal word.
+TEST(Operat, Values_And_Names_Stay_Words_Through_The_Command_Line) {
+  test::Temp_Home home;
+  test::Write_File("x';touch pwned;'", "");
+  const auto run = [](const std::string& line) {
+    return Execute("sh -c \"" + outils::Expand_Line(line + "\"") + "\"", ".Out_File.txt");
+  };
+  EXPECT_THAT(Lines(run("echo x*")), ElementsAre("x';touch pwned;'"));
+  for (const char* value : {"a';touch pwned2;'", "a\\';touch pwned2;'\\", "it's", "$(touch pwned3)"}) {
+    ::setenv("VX_VALUE", value, 1);
+    EXPECT_THAT(Lines(run("echo $VX_VALUE")), ElementsAre(value));
+  }
+  ::unsetenv("VX_VALUE");
+  for (const char* name : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(name)) << name;
 }
 
 }  // namespace

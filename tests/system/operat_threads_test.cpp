@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -52,6 +53,22 @@ TEST(Operat_Threads, Concurrent_Runs_Lose_No_Line) {
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(home.Path())) left.insert(entry.path().filename());
   EXPECT_EQ(left, std::set<std::string>{"log.txt"});
+}
+
+// A long command holds no lock while it runs: another run appends to the
+// same log meanwhile, and each run's lines land whole.
+TEST(Operat_Threads, A_Long_Run_Blocks_No_Other_Run) {
+  test::Temp_Home home;
+  ASSERT_EQ(::mkfifo("gate", 0600), 0);
+  result::Spawn_Result_Record slow;
+  std::thread runner([&] { slow = Execute_Append_Program("sh", {"-c", "echo slow-start; cat gate"}, "log.txt"); });
+  const auto quick = Execute_Append_Program("echo", {"quick"}, "log.txt");
+  EXPECT_TRUE(quick.Success);
+  EXPECT_EQ(test::Read_File("log.txt"), "quick\n");
+  test::Write_File("gate", "slow-end\n");
+  runner.join();
+  EXPECT_TRUE(slow.Success);
+  EXPECT_EQ(test::Read_File("log.txt"), "quick\nslow-start\nslow-end\n");
 }
 
 }  // namespace
