@@ -8,6 +8,10 @@ function(vx_library name)
   target_link_libraries(vx_${name} PUBLIC ${ARG_DEPENDS} Threads::Threads)
 endfunction()
 
+# Every test fails after this many seconds, so a hang ends a run within
+# minutes; a test is expected to take a second or so.
+set(VX_TEST_TIMEOUT 120 CACHE STRING "Seconds before a hung test is stopped")
+
 # Tests of one folder: <folder>_tests from *_test.cpp, and <folder>_thread_tests
 # from *_threads_test.cpp, labelled "threads" for the ThreadSanitizer pass.
 function(vx_tests name)
@@ -21,12 +25,12 @@ function(vx_tests name)
   if(plain)
     add_executable(${name}_tests ${plain})
     target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} vx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} TIMEOUT ${VX_TEST_TIMEOUT})
   endif()
   if(threaded)
     add_executable(${name}_thread_tests ${threaded})
     target_link_libraries(${name}_thread_tests PRIVATE ${ARG_DEPENDS} vx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name}_thread_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threads)
+    gtest_discover_tests(${name}_thread_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS threads TIMEOUT ${VX_TEST_TIMEOUT})
     add_dependencies(thread_tests ${name}_thread_tests)
   endif()
 endfunction()

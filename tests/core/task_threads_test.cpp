@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <atomic>
 #include <chrono>
 #include <latch>
@@ -18,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using vx::task::Call_Status;
 using vx::task::Entry_Set;
+using vx::task::Shutdown;
 using vx::task::Task;
 
 enum class Entry : std::uint8_t { A, B, C, Halt };
@@ -272,15 +275,33 @@ TEST(Task, DestructionAnswersQueuedCallsAndUnwindsTheBody) {
 
 TEST(Task, DestructionEndsADelay) {
   std::atomic<bool> delaying = false;
-  {
-    Task<Entry> task;
-    task.Start([&] {
-      delaying = true;
-      task.Delay(1h);
-    });
-    Wait_For([&] { return delaying.load(); });
+  std::atomic<bool> shut_down = false;
+  std::promise<void> destroyed;
+  std::future<void> done = destroyed.get_future();
+  // The destruction runs on a thread of its own, so a destructor that waited
+  // out the hour fails this test instead of hanging it.
+  std::thread destroyer([&] {
+    {
+      Task<Entry> task;
+      task.Start([&] {
+        delaying = true;
+        try {
+          task.Delay(1h);
+        } catch (const Shutdown&) {
+          shut_down = true;
+          throw;
+        }
+      });
+      Wait_For([&] { return delaying.load(); });
+    }
+    destroyed.set_value();
+  });
+  if (done.wait_for(1min) != std::future_status::ready) {
+    destroyer.detach();
+    FAIL() << "destruction waited for the delay";
   }
-  SUCCEED();
+  destroyer.join();
+  EXPECT_TRUE(shut_down);  // the delay ended by the shutdown, not by its time
 }
 
 TEST(Task, OwnEntryCallIsAUseError) {
