@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "core/errors.hpp"
 
@@ -25,16 +26,31 @@ class Descriptor {
  private:
   int fd_;
 };
+
+constexpr std::size_t Piece = 1 << 20;
+
+// An open regular file, or the error that names it.
+int Open_Regular(const std::filesystem::path& path, std::string_view shown) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw errors::Name_Error(errors::System_Message(std::string(shown) + ": cannot open", errno));
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    throw errors::Io_Error(errors::System_Message(std::string(shown) + ": cannot read", saved), saved);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw errors::Use_Error(std::string(shown) + ": not a regular file");
+  }
+  return fd;
+}
 }  // namespace
 
 std::string Read_Whole(const std::filesystem::path& path, std::string_view shown) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Fd() < 0)
-    throw errors::Name_Error(errors::System_Message(std::string(shown) + ": cannot open", errno));
+  const Descriptor file(Open_Regular(path, shown));
   struct stat status {};
-  if (::fstat(file.Fd(), &status) != 0)
-    throw errors::Io_Error(errors::System_Message(std::string(shown) + ": cannot read", errno), errno);
-  if (!S_ISREG(status.st_mode)) throw errors::Use_Error(std::string(shown) + ": not a regular file");
+  ::fstat(file.Fd(), &status);
   // Sized from the file, grown if it grows while we read; read until end of file.
   std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
   std::size_t filled = 0;
@@ -50,6 +66,54 @@ std::string Read_Whole(const std::filesystem::path& path, std::string_view shown
   }
   bytes.resize(filled);
   return bytes;
+}
+
+Line_Reader::Line_Reader(const std::filesystem::path& path, std::string_view shown)
+    : shown_(shown), fd_(Open_Regular(path, shown)) {
+  buffer_.resize(Piece);
+}
+
+Line_Reader::~Line_Reader() { ::close(fd_); }
+
+void Line_Reader::Fill() {
+  // Keep the unfinished line at the front; a line longer than the buffer grows it.
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw errors::Io_Error(errors::System_Message(shown_ + ": cannot read", errno), errno);
+    }
+    if (n == 0) at_end_ = true;
+    end_ += static_cast<std::size_t>(n);
+    return;
+  }
+}
+
+bool Line_Reader::Next(std::string_view& line) {
+  for (;;) {
+    const char* const from = buffer_.data() + begin_;
+    if (const void* feed = std::memchr(from, '\n', end_ - begin_)) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - from);
+      line = std::string_view(from, length);
+      begin_ += length + 1;
+      ++line_number_;
+      return true;
+    }
+    if (at_end_) {
+      if (begin_ == end_) return false;
+      line = std::string_view(from, end_ - begin_);
+      begin_ = end_;
+      ++line_number_;
+      return true;
+    }
+    Fill();
+  }
 }
 
 std::string Where(std::string_view shown, std::size_t line, std::string_view what) {

@@ -17,4 +17,32 @@ std::string Read_Whole(const std::filesystem::path& path, std::string_view shown
 // "Shown:Line: What", the form of every complaint about a file's content.
 std::string Where(std::string_view shown, std::size_t line, std::string_view what);
 
+// The lines of a file, read in large pieces through one reused buffer, so a
+// file of any size costs a few hundred reads and little memory. A line is
+// handed out without its line feed; a last line without one is a line too.
+class Line_Reader {
+ public:
+  // Opens Path; the errors of Read_Whole.
+  Line_Reader(const std::filesystem::path& path, std::string_view shown);
+  Line_Reader(const Line_Reader&) = delete;
+  Line_Reader& operator=(const Line_Reader&) = delete;
+  ~Line_Reader();
+
+  // The next line, valid until the next call; false at the end of the file.
+  bool Next(std::string_view& line);
+  // The number of the line Next gave last, from 1.
+  std::size_t Line_Number() const { return line_number_; }
+
+ private:
+  void Fill();
+
+  std::string shown_;
+  int fd_;
+  std::string buffer_;
+  std::size_t begin_ = 0;  // first byte not yet handed out
+  std::size_t end_ = 0;    // end of the bytes read
+  bool at_end_ = false;
+  std::size_t line_number_ = 0;
+};
+
 }  // namespace vx::data_file

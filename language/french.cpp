@@ -1,6 +1,7 @@
 #include "language/french.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,8 +31,8 @@ int Code_Position(std::string_view text) {
   return 0;
 }
 
-// Offset of the first byte that is not strict UTF-8, or npos. Most of the
-// file is ASCII, so eight bytes are checked at a time while they are.
+// Offset of the first byte that is not strict UTF-8, or npos. Most text is
+// ASCII, so eight bytes are checked at a time while they are.
 std::size_t First_Invalid(std::string_view bytes) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = begin + bytes.size();
@@ -40,10 +41,16 @@ std::size_t First_Invalid(std::string_view bytes) {
     if (end - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
+      const std::uint64_t high = word & 0x8080808080808080ULL;
+      if (high == 0) {
         p += 8;
         continue;
       }
+      // Straight to the first byte that is not ASCII.
+      if constexpr (std::endian::native == std::endian::little)
+        p += std::countr_zero(high) / 8;
+      else
+        p += std::countl_zero(high) / 8;
     }
     const unsigned lead = *p;
     if (lead < 0x80) {
@@ -124,16 +131,22 @@ std::u16string Decode(std::string_view utf8) {
 struct Judged {
   int position = -1;  // class position, 0 for none, -1 for a line not used
   std::string_view form;
+  bool not_utf8 = false;  // a field that is read holds bytes that are not UTF-8
 };
 
-// One line without its line end. Only the first four TABs are looked for.
-Judged Judge(const char* line, const char* end) {
+bool Not_Utf8(std::string_view field) { return First_Invalid(field) != std::string_view::npos; }
+
+// One line without its line end. Only the first four TABs are looked for, and
+// only the two fields read are decoded, so only they are checked.
+Judged Judge(std::string_view line) {
+  const char* const end = line.data() + line.size();
   const auto next_tab = [end](const char* from) -> const char* {
     return static_cast<const char*>(std::memchr(from, '\t', static_cast<std::size_t>(end - from)));
   };
-  const char* tab_1 = next_tab(line);
+  const char* tab_1 = next_tab(line.data());
   if (tab_1 == nullptr) return {};
-  const std::string_view form(line, static_cast<std::size_t>(tab_1 - line));
+  const std::string_view form(line.data(), static_cast<std::size_t>(tab_1 - line.data()));
+  if (Not_Utf8(form)) return {-1, {}, true};
   if (form.size() > Max_Form_Length && Wide_Length(form) > Max_Form_Length) return {};
   const char* tab_2 = next_tab(tab_1 + 1);
   if (tab_2 == nullptr) return {};
@@ -141,7 +154,9 @@ Judged Judge(const char* line, const char* end) {
   if (tab_3 == nullptr) return {};
   const char* tab_4 = next_tab(tab_3 + 1);
   if (tab_4 == nullptr) return {};
-  return {Category_Class(std::string_view(tab_3 + 1, static_cast<std::size_t>(tab_4 - tab_3 - 1))), form};
+  const std::string_view category(tab_3 + 1, static_cast<std::size_t>(tab_4 - tab_3 - 1));
+  if (Not_Utf8(category)) return {-1, {}, true};
+  return {Category_Class(category), form};
 }
 
 // The running count, written after every line as a carriage return and the
@@ -187,17 +202,15 @@ class Progress {
   std::string image_ = " 0";
 };
 
-// Calls On_Line (judged line) for every line of Bytes, then the progress.
+// Calls On_Line (judged line, line number) for every line of the file, then writes
+// the running count.
 template <typename On_Line>
-void Each_Line(std::string_view bytes, Progress& progress, On_Line&& on_line) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p < end) {
-    const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (eol == nullptr) eol = end;
-    on_line(Judge(p, eol));
+void Each_Line(const std::filesystem::path& path, std::string_view shown, Progress& progress, On_Line&& on_line) {
+  data_file::Line_Reader reader(path, shown);
+  std::string_view line;
+  while (reader.Next(line)) {
+    on_line(Judge(line), reader.Line_Number());
     progress.Line();
-    p = eol + 1;
   }
 }
 
@@ -258,14 +271,12 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   progress.Text("Loading " + name + "\n");
   progress.Flush();
 
-  const std::string bytes = data_file::Read_Whole(path, name);
-  if (const std::size_t bad = First_Invalid(bytes); bad != std::string_view::npos) {
-    const auto line = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(bad), '\n'));
-    throw errors::Data_Error(data_file::Where(name, line + 1, "not UTF-8 text"));
-  }
-
+  const auto not_utf8 = [&name](std::size_t line) {
+    return errors::Data_Error(data_file::Where(name, line, "not UTF-8 text"));
+  };
   Tally_Record tally;
-  Each_Line(bytes, progress, [&](const Judged& judged) {
+  Each_Line(path, name, progress, [&](const Judged& judged, std::size_t number) {
+    if (judged.not_utf8) throw not_utf8(number);
     if (judged.position < 0) return;
     ++tally.Total;
     ++tally.Counts[static_cast<std::size_t>(judged.position)];
@@ -286,7 +297,10 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
     arrays[static_cast<std::size_t>(k)] =
         std::make_shared<parole::Word_Access_Array>(1, tally.Counts[static_cast<std::size_t>(k)]);
   Progress second(sink);
-  Each_Line(bytes, second, [&](const Judged& judged) {
+  // The file may have changed since the first pass: its fields are checked
+  // again, and a class that grew finds its array full (Range_Error).
+  Each_Line(path, name, second, [&](const Judged& judged, std::size_t number) {
+    if (judged.not_utf8) throw not_utf8(number);
     if (judged.position < 0) return;
     second.Count();
     if (judged.position == 0) return;

@@ -181,7 +181,8 @@ TEST_F(French, UnreadableFilesNameTheFileAndLeaveTheTableAlone) {
   };
   const Case cases[] = {
       {Header() + Line("chat", "NOM") + Line("ch\xE8vre", "NOM"), "lexicon.tsv:3: not UTF-8 text"},
-      {Header() + "\xC0\x80\n", "lexicon.tsv:2: not UTF-8 text"},
+      {Header() + "\xC0\x80\tx\n", "lexicon.tsv:2: not UTF-8 text"},
+      {Header() + Line("chat", "NOM") + Line("chien", "N\xD0M"), "lexicon.tsv:3: not UTF-8 text"},
       {Header() + Line("\xED\xA0\x80", "NOM"), "lexicon.tsv:2: not UTF-8 text"},
   };
   for (const Case& c : cases) {
@@ -201,6 +202,16 @@ TEST_F(French, UnreadableFilesNameTheFileAndLeaveTheTableAlone) {
     EXPECT_EQ(std::string(error.what()), "lexicon.tsv: cannot open: No such file or directory");
   }
   EXPECT_EQ(table_[1], nouns);
+}
+
+// Only the two fields read are decoded; the others pass as they are, however
+// long a line is.
+TEST_F(French, UnreadFieldsAndLongLinesAreLeftAlone) {
+  std::string lines = Header() + "chat\tSa\u00ff\xFF\tchat\tNOM\tm\n";
+  lines += "chien\tSj\tchien\tNOM\t" + std::string(3 << 20, 'z') + "\n" + Line("vite", "ADV");
+  const Tally_Record tally = Load(lines);
+  EXPECT_EQ(tally.Total, 3);
+  EXPECT_EQ(Words_Of(table_), (std::map<int, std::vector<std::u16string>>{{1, {u"chat", u"chien"}}, {4, {u"vite"}}}));
 }
 
 TEST_F(French, InitializeReadsTheDataFolderOfTheStartDirectory) {
