@@ -243,11 +243,15 @@ TEST(Print_Command, Children_Or_The_Current_Object) {
     stage.Run(line);
     EXPECT_EQ(stage.View_Row(4), "  Name    : Universe") << text::To_Utf8(line);
   }
-  stage.Run(u"print 1   ");
+  stage.Run(u"create contact Ann 555");
+  stage.Run(u"create contact Bob 666");
+  stage.Run(u"print 3   ");  // the trailing blanks never reach the index
+  EXPECT_NE(stage.View_Text().find("  Name    : Bob\n"), std::string::npos);
+  stage.Run(u"print 1");
   EXPECT_NE(stage.View_Text().find("  Name    : Zoe\n"), std::string::npos);
   EXPECT_NE(stage.View_Text().find("  Mark   : Fiat\n"), std::string::npos);
   stage.terminal.Root->Children.Append(intell::New_Object(Class_Tag_Type::DEF_CLASS));
-  stage.Run(u"print 2");
+  stage.Run(u"print 4");
   EXPECT_EQ(stage.View_Text(), "");
 }
 
