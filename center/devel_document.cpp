@@ -27,9 +27,10 @@ std::string Path_Image(const fs::path& path) {
 }
 
 fs::path Document_Path(const fs::path& working, std::u16string_view name) {
+  // Not normalised: "link/.." is the link target's parent to the system, not the link's.
   const fs::path typed(text::To_Utf8(name));
-  if (typed.is_absolute()) return typed.lexically_normal();
-  return (working / typed).lexically_normal();
+  if (typed.is_absolute()) return typed;
+  return working / typed;
 }
 
 fs::path Link_Target(const fs::path& path) {
@@ -39,7 +40,7 @@ fs::path Link_Target(const fs::path& path) {
     if (!fs::is_symlink(fs::symlink_status(target, error))) break;
     const fs::path next = fs::read_symlink(target, error);
     if (error) break;
-    target = (next.is_absolute() ? next : target.parent_path() / next).lexically_normal();
+    target = next.is_absolute() ? next : target.parent_path() / next;
   }
   return target;
 }

@@ -338,6 +338,15 @@ TEST_F(Editor, Names_Resolve_Against_The_Working_Directory) {
   EXPECT_THAT(Lines(), ElementsAre(u"why"));
 }
 
+TEST_F(Editor, Names_Beyond_Latin1_Name_The_Right_File) {
+  New(u"\u65e5\u8a18.txt", u"n", u"", u"1");
+  Type(u"x");
+  EXPECT_EQ(test::Read_File(home_.Path() / "\xE6\x97\xA5\xE8\xA8\x98.txt"), "x\n");
+  EXPECT_EQ(*editor_.Document()->Name, "  .txt");
+  Open(u"\u65e5\u8a18.txt");
+  EXPECT_THAT(Lines(), ElementsAre(u"x"));
+}
+
 TEST_F(Editor, A_Failed_Save_Keeps_The_Lines_And_Says_So) {
   fs::create_directories(home_.Path() / "dir");
   test::Write_File(home_.Path() / "dir" / "a.txt", "a\n");
