@@ -36,6 +36,10 @@ TEST(Layout, A_Small_Geometry_Is_Refused_Naming_The_Minimum) {
     }
   }
   EXPECT_THROW(Engine_Screen(38, 240), errors::Range_Error);
+  EXPECT_THROW(Engine_Screen(67, 206), errors::Range_Error);
+  const Engine_Screen smallest(39, 207);
+  EXPECT_EQ(smallest.User_View_Window.Height, 8);
+  EXPECT_EQ(smallest.End_State_Window.Column + smallest.End_State_Window.Width - 1, 206);
 }
 
 TEST(Terminal_Record, A_New_Terminal_Is_Empty) {
