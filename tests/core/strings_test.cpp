@@ -12,7 +12,7 @@ using vx::strings::Wide_String_Set;
 
 TEST(Strings, CapacityLimits) {
   EXPECT_NO_THROW(Wide_String_Set(0));
-  EXPECT_NO_THROW(Wide_String_Set(vx::strings::Max_Lines));
+  EXPECT_NO_THROW(static_cast<void>(Wide_String_Set(vx::strings::Max_Lines)));
   EXPECT_THROW(Wide_String_Set(132073), Range_Error);
   EXPECT_THROW(Wide_String_Set(-1), Range_Error);
 
