@@ -202,8 +202,8 @@ class Progress {
   std::string image_ = " 0";
 };
 
-// Calls On_Line (judged line, line number) for every line of the file, then writes
-// the running count.
+// Calls On_Line (judged line, line number) for every line of the file and
+// writes the running count after each.
 template <typename On_Line>
 void Each_Line(const std::filesystem::path& path, std::string_view shown, Progress& progress, On_Line&& on_line) {
   data_file::Line_Reader reader(path, shown);
