@@ -32,7 +32,8 @@ task::Call_Status Engine_Astar_Task::Get_Path(classe::Abstracted_Vectors& path, 
         const bool was_idle = idle_;
         if (!was_idle) done = false;
         bool search_done = false;
-        if (search_.Get_Path(path_, search_done, settings_.Poll_Timeout) == task::Call_Status::SERVED)
+        if (search_.Get_Path(path_, search_done, settings_.Poll_Timeout, classe::Abstracted_Vectors::Capacity) ==
+            task::Call_Status::SERVED)
           done_ = search_done;
         path_finding::Append_Path(path, path_);
         if (was_idle)

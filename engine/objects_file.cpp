@@ -137,7 +137,10 @@ Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path&
   terminal.Current = loaded.Current;
   terminal.Path = loaded.Path;
   try {
-    files::Write_Atomic(path.string() + ".bak", bytes);
+    const std::filesystem::path spare = path.string() + ".bak";
+    std::error_code absent;
+    if (std::filesystem::file_size(spare, absent) != bytes.size() || files::Read_All(spare) != bytes)
+      files::Write_Atomic(spare, bytes);
   } catch (const std::exception&) {
     // The tree is read; only the spare copy is missing.
   }

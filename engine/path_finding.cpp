@@ -53,11 +53,12 @@ void Search::Start(const Object_Access& start, const Object_Access& goal) {
   engine::Copy_Memo memo;
   Object_Access start_copy = engine::Deep_Copy(start, memo);
   Object_Access goal_copy = engine::Deep_Copy(goal, memo);
+  retired_.push_back(Retired{std::move(open_), std::move(closed_), std::move(open_f_), std::move(published_)});
   open_.clear();
   closed_.clear();
   open_f_.clear();
-  closed_min_f_.clear();
   published_.clear();
+  closed_min_f_.clear();
   order_ = 0;
   goal_ = std::move(goal_copy);
   Node_Record first;
@@ -83,6 +84,7 @@ void Search::Push_Closed(const Node_Record& node) {
 }
 
 void Search::Step() {
+  Release();
   if (idle_) return;
   try {
     Expand();
@@ -92,9 +94,41 @@ void Search::Step() {
     idle_ = true;
   }
   if (!idle_ && (open_.empty() || open_.size() + closed_.size() >= max_nodes_)) idle_ = true;
-  if (idle_) {
-    open_.clear();
-    open_f_.clear();
+  if (idle_) Retire_Open();
+}
+
+void Search::Retire_Open() {
+  Retired dropped;
+  dropped.open = std::move(open_);
+  dropped.open_f = std::move(open_f_);
+  open_.clear();
+  open_f_.clear();
+  retired_.push_back(std::move(dropped));
+}
+
+void Search::Release(std::size_t budget) {
+  while (budget > 0 && !retired_.empty()) {
+    Retired& oldest = retired_.front();
+    auto take = [&budget](auto& items) {
+      const std::size_t count = std::min(budget, items.size());
+      items.erase(items.end() - static_cast<std::ptrdiff_t>(count), items.end());
+      budget -= count;
+    };
+    take(oldest.open);
+    take(oldest.closed);
+    while (budget > 0 && !oldest.published.empty()) {
+      oldest.published.erase(oldest.published.begin());
+      --budget;
+    }
+    for (auto key = oldest.open_f.begin(); budget > 0 && key != oldest.open_f.end();) {
+      auto& fs = key->second;
+      const std::size_t count = std::min(budget, fs.size());
+      fs.erase(fs.begin(), std::next(fs.begin(), static_cast<std::ptrdiff_t>(count)));
+      budget -= count;
+      key = fs.empty() ? oldest.open_f.erase(key) : std::next(key);
+    }
+    if (oldest.open.empty() && oldest.closed.empty() && oldest.published.empty() && oldest.open_f.empty())
+      retired_.erase(retired_.begin());
   }
 }
 
@@ -140,8 +174,14 @@ void Search::Expand() {
 
 Object_Access Search::Publish(const Object_Access& object) { return engine::Deep_Copy(object, published_); }
 
-void Search::Path(search::Element_Lists& path) {
-  for (const Node_Record& node : closed_) path.push_back(Publish(node.Element));
+void Search::Path(search::Element_Lists& path, std::size_t limit) {
+  if (limit == 0) return;
+  if (closed_.size() <= limit) {
+    for (const Node_Record& node : closed_) path.push_back(Publish(node.Element));
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < limit; ++i) path.push_back(Publish(closed_[i].Element));
+  path.push_back(Publish(closed_.back().Element));
 }
 
 Astar_Task::Astar_Task(Astar_Settings settings, std::ostream& out)
@@ -157,11 +197,12 @@ task::Call_Status Astar_Task::Start_Search(const Object_Access& start, const Obj
   return task_.Call(Entry::Start_Search, [&] { search_.Start(start, goal); });
 }
 
-task::Call_Status Astar_Task::Get_Path(search::Element_Lists& path, bool& done, std::optional<task::Time_Span> timeout) {
+task::Call_Status Astar_Task::Get_Path(search::Element_Lists& path, bool& done, std::optional<task::Time_Span> timeout,
+                                       std::size_t limit) {
   return task_.Call(
       Entry::Get_Path,
       [&] {
-        search_.Path(path);
+        search_.Path(path, limit);
         done = search_.Idle();
       },
       timeout);
@@ -175,9 +216,15 @@ void Astar_Task::Body() {
   const task::Entry_Set<Entry> all{Entry::Start_Search, Entry::Get_Path, Entry::Halt};
   for (;;) {
     if (search_.Idle()) {
-      const Entry served = *task_.Accept(all);
-      if (served == Entry::Halt) break;
-      if (served == Entry::Start_Search && !search_.Idle() && task_.Accept({Entry::Halt}, settings_.Start_Pause))
+      // Between requests, what an old search left is freed slice by slice.
+      const auto served = task_.Accept(all, search_.Has_Retired() ? std::optional<task::Time_Span>(task::Time_Span::zero())
+                                                                  : std::nullopt);
+      if (!served) {
+        search_.Release();
+        continue;
+      }
+      if (*served == Entry::Halt) break;
+      if (*served == Entry::Start_Search && !search_.Idle() && task_.Accept({Entry::Halt}, settings_.Start_Pause))
         break;
       continue;
     }

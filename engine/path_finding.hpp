@@ -55,6 +55,8 @@ void Append_Path(classe::Abstracted_Vectors& vector, const search::Element_Lists
 class Search {
  public:
   static constexpr std::size_t Default_Max_Nodes = 100'000;
+  static constexpr std::size_t Unlimited = static_cast<std::size_t>(-1);
+  static constexpr std::size_t Release_Slice = 2'048;
 
   explicit Search(std::size_t max_nodes = Default_Max_Nodes, std::ostream& out = std::cout);
 
@@ -72,8 +74,14 @@ class Search {
   // No search under way: never started, goal found or nodes exhausted.
   bool Idle() const { return idle_; }
   bool Found() const { return found_; }
-  // Appends the expanded objects so far (the path), as copies.
-  void Path(search::Element_Lists& path);
+  // Appends the expanded objects so far (the path), as copies; at most
+  // Limit of them, the first ones then the last, when it is longer.
+  void Path(search::Element_Lists& path, std::size_t limit = Unlimited);
+
+  // A dropped search's nodes wait to be freed a slice at a time, so that
+  // taking a new request never waits for a large search to be freed.
+  bool Has_Retired() const { return !retired_.empty(); }
+  void Release(std::size_t budget = Release_Slice);
 
   std::size_t Open_Count() const { return open_.size(); }
   std::size_t Closed_Count() const { return closed_.size(); }
@@ -91,7 +99,14 @@ class Search {
   };
   using Key = std::u16string;
   static Key Key_Of(const classe::Abstracted_Class& object);
+  struct Retired {
+    std::vector<Open_Entry> open;
+    std::vector<search::Node_Record> closed;
+    std::unordered_map<Key, std::multiset<float>> open_f;
+    engine::Copy_Memo published;
+  };
   void Expand();
+  void Retire_Open();
   void Push_Open(search::Node_Record node);
   void Push_Closed(const search::Node_Record& node);
   classe::Object_Access Publish(const classe::Object_Access& object);
@@ -109,6 +124,7 @@ class Search {
   bool idle_ = true;
   bool found_ = false;
   engine::Copy_Memo published_;
+  std::vector<Retired> retired_;
 };
 
 struct Astar_Settings {
@@ -131,9 +147,11 @@ class Astar_Task {
   task::Call_Status Start_Search(const search::Element_Lists& request);
   task::Call_Status Start_Search(const classe::Object_Access& start, const classe::Object_Access& goal);
   // Appends the path so far to Path (not cleared first); Done is True when
-  // no search is under way. Callers poll with a time-out.
+  // no search is under way. Callers poll with a time-out. Callers that keep
+  // only Limit objects say so: the first ones then the last.
   task::Call_Status Get_Path(search::Element_Lists& path, bool& done,
-                             std::optional<task::Time_Span> timeout = std::nullopt);
+                             std::optional<task::Time_Span> timeout = std::nullopt,
+                             std::size_t limit = Search::Unlimited);
   task::Call_Status Halt();
 
   bool Is_Terminated() const { return task_.Is_Terminated(); }

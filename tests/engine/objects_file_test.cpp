@@ -132,6 +132,16 @@ TEST_F(Objects_File, AFirstChildGoesBelowTheObjectReadBeforeIt) {
   EXPECT_EQ(Shape(terminal.Root), u"R(A(A1 B ) )");
 }
 
+TEST_F(Objects_File, AFirstChildOfAnObjectWithoutChildrenIsKept) {
+  const Object_Access root = Named(T::UNIVERSE, u"R");
+  terminal.Root = root;
+  terminal.Current = root;
+  terminal.Path.Append(root);
+  vx::classe::text_record::Record_Reader file("\a\n" + Bytes_Of(Named(T::NOTE, u"N")));
+  engine::Read_Tree(terminal, file);
+  EXPECT_EQ(Shape(root), u"R(N )");
+}
+
 TEST_F(Objects_File, EmptyAndRootOnlyFiles) {
   terminal.Root = Named(T::UNIVERSE, u"Kept");
   terminal.Current = terminal.Root;

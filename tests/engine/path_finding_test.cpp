@@ -113,6 +113,38 @@ TEST(Search, PathCopiesAreStableAndRepeatExpandedObjects) {
   EXPECT_EQ(memo->Low, low) << "a handed-out copy is never written again";
 }
 
+TEST(Search, ALimitedPathKeepsTheFirstOnesAndTheLast) {
+  Search finder;
+  finder.Start(Make(T::UNIVERSE, u"Ann"), Make(T::NOTE, u"Zed"));
+  for (int i = 0; i < 20; ++i) finder.Step();
+  search::Element_Lists all;
+  finder.Path(all);
+  ASSERT_GT(all.size(), 24U);
+  search::Element_Lists cut;
+  finder.Path(cut, 24);
+  ASSERT_EQ(cut.size(), 24U);
+  EXPECT_EQ(*std::next(cut.begin(), 22), *std::next(all.begin(), 22));
+  EXPECT_EQ(cut.back(), all.back());
+}
+
+TEST(Search, ADroppedSearchIsFreedASliceAtATime) {
+  Search finder;
+  finder.Start(Make(T::UNIVERSE, u"Ann"), Make(T::NOTE, u"Zed"));
+  for (int i = 0; i < 400; ++i) finder.Step();
+  ASSERT_GT(finder.Open_Count(), Search::Release_Slice);
+  finder.Start(Make(T::NOTE, u"Bob"), Make(T::NOTE, u"Bob"));
+  EXPECT_TRUE(finder.Has_Retired());
+  EXPECT_EQ(finder.Open_Count(), 1U);
+  int slices = 0;
+  while (finder.Has_Retired()) {
+    finder.Release();
+    ++slices;
+  }
+  EXPECT_GT(slices, 1);
+  finder.Step();
+  EXPECT_TRUE(finder.Found());
+}
+
 TEST(Search, ReachesAGoalOfAnotherClassThroughTheTable) {
   // CAR -> HOUSE -> ACTIVITY: the goal is two expansions away.
   Search finder;

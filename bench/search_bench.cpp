@@ -1,0 +1,148 @@
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "core/files.hpp"
+#include "engine/objects_file.hpp"
+#include "engine/path_finding.hpp"
+#include "tests/engine/tree_fixture.hpp"
+
+extern char** environ;
+
+namespace {
+
+using vx::Class_Tag_Type;
+using vx::classe::Object_Access;
+using T = Class_Tag_Type;
+namespace engine = vx::engine;
+using engine::test::Link;
+using engine::test::Named;
+using vx::path_finding::Search;
+
+// A start of many classes below it, toward a name that never occurs, so
+// the open list only grows.
+Object_Access Start_Tree() {
+  const Object_Access start = Named(T::SAVED_AC, u"Ann");
+  Link(start, Named(T::NOTE, u"N1"));
+  Link(Link(start, Named(T::CONTACT, u"C1")), Named(T::EVENT, u"E1"));
+  return start;
+}
+
+void Grow(Search& search, std::size_t open_nodes) {
+  search.Start(Start_Tree(), Named(T::NOTE, u"Nobody"));
+  while (search.Open_Count() < open_nodes && !search.Idle()) search.Step();
+}
+
+// One expansion with about N nodes waiting.
+void Search_Step(benchmark::State& state) {
+  const auto open_nodes = static_cast<std::size_t>(state.range(0));
+  Search search(100'000'000);
+  Grow(search, open_nodes);
+  for (auto _ : state) search.Step();
+  state.counters["open"] = static_cast<double>(search.Open_Count());
+}
+BENCHMARK(Search_Step)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The work of taking a request while N nodes wait: the copies of the new
+// start and goal, and dropping the old search. A request reaches the
+// thread within one expansion, so acceptance is this plus one step.
+void Start_With_Open_Nodes(benchmark::State& state) {
+  const auto open_nodes = static_cast<std::size_t>(state.range(0));
+  Search search(100'000'000);
+  const Object_Access start = Start_Tree();
+  const Object_Access goal = Named(T::NOTE, u"Nobody");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Grow(search, open_nodes);
+    state.ResumeTiming();
+    search.Start(start, goal);
+  }
+}
+BENCHMARK(Start_With_Open_Nodes)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A Start_Search call on the running thread, with its default step period.
+void Start_Search_Call(benchmark::State& state) {
+  std::ostringstream out;
+  vx::path_finding::Astar_Task task({}, out);
+  const Object_Access start = Start_Tree();
+  const Object_Access goal = Named(T::NOTE, u"Nobody");
+  for (auto _ : state) task.Start_Search(start, goal);
+  task.Halt();
+}
+BENCHMARK(Start_Search_Call)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+// About 10 000 objects: 24 children of the root, 24 below each, 17 below those.
+Object_Access Big_Tree() {
+  const Object_Access root = Named(T::UNIVERSE, u"Universe");
+  for (int i = 0; i < 24; ++i) {
+    const Object_Access a = Link(root, Named(T::CONTACT, u"Contact"));
+    for (int j = 0; j < 24; ++j) {
+      const Object_Access b = Link(a, Named(T::CAR, u"Car"));
+      for (int k = 0; k < 17; ++k) Link(b, Named(k % 2 == 0 ? T::EVENT : T::HOUSE, u"Leaf"));
+    }
+  }
+  return root;
+}
+
+class Bench_Directory {
+ public:
+  Bench_Directory() : path_(std::filesystem::temp_directory_path() / ("vx_search_bench_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+    vx::files::Set_Start_Directory(path_);
+  }
+  ~Bench_Directory() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::int64_t File_Size(const std::filesystem::path& path) {
+  return static_cast<std::int64_t>(std::filesystem::file_size(path));
+}
+
+void Save_Tree(benchmark::State& state) {
+  const Bench_Directory directory;
+  const Object_Access tree = Big_Tree();
+  for (auto _ : state) engine::Save_Objects(tree, "objects.txt");
+  state.SetBytesProcessed(state.iterations() * File_Size(directory.Path() / "objects.txt"));
+}
+BENCHMARK(Save_Tree)->Unit(benchmark::kMillisecond);
+
+void Load_Tree(benchmark::State& state) {
+  const Bench_Directory directory;
+  engine::Save_Objects(Big_Tree(), "objects.txt");
+  for (auto _ : state) {
+    engine::Terminal_Record terminal;
+    if (engine::Load_Objects(terminal, "objects.txt").Status != engine::Load_Status::LOADED)
+      state.SkipWithError("load failed");
+  }
+  state.SetBytesProcessed(state.iterations() * File_Size(directory.Path() / "objects.txt"));
+}
+BENCHMARK(Load_Tree)->Unit(benchmark::kMillisecond);
+
+// The same file through cp, for scale.
+void Copy_With_Cp(benchmark::State& state) {
+  const Bench_Directory directory;
+  engine::Save_Objects(Big_Tree(), "objects.txt");
+  const std::string from = (directory.Path() / "objects.txt").string();
+  const std::string to = (directory.Path() / "copy.txt").string();
+  for (auto _ : state) {
+    char cp[] = "cp";
+    std::vector<char*> argv{cp, const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str()), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) != 0) state.SkipWithError("no cp");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  state.SetBytesProcessed(state.iterations() * File_Size(directory.Path() / "objects.txt"));
+}
+BENCHMARK(Copy_With_Cp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
