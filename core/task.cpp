@@ -1,11 +1,38 @@
 #include "core/task.hpp"
 
+#include <cxxabi.h>
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "core/errors.hpp"
 
 namespace vx::task {
+
+namespace {
+
+// The kernel keeps 15 bytes of a thread's name.
+std::string Short_Name(std::string_view name) { return std::string(name.substr(0, 15)); }
+
+}  // namespace
+
+std::string Thread_Name_Of(const std::type_info& entries) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> demangled(
+      abi::__cxa_demangle(entries.name(), nullptr, nullptr, &status), &std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : entries.name();
+  // The enumeration is declared in its thread's class: keep that class's name.
+  const std::size_t last = name.rfind("::");
+  if (last != std::string::npos) name.erase(last);
+  const std::size_t before = name.rfind("::");
+  if (before != std::string::npos) name.erase(0, before + 2);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return name;
+}
 
 void Entry_Mask::Add(unsigned entry, bool guard) {
   if (entry >= 64) throw errors::Range_Error("entry number above 63");
@@ -14,15 +41,23 @@ void Entry_Mask::Add(unsigned entry, bool guard) {
 
 Rendezvous::~Rendezvous() { Close(); }
 
-void Rendezvous::Start(std::function<void()> body) {
+void Rendezvous::Start(std::function<void()> body, std::string name) {
   std::lock_guard lock(mutex_);
   if (started_) throw errors::Use_Error("task started twice");
   if (closing_) throw errors::Use_Error("task started after it was closed");
-  thread_ = std::thread([this, body = std::move(body)] { Run(body); });
+  thread_ = std::thread([this, body = std::move(body), name = std::move(name)] { Run(body, name); });
   started_ = true;
 }
 
-void Rendezvous::Run(const std::function<void()>& body) {
+void Rendezvous::Set_Name(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  if (started_ && !ended_ && thread_.joinable())
+    ::pthread_setname_np(thread_.native_handle(), Short_Name(name).c_str());
+}
+
+void Rendezvous::Run(const std::function<void()>& body, const std::string& name) {
+  // Where the system allows; a thread without a name works the same.
+  if (!name.empty()) ::pthread_setname_np(::pthread_self(), Short_Name(name).c_str());
   {
     std::lock_guard lock(mutex_);
     body_thread_ = std::this_thread::get_id();

@@ -10,7 +10,10 @@
 #include <mutex>
 #include <optional>
 #include <semaphore>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <typeinfo>
 
 // The one concurrency primitive of the program: a thread that offers
 // numbered entries, served one at a time by rendezvous.
@@ -100,8 +103,11 @@ class Rendezvous {
   Rendezvous& operator=(const Rendezvous&) = delete;
   ~Rendezvous();
 
-  // Runs Body on a new thread. Use_Error when already started.
-  void Start(std::function<void()> body);
+  // Runs Body on a new thread named Name (cut to the system's 15 bytes).
+  // Use_Error when already started.
+  void Start(std::function<void()> body, std::string name = {});
+  // Renames a running thread, as /proc/<pid>/task/*/comm shows it.
+  void Set_Name(std::string_view name);
   // Ends the task: pending calls return TERMINATED, the body is unwound by
   // Shutdown, the thread is joined. Idempotent.
   void Close();
@@ -130,7 +136,7 @@ class Rendezvous {
     std::condition_variable changed;
   };
 
-  void Run(const std::function<void()>& body);
+  void Run(const std::function<void()>& body, const std::string& name);
   // Under the lock: every call still waiting is answered TERMINATED.
   void Terminate_Calls();
   void Set_State(Call_Slot& slot, Slot_State state);
@@ -172,13 +178,19 @@ class Entry_Set {
   Entry_Mask mask_;
 };
 
+// "center_proc" for vx::center::Center_Proc::Entry: the owner's name in
+// lower case, which is all a person sees of a thread in ps or top.
+std::string Thread_Name_Of(const std::type_info& entries);
+
 // A thread with the entries of enumeration E (at most 64 literals).
 template <typename E>
 class Task {
  public:
   Task() = default;
 
-  void Start(std::function<void()> body) { core_.Start(std::move(body)); }
+  // The thread is named after the class that declares E.
+  void Start(std::function<void()> body) { core_.Start(std::move(body), Thread_Name_Of(typeid(E))); }
+  void Set_Name(std::string_view name) { core_.Set_Name(name); }
   void Close() { core_.Close(); }
 
   // Caller side: queues the call, waits (at most Timeout) for acceptance,
