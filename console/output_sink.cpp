@@ -28,6 +28,10 @@ std::shared_ptr<Output_Sink>& Sink_Slot() {
 thread_local std::string frame_buffer;
 thread_local bool frame_buffer_busy = false;
 
+// The bytes of the thread's open batch.
+thread_local std::string batch_bytes;
+thread_local bool batch_open = false;
+
 }  // namespace
 
 void Fd_Sink::Write(std::string_view bytes) {
@@ -108,7 +112,41 @@ Frame& Frame::Number(long value) {
   return *this;
 }
 
+Output_Batch::Output_Batch() : outer_(!batch_open) {
+  if (outer_) {
+    batch_open = true;
+    batch_bytes.clear();
+  }
+}
+
+Output_Batch::~Output_Batch() {
+  if (!outer_) return;
+  try {
+    Flush();
+  } catch (...) {
+    batch_bytes.clear();
+  }
+  batch_open = false;
+}
+
+void Output_Batch::Flush() {
+  if (!outer_ || batch_bytes.empty()) return;
+  std::string bytes;
+  bytes.swap(batch_bytes);
+  {
+    std::lock_guard lock(Output_Mutex());
+    Sink_Slot()->Write(bytes);
+  }
+  // The buffer's room is kept for the next batch.
+  bytes.clear();
+  batch_bytes.swap(bytes);
+}
+
 void Frame::Send() {
+  if (batch_open) {
+    batch_bytes.append(*buffer_);
+    return;
+  }
   std::lock_guard lock(Output_Mutex());
   Sink_Slot()->Write(*buffer_);
 }

@@ -66,6 +66,23 @@ class Null_Sink : public Output_Sink {
 std::shared_ptr<Output_Sink> Set_Sink(std::shared_ptr<Output_Sink> sink);
 std::shared_ptr<Output_Sink> Current_Sink();
 
+// While one lives, what its thread sends to the default output is gathered
+// and written in one piece when it ends (or at Flush), so a whole redraw is
+// one write. A batch opened while another is open on the thread joins it.
+class Output_Batch {
+ public:
+  Output_Batch();
+  Output_Batch(const Output_Batch&) = delete;
+  Output_Batch& operator=(const Output_Batch&) = delete;
+  // Writes what is left; a failing write is dropped here (Flush reports it).
+  ~Output_Batch();
+  // Writes what was gathered so far.
+  void Flush();
+
+ private:
+  bool outer_;
+};
+
 // Bytes of one public operation, sent in one piece by Send. The buffer is
 // reused from call to call, so composing allocates nothing once warm.
 class Frame {
@@ -94,7 +111,7 @@ class Frame {
   Frame& Csi() { return Bytes("\x1b["); }
 
   std::string_view View() const { return *buffer_; }
-  // To the default output.
+  // To the default output (to the thread's open batch, if any).
   void Send();
   // To another sink, under the same lock.
   void Send(Output_Sink& sink);

@@ -1,0 +1,144 @@
+#include "center/line_buffers.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/text.hpp"
+
+namespace vx::center {
+
+std::int32_t Load_Lines(strings::Wide_String_Set& set, const std::filesystem::path& file_name) {
+  const std::string bytes = files::Read_All(file_name);
+  // Decoded whole first: a file that is not UTF-8 leaves the set as it was.
+  std::vector<std::u16string> lines;
+  std::size_t number = 0;
+  text::For_Each_Line(bytes, [&](std::string_view line) {
+    ++number;
+    try {
+      lines.push_back(text::From_Utf8(line));
+    } catch (const errors::Data_Error&) {
+      throw errors::Data_Error(file_name.string() + ":" + std::to_string(number) + ": not UTF-8");
+    }
+  });
+  const std::size_t kept = std::min(lines.size(), static_cast<std::size_t>(set.N));
+  for (std::size_t i = 0; i < kept; ++i)
+    set.Items[static_cast<int>(i) + 1] = strings::New_Wide_Text(std::move(lines[i]));
+  set.Set_Last(static_cast<std::int32_t>(kept));
+  if (lines.size() > kept)
+    throw errors::Capacity_Error(file_name.string() + ": more than " + std::to_string(set.N) + " lines");
+  return set.Last();
+}
+
+void Save_Lines(const std::filesystem::path& file_name, const strings::Wide_String_Set& set) {
+  std::string bytes;
+  for (int i = 1; i <= set.Last(); ++i) {
+    const strings::Wide_Text_Access& item = set.Items[i];
+    if (!item) continue;
+    text::Append_Utf8(bytes, *item);
+    bytes.push_back('\n');
+  }
+  files::Write_Atomic(file_name, bytes);
+}
+
+void Save_Lines(const docume::Docume_Record& document, const strings::Wide_String_Set& set) {
+  if (!document.Name || document.Name->empty()) throw errors::Name_Error("the document has no file name");
+  Save_Lines(std::filesystem::path(text::Latin1_To_Utf8(*document.Name)), set);
+}
+
+std::int32_t Append_Line(strings::Wide_String_Set& set, std::u16string_view line) {
+  if (set.N == 0) throw errors::Capacity_Error("a line set of capacity 0 holds no line");
+  strings::Wide_Text_Access copy = strings::New_Wide_Text(std::u16string(line));
+  if (set.Last() == set.N) {
+    // Only the references move; no text is copied.
+    std::move(set.Items.begin() + 1, set.Items.end(), set.Items.begin());
+    set.Items[set.N] = std::move(copy);
+    return set.Last();
+  }
+  set.Set_Last(set.Last() + 1);
+  set.Items[set.Last()] = std::move(copy);
+  return set.Last();
+}
+
+int Count_Words(std::u16string_view text, int /*max*/) {
+  if (text::Trim_Blanks(text).empty()) return 0;
+  int count = 0;
+  bool letters = false;
+  for (const char16_t c : text) {
+    if (text::Is_Letter(c)) {
+      letters = true;
+      continue;
+    }
+    count += letters ? 2 : 1;
+    letters = false;
+    if (count >= Max_Counted_Words) return Max_Counted_Words;
+  }
+  return count;
+}
+
+namespace {
+
+// Visible columns of one character at Position of Text and the length of the
+// unit it starts: an escape sequence up to and including its 'm' takes none.
+struct Unit {
+  std::size_t Length;
+  int Columns;
+};
+
+Unit Unit_At(std::u16string_view text, std::size_t position) {
+  const char16_t c = text[position];
+  if (c == u'\x1b') {
+    const std::size_t end = text.find(u'm', position);
+    return {end == std::u16string_view::npos ? text.size() - position : end - position + 1, 0};
+  }
+  return {1, c == u'\t' ? 4 : 1};
+}
+
+}  // namespace
+
+Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_Set& set,
+                        const window::Window_Record& window, std::int32_t from) {
+  try {
+    const int height = std::max(1, static_cast<int>(window.Window.Height) - 2);
+    const int width = static_cast<int>(window.Window.Width) - 3;
+    if (set.Last() == 0) return {true, 0};
+    const std::int64_t upper = std::min<std::int64_t>(static_cast<std::int64_t>(from) + height, set.Last());
+    if (static_cast<std::int64_t>(from) + 1 > upper) return {true, 0};
+    int row = 0;
+    for (std::int64_t i = std::max<std::int64_t>(from, 0) + 1; i <= upper; ++i) {
+      const strings::Wide_Text_Access& item = set.Items[static_cast<int>(i)];
+      if (!item) return {false, 0};
+      std::u16string_view line = *item;
+      while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
+      const int visible = line.empty() ? 0 : windows_console::Visible_Length(line);
+      if (visible == 0 || width <= 0 || visible >= width * height) {
+        if (++row > height) return {true, row};
+        continue;
+      }
+      // Pieces are cut by the columns they show, so an escape sequence never
+      // eats the text after it and a TAB never reaches past the line's end.
+      std::size_t start = 0;
+      while (start < line.size()) {
+        std::size_t end = start;
+        int columns = 0;
+        while (end < line.size()) {
+          const Unit unit = Unit_At(line, end);
+          if (columns + unit.Columns > width && columns > 0) break;
+          columns += unit.Columns;
+          end += unit.Length;
+        }
+        layer.Put_Text(window, row + 1, 1, window::Color_Type::WHITE, line.substr(start, end - start));
+        start = end;
+        if (++row >= height) return {true, row};
+      }
+    }
+    return {true, row};
+  } catch (const std::exception&) {
+    return {false, 0};
+  }
+}
+
+}  // namespace vx::center
