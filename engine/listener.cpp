@@ -153,6 +153,8 @@ void Client_Handler::Body() {
 struct Listener::Slot {
   Unique_Fd socket;
   bool pending = false;
+  // A pending connection that sends nothing by then is dropped.
+  std::chrono::steady_clock::time_point deadline;
   std::unique_ptr<Client_Handler> client;
   std::thread::id client_id;
 
@@ -274,12 +276,28 @@ void Listener::Serve(Sockets& sockets) {
       if (!slot.pending && slot.client != nullptr && slot.client->Is_Terminated()) slot.Release();
     polled.assign({pollfd{sockets.listening.Get(), POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}});
     polled_slots.clear();
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> first_deadline;
     for (Slot& slot : sockets.slots) {
       if (!slot.pending) continue;
+      if (slot.deadline <= now) {
+        // The peer connected and said nothing: the slot is not its to keep.
+        ::shutdown(slot.socket.Get(), SHUT_RDWR);
+        slot.pending = false;
+        slot.Release();
+        continue;
+      }
+      if (!first_deadline || slot.deadline < *first_deadline) first_deadline = slot.deadline;
       polled.push_back(pollfd{slot.socket.Get(), POLLIN, 0});
       polled_slots.push_back(&slot);
     }
-    if (::poll(polled.data(), polled.size(), -1) < 0) {
+    int wait = -1;
+    if (first_deadline)
+      wait = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(*first_deadline - now).count());
+    const int ready = ::poll(polled.data(), polled.size(), wait);
+    if (ready == 0) continue;
+    if (ready < 0) {
       if (errno != EINTR) engine::Put_Status_Line(out_, "aborted");
       continue;
     }
@@ -309,6 +327,7 @@ void Listener::Serve(Sockets& sockets) {
       ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
       if (task_.Accept({Entry::Halt}, settings_.Accept_Pause)) return;
       free->pending = true;
+      free->deadline = std::chrono::steady_clock::now() + settings_.Receive_Timeout;
       continue;
     }
     for (std::size_t i = 0; i < polled_slots.size(); ++i) {

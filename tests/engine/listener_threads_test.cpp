@@ -175,6 +175,28 @@ TEST(Listener, APortInUseIsTheStartersErrorAndStartMayBeRetried) {
   EXPECT_EQ(second.Halt(), vx::task::Call_Status::SERVED);
 }
 
+TEST(Listener, AConnectionThatSaysNothingIsDropped) {
+  vx::test::Temp_Home home;
+  std::ostringstream out;
+  Listener_Settings settings = Quick_Settings();
+  settings.Receive_Timeout = 20ms;
+  Listener listener(settings, out);
+  ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(listener.Port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const timeval limit{20, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  char byte = 0;
+  EXPECT_EQ(::recv(fd, &byte, 1, 0), 0) << "closed by the server, not timed out here";
+  ::close(fd);
+  EXPECT_EQ(Ask(listener.Port(), "erin", Secret_A), 1);
+  EXPECT_EQ(listener.Halt(), vx::task::Call_Status::SERVED);
+}
+
 TEST(Listener, HaltCutsAClientThatSendsNothing) {
   vx::test::Temp_Home home;
   std::ostringstream out;
