@@ -9,7 +9,8 @@ namespace vx::center {
 
 // The center's goal-path relay: the modes hand it start-and-goal requests
 // and poll it for the path found so far; it passes both on to the search
-// (the center's Search) and leaves the path in the center's goal path.
+// (the configuration's chain, or the center's Path_Search) and leaves the
+// path in the center's goal path.
 class Astar_Proc {
  public:
   // The most objects a path holds: a longer one keeps its first
@@ -35,8 +36,10 @@ class Astar_Proc {
   void Body();
   void Take_Request(const classe::Object_Access& start, const classe::Object_Access& goal);
   void Fetch();
+  Goal_Search& Search();
 
   Center_Record& center_;
+  std::unique_ptr<Goal_Search> chain_;
   bool halted_ = false;
   bool pending_ = false;
   task::Task<Entry> task_;

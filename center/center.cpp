@@ -27,8 +27,9 @@ bool Geometry_Given(const params::Parameters_Kit_Record_Type& kit) {
 
 }  // namespace
 
-Center_Record::Center_Record(const window::Window& layer, Mode_Factory modes, Center_Timing timing)
-    : layer_(layer), timing_(timing) {
+Center_Record::Center_Record(const window::Window& layer, path_finding::Astar_Task& search, Mode_Factory modes,
+                             Center_Timing timing, config::Config_Settings settings, std::ostream& out)
+    : Config_Record(search, std::move(settings), out), layer_(layer), timing_(timing) {
   center_proc_ = std::make_unique<Center_Proc>(*this);
   work_proc_ = std::make_unique<Work_Proc>(*this);
   console_proc_ = std::make_unique<Console_Proc>(*this);
@@ -55,6 +56,14 @@ Center_Record::~Center_Record() {
   dialog_proc_.reset();
   devel_proc_.reset();
   shell_proc_.reset();
+}
+
+bool Center_Record::Halt_Configuration() {
+  if (Config_Halt) return Config_Halt();
+  bool stopped = false;
+  // A configuration thread already gone has nothing left to stop.
+  if (config_proc.Halt(stopped) == task::Call_Status::TERMINATED) return true;
+  return stopped;
 }
 
 int Center_Record::Lines() const { return Geometry_Given(Kit) ? Interf_Record::Lines() : 67; }

@@ -19,6 +19,8 @@
 #include "core/aiinfo.hpp"
 #include "core/errors.hpp"
 #include "core/interf.hpp"
+#include "engine/config.hpp"
+#include "engine/path_finding.hpp"
 #include "core/player.hpp"
 #include "core/strings.hpp"
 #include "core/task.hpp"
@@ -89,11 +91,14 @@ class Center_Record;
 using Mode_Factory = std::function<std::unique_ptr<mode_task::Mode_Task>(Center_Record&, Mode_Type)>;
 
 // The center's windows, dialogs and menus are laid out on Layer's screen,
-// which must outlive the record. Modes comes from Modes (stand-ins for any
-// mode it leaves out). Every thread runs from construction to destruction.
-class Center_Record : public interf::Interf_Record {
+// which must outlive the record, as must Search, the program's goal-path
+// search thread (the configuration part halts it). Modes come from Modes
+// (stand-ins for any mode it leaves out). Every thread runs from
+// construction to destruction.
+class Center_Record : public config::Config_Record {
  public:
-  explicit Center_Record(const window::Window& layer, Mode_Factory modes = {}, Center_Timing timing = {});
+  Center_Record(const window::Window& layer, path_finding::Astar_Task& search, Mode_Factory modes = {},
+                Center_Timing timing = {}, config::Config_Settings settings = {}, std::ostream& out = std::cout);
   ~Center_Record() override;
 
   // Terminal size from GEOMETRY: 67 lines and 240 columns when unset;
@@ -187,11 +192,15 @@ class Center_Record : public interf::Interf_Record {
   // Links to the rest of the program, set by start-up before center_proc.Start.
   // The terminal's session: menus read whole lines in line mode.
   console::Terminal_Session* Session = nullptr;
-  // Halts the configuration chain; tells whether it stopped. Without one,
-  // there is nothing to stop.
+  // Replaces the halt of the configuration chain (config_proc.Halt) in the
+  // center's halting sequence; tells whether it stopped.
   std::function<bool()> Config_Halt;
-  // Where goal-path requests go; none means requests are dropped.
-  std::shared_ptr<Goal_Search> Search;
+  // Replaces the goal-path search the relay talks to (by default the
+  // server's engine thread when a server exists, else the search thread).
+  std::shared_ptr<Goal_Search> Path_Search;
+
+  // The configuration chain's halt, or Config_Halt when set.
+  bool Halt_Configuration();
 
  private:
   const window::Window& layer_;

@@ -67,7 +67,7 @@ void Center_Proc::Take_Start(Mode_Type mode, std::u16string_view input) {
 void Center_Proc::Take_Halt() {
   Console_Proc& console = center_.console_proc();
   if (!started_) Console_Call([&] { console.Suspend_All(); });
-  const bool stopped = center_.Config_Halt ? center_.Config_Halt() : true;
+  const bool stopped = center_.Halt_Configuration();
   if (!stopped) {
     if (!started_) Console_Call([&] { console.Resume_Mode(center_.Mode.load()); });
     return;
@@ -209,7 +209,7 @@ void Center_Proc::Poll_Once() {
 }
 
 void Center_Proc::Body() {
-  while (!started_ && !ending_) task_.Accept({Entry::Start, Entry::Halt});
+  while (!started_ && !ending_) task_.Accept({Entry::Start, Entry::Resume, Entry::Halt});
   while (!ending_) {
     const auto served = task_.Accept({Entry::Start, Entry::Resume, Entry::Halt},
                                      keys_waiting_ ? task::Time_Span::zero() : center_.Timing().Key_Poll);

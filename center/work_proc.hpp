@@ -26,6 +26,9 @@ class Work_Proc {
   // console lock, and ends.
   task::Call_Status Halt();
 
+  // Signals waiting to be taken (tests line callers up with it).
+  int Queued_Signals() const { return task_.Queued(Entry::Signal); }
+
  private:
   enum class Entry : std::uint8_t { Signal, Wait, Halt };
   void Body();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -129,7 +130,8 @@ class Center_Test : public ::testing::Test {
   }
 
   center::Center_Record& Make(center::Mode_Factory modes = {}) {
-    center_ = std::make_unique<center::Center_Record>(layer_, std::move(modes), Fast_Timing());
+    center_ = std::make_unique<center::Center_Record>(layer_, search_, std::move(modes), Fast_Timing(),
+                                                      config::Config_Settings{}, config_out_);
     return *center_;
   }
   center::Center_Record& Center() { return *center_; }
@@ -160,6 +162,8 @@ class Center_Test : public ::testing::Test {
   std::shared_ptr<console::Input_Source> previous_input_;
   std::optional<std::string> old_logname_;
   std::string output_;
+  std::ostringstream config_out_;
+  path_finding::Astar_Task search_{path_finding::Astar_Settings{}, config_out_};
   std::unique_ptr<center::Center_Record> center_;
 };
 

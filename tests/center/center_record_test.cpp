@@ -19,10 +19,12 @@ class Center_Record_Test : public vx::test::Settings_Tables_Test {
   vx::test::Temp_Home home_;
   windows_console::Windows_Console windows_{39, 207};
   vx::window::Window layer_{windows_, vx::Style_Type::COLOR_AND_COLOR};
+  std::ostringstream engine_out_;
+  vx::path_finding::Astar_Task search_{vx::path_finding::Astar_Settings{}, engine_out_};
 };
 
 TEST_F(Center_Record_Test, GeometryDefaultsBeforeAndAfterTheSettingsAreRead) {
-  Center_Record center(layer_);
+  Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
   EXPECT_EQ(center.Lines(), 67);
   EXPECT_EQ(center.Columns(), 240);
   std::ostringstream out;
@@ -43,7 +45,7 @@ TEST_F(Center_Record_Test, GeometryFromTheSettingsWithinItsRanges) {
   for (const Case& c : cases) {
     Reset();
     vx::option::Set_Arguments({"-g", c.geometry});
-    Center_Record center(layer_);
+    Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
     std::ostringstream out;
     center.Initialize(out);
     if (c.lines)
@@ -58,7 +60,7 @@ TEST_F(Center_Record_Test, GeometryFromTheSettingsWithinItsRanges) {
 }
 
 TEST_F(Center_Record_Test, InitialState) {
-  Center_Record center(layer_);
+  Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
   EXPECT_EQ(center.Mode.load(), vx::errors::Mode_Type::AUTH_MODE);
   EXPECT_EQ(center.Previous_Mode.load(), vx::errors::Mode_Type::NULL_MODE);
   EXPECT_EQ(center.Term.load(), vx::Term_Type::LINUX);
@@ -86,7 +88,7 @@ TEST_F(Center_Record_Test, FramesStartWithTheirDefaults) {
   EXPECT_EQ(frame.Window, vx::window::Window_Record{});
   EXPECT_EQ(frame, Frame_Record{});
 
-  Center_Record center(layer_);
+  Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
   for (int n = 1; n <= vx::center::frames::Frame_Count; ++n) EXPECT_EQ(center.Screen_Frame(n), frame);
   EXPECT_THROW(center.Screen_Frame(0), vx::errors::Range_Error);
   EXPECT_THROW(center.Screen_Frame(35), vx::errors::Range_Error);
@@ -95,7 +97,7 @@ TEST_F(Center_Record_Test, FramesStartWithTheirDefaults) {
 TEST_F(Center_Record_Test, AScreenTooSmallForTheLoginIsRefused) {
   windows_console::Windows_Console tiny{7, 207};
   const vx::window::Window layer{tiny, vx::Style_Type::COLOR_AND_COLOR};
-  EXPECT_THROW(Center_Record{layer}, vx::errors::Range_Error);
+  EXPECT_THROW(Center_Record(layer, search_, {}, {}, {}, engine_out_), vx::errors::Range_Error);
 }
 
 }  // namespace
