@@ -20,6 +20,7 @@
 #include "core/errors.hpp"
 #include "core/interf.hpp"
 #include "engine/config.hpp"
+#include "engine/engine.hpp"
 #include "engine/path_finding.hpp"
 #include "core/player.hpp"
 #include "core/strings.hpp"
@@ -178,6 +179,10 @@ class Center_Record : public config::Config_Record {
   strings::Wide_Text_Access Input_Copy;
   std::string User_Objects_File = "user_objects_file.txt";
   std::string AI_Objects_File = "ai_objects_file.txt";
+  // The organizer's two terminals, the user's tree and the AI's: loaded by
+  // the initialisation, worked by the organizer mode alone afterwards.
+  engine::Terminal_Record User_Terminal;
+  engine::Terminal_Record AI_Terminal;
   std::vector<std::u16string> Expr_Vector;
   std::u16string Command_Line;
   std::vector<std::u16string> Prompt_Vector;
