@@ -127,6 +127,36 @@ void Load_Tree(benchmark::State& state) {
 }
 BENCHMARK(Load_Tree)->Unit(benchmark::kMillisecond);
 
+// The objects-file code alone, without the disk.
+void Write_Tree_In_Memory(benchmark::State& state) {
+  const Object_Access tree = Big_Tree();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    vx::classe::text_record::Record_Writer file;
+    engine::Write_Tree(*tree, file, 0);
+    bytes = file.Bytes().size();
+    benchmark::DoNotOptimize(file.Bytes().data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(Write_Tree_In_Memory)->Unit(benchmark::kMillisecond);
+
+void Read_Tree_In_Memory(benchmark::State& state) {
+  vx::classe::text_record::Record_Writer written;
+  engine::Write_Tree(*Big_Tree(), written, 0);
+  const std::string& bytes = written.Bytes();
+  for (auto _ : state) {
+    engine::Terminal_Record terminal;
+    vx::classe::text_record::Record_Reader file(bytes);
+    terminal.Root = engine::Read_Object(file, nullptr);
+    terminal.Current = terminal.Root;
+    engine::Read_Tree(terminal, file);
+    benchmark::DoNotOptimize(terminal.Root.get());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(Read_Tree_In_Memory)->Unit(benchmark::kMillisecond);
+
 // The same file through cp, for scale.
 void Copy_With_Cp(benchmark::State& state) {
   const Bench_Directory directory;

@@ -33,6 +33,16 @@ std::u16string From_Utf8(std::string_view utf8) {
   const auto length = static_cast<std::int32_t>(utf8.size());
   std::int32_t i = 0;
   while (i < length) {
+    // Records are mostly ASCII: copy runs of it without decoding.
+    std::int32_t run = i;
+    while (run < length && bytes[run] < 0x80) ++run;
+    if (run > i) {
+      const std::size_t at = wide.size();
+      wide.resize(at + static_cast<std::size_t>(run - i));
+      char16_t* to = wide.data() + at;
+      for (; i < run; ++i) *to++ = bytes[i];
+      continue;
+    }
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) throw errors::Data_Error("invalid UTF-8 sequence");
@@ -50,6 +60,16 @@ void Append_Utf8(std::string& out, std::u16string_view wide) {
   const auto length = static_cast<std::int32_t>(wide.size());
   std::int32_t i = 0;
   while (i < length) {
+    // Records are mostly ASCII: copy runs of it in one step.
+    std::int32_t run = i;
+    while (run < length && wide[static_cast<std::size_t>(run)] < 0x80) ++run;
+    if (run > i) {
+      const std::size_t at = out.size();
+      out.resize(at + static_cast<std::size_t>(run - i));
+      char* to = out.data() + at;
+      for (; i < run; ++i) *to++ = static_cast<char>(wide[static_cast<std::size_t>(i)]);
+      continue;
+    }
     UChar32 c;
     U16_NEXT(wide.data(), i, length, c);
     if (U_IS_SURROGATE(c)) c = 0xFFFD;
