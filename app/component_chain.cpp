@@ -1,7 +1,6 @@
 #include "app/component_chain.hpp"
 
 #include <chrono>
-#include <vector>
 
 #include "center/center.hpp"
 #include "center/center_proc.hpp"
@@ -15,25 +14,6 @@
 namespace vx::app {
 
 namespace {
-
-// The center's goal-path requests go straight to the search thread while
-// the program serves no one.
-class Astar_Search : public center::Goal_Search {
- public:
-  explicit Astar_Search(path_finding::Astar_Task& search) : search_(search) {}
-  task::Call_Status Request(const classe::Object_Access& start, const classe::Object_Access& goal) override {
-    return search_.Start_Search(start, goal);
-  }
-  task::Call_Status Get_Path(std::vector<classe::Object_Access>& path, bool& done, task::Time_Span limit) override {
-    search::Element_Lists found;
-    const task::Call_Status status = search_.Get_Path(found, done, limit);
-    path.insert(path.end(), found.begin(), found.end());
-    return status;
-  }
-
- private:
-  path_finding::Astar_Task& search_;
-};
 
 class Record_Port : public Center_Port {
  public:
@@ -71,26 +51,19 @@ Component_Chain::Component_Chain(const Start_Values& values, console::Terminal_S
   parts_ = std::make_unique<Parts>();
   // Path_Finding's search thread waits for its first request from here on.
   stage_ = 8;
-  path_finding::Astar_Task& search = parts_->Path_Finding;
-  stage_ = 11;
-  parts_->Center = std::make_unique<center::Center_Record>(the_window_);
+  // The center record holds the configuration part, which halts the search
+  // thread first when the center halts.
+  parts_->Center = std::make_unique<center::Center_Record>(the_window_, parts_->Path_Finding);
   center::Center_Record& center = *parts_->Center;
   center.Kit = values.Kit;
   center.Session = session;
-  center.Search = std::make_shared<Astar_Search>(search);
-  // Without a server the configuration has only the search thread to stop.
-  center.Config_Halt = [&search] {
-    search.Halt();
-    return true;
-  };
   parts_->Port = std::make_unique<Record_Port>(center);
   stage_ = 12;
 }
 
 Component_Chain::~Component_Chain() {
   if (!parts_) return;
-  // A center never started still has its threads: halting ends them in the
-  // center's own order before they are joined.
+  // The center's threads end before the search thread they may still call.
   parts_->Port.reset();
   parts_->Center.reset();
 }

@@ -1,119 +1,15 @@
 // The whole program on a terminal, as a person runs it: fixture files in a
 // directory of its own, a users file, keys in, screen and exit status out.
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include "tests/support/pty_program.hpp"
-#include "tests/support/temp_home.hpp"
+#include "tests/app/vexmor_session.hpp"
 
 namespace {
 
+using namespace vx::test::vexmor;
 using vx::test::Pty_Program;
-
-std::string Sha1_Hex(const std::string& text) {
-  unsigned char digest[SHA_DIGEST_LENGTH];
-  ::SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  std::string hex;
-  char two[3];
-  for (const unsigned char byte : digest) {
-    std::snprintf(two, sizeof two, "%02x", byte);
-    hex += two;
-  }
-  return hex;
-}
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// The program started once its directory holds the fixtures: the shell
-// waits for the file "ready", then becomes the program.
-class Session {
- public:
-  Session(const std::vector<std::string>& arguments, const std::string& environment)
-      : program_({"/bin/sh", "-c", Command(arguments, environment)}, 67, 240) {
-    vx::test::Write_File(program_.Home() / "users.txt",
-                         "tester\n" + Sha1_Hex("secret") +
-                             "\nTest User\n1 rue des Lilas\n75001\nParis\nt@example.org\nhttp://example.org\n");
-  }
-  void Ready() { vx::test::Write_File(program_.Home() / "ready", ""); }
-  Pty_Program& operator*() { return program_; }
-  Pty_Program* operator->() { return &program_; }
-
-  // From the login to the halting menu's Quit: the main menu is on the screen.
-  void Log_In_And_Quit_To_The_Main_Menu() {
-    ASSERT_TRUE(program_.Wait_For_Text("Password :"));
-    program_.Send("secret\r");
-    ASSERT_TRUE(program_.Wait_For_Text("Choose the starting mode"));
-    program_.Send("1\r");
-    ASSERT_TRUE(program_.Wait_For_Text("Dialog mode"));
-    Leave_The_Mode();
-    program_.Send("1\r");
-    ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
-  }
-  // Double escape twice: out of the mode, then the halting menu after a new login.
-  void Leave_The_Mode() {
-    program_.Send("\x1b\x1b");
-    program_.Send("\x1b\x1b");
-    ASSERT_TRUE(program_.Wait_For_Text("Password :"));
-    program_.Send("secret\r");
-    ASSERT_TRUE(program_.Wait_For_Text("Choose the halting mode"));
-  }
-
- private:
-  static std::string Command(const std::vector<std::string>& arguments, const std::string& environment) {
-    std::string command = "while [ ! -e ready ]; do sleep 0.01; done; exec env " + environment + " " VEXMOR_PROGRAM;
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    return command;
-  }
-  Pty_Program program_;
-};
-
-// The lines of Text in order, each after the one before.
-::testing::AssertionResult In_Order(const std::string& text, const std::vector<std::string>& lines) {
-  std::size_t at = 0;
-  for (const std::string& line : lines) {
-    const std::size_t found = text.find(line, at);
-    if (found == std::string::npos) return ::testing::AssertionFailure() << '"' << line << "\" missing or out of order";
-    at = found + line.size();
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// The halt of the center: each thread's lines in their order, "Center halted." after the center's own.
-void Expect_The_Halt(const std::string& output) {
-  EXPECT_TRUE(In_Order(output, {"Halting Work process...", "Working halted"}));
-  EXPECT_TRUE(In_Order(output, {"Haltin Astar process...", "Halting Work process...", "Shutdown console...",
-                                "Console halted", "Halting Author...", "Halting Center...", "Center halted."}));
-  EXPECT_TRUE(In_Order(output, {"Halting Dialog", "Dialog halted"}));
-  EXPECT_TRUE(In_Order(output, {"Halting devel", "Devel halted"}));
-}
-
-TEST(Vexmor_Terminal, LoginQuitAndTheHaltLines) {
-  Session session({"-q"}, "LOGNAME=tester");
-  session.Ready();
-  ASSERT_TRUE(session->Wait_For_Text("Hello tester !"));
-  session.Log_In_And_Quit_To_The_Main_Menu();
-  for (const char* choice : {"Realy Quit", "Choose new mode", "Do nothing", "hello !", "Compile and Restart"})
-    EXPECT_TRUE(session->Wait_For_Text(choice)) << choice;
-  session->Send("1\r");
-  const std::optional<int> status = session->Wait_Exit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  Expect_The_Halt(session->Output());
-  EXPECT_EQ(session->Output().find("End error"), std::string::npos);
-  // The terminal is left as it was found.
-  EXPECT_EQ(session->Settings().c_lflag, session->Initial_Settings().c_lflag);
-}
 
 TEST(Vexmor_Terminal, CtrlDAtTheMainMenuEndsNormally) {
   Session session({"-q"}, "LOGNAME=tester");

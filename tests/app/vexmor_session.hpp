@@ -1,0 +1,120 @@
+#pragma once
+
+// The whole program on a terminal, as a person runs it: fixture files in a
+// directory of its own, a users file, keys in, screen and exit status out.
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_program.hpp"
+#include "tests/support/temp_home.hpp"
+
+namespace vx::test::vexmor {
+
+
+
+inline std::string Sha1_Hex(const std::string& text) {
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  ::SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  std::string hex;
+  char two[3];
+  for (const unsigned char byte : digest) {
+    std::snprintf(two, sizeof two, "%02x", byte);
+    hex += two;
+  }
+  return hex;
+}
+
+inline std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The program started once its directory holds the fixtures: the shell
+// waits for the file "ready", then becomes the program.
+class Session {
+ public:
+  Session(const std::vector<std::string>& arguments, const std::string& environment)
+      : program_({"/bin/sh", "-c", Command(arguments, environment)}, 67, 240) {
+    vx::test::Write_File(program_.Home() / "users.txt",
+                         "tester\n" + Sha1_Hex("secret") +
+                             "\nTest User\n1 rue des Lilas\n75001\nParis\nt@example.org\nhttp://example.org\n");
+  }
+  void Ready() { vx::test::Write_File(program_.Home() / "ready", ""); }
+  Pty_Program& operator*() { return program_; }
+  Pty_Program* operator->() { return &program_; }
+
+  // From the login to the halting menu's Quit: the main menu is on the screen.
+  void Log_In_And_Quit_To_The_Main_Menu() {
+    ASSERT_TRUE(program_.Wait_For_Text("Password :"));
+    program_.Send("secret\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Choose the starting mode"));
+    program_.Send("1\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Dialog mode"));
+    Leave_The_Mode();
+    program_.Send("1\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
+  }
+  // Double escape twice: out of the mode, then the halting menu after a new login.
+  void Leave_The_Mode() {
+    program_.Send("\x1b\x1b");
+    program_.Send("\x1b\x1b");
+    ASSERT_TRUE(program_.Wait_For_Text("Password :"));
+    program_.Send("secret\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Choose the halting mode"));
+  }
+
+ private:
+  static std::string Command(const std::vector<std::string>& arguments, const std::string& environment) {
+    std::string command = "while [ ! -e ready ]; do sleep 0.01; done; exec env " + environment + " " VEXMOR_PROGRAM;
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    return command;
+  }
+  Pty_Program program_;
+};
+
+// The lines of Text in order, each after the one before.
+inline ::testing::AssertionResult In_Order(const std::string& text, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = text.find(line, at);
+    if (found == std::string::npos) return ::testing::AssertionFailure() << '"' << line << "\" missing or out of order";
+    at = found + line.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The halt of the center in its partial order: the lines printed inside the
+// center's calls come in the order of the calls; each thread's last line
+// comes after its first, whenever that thread gets to it.
+inline void Expect_The_Halt(const std::string& output) {
+  EXPECT_TRUE(In_Order(output, {"Haltin Astar process...", "Halting Work process...", "Shutdown console...",
+                                "Halting Author...", "Halting Center...", "Center halted."}));
+  EXPECT_TRUE(In_Order(output, {"Halting Work process...", "Working halted"}));
+  EXPECT_TRUE(In_Order(output, {"Shutdown console...", "Console halted"}));
+  EXPECT_TRUE(In_Order(output, {"Halting Author...", "Author halted"}));
+  EXPECT_TRUE(In_Order(output, {"Halting Dialog", "Dialog halted"}));
+  EXPECT_TRUE(In_Order(output, {"Halting devel", "Devel halted"}));
+}
+
+// The names ps and top show for the program's threads.
+inline std::multiset<std::string> Thread_Names(pid_t pid) {
+  std::multiset<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::string name = vx::test::Read_File(task.path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    names.insert(name);
+  }
+  return names;
+}
+
+}  // namespace vx::test::vexmor
