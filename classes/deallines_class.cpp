@@ -2,6 +2,7 @@
 
 #include "classes/text_record.hpp"
 #include "core/text.hpp"
+#include "system/outils.hpp"
 
 namespace vx::classe::deallines_class {
 
@@ -80,6 +81,22 @@ std::shared_ptr<Deal_Class> Create(const window::Window& the_window, const windo
   return object;
 }
 
+namespace {
+
+// The peer as wide as the view window lets it be after its label at column
+// 3: its trailing blanks go first, then its middle.
+std::u16string Peer_Image(std::u16string_view peer, const windows_console::Window_Type& window) {
+  constexpr long Label_End = 3 + 13;
+  const long room = static_cast<long>(window.Width) - 1 - Label_End;
+  if (static_cast<long>(peer.size()) <= room) return std::u16string(peer);
+  const std::u16string_view trimmed = Trimmed(peer);
+  if (static_cast<long>(trimmed.size()) <= room) return std::u16string(trimmed);
+  if (room >= 16) return outils::Shorten(trimmed, static_cast<std::int32_t>(room));
+  return std::u16string(trimmed.substr(0, static_cast<std::size_t>(room > 0 ? room : 0)));
+}
+
+}  // namespace
+
 view::View_Result Print(const Deal_Class& object, const window::Window& the_window,
                         const windows_console::Window_Type& window, std::int32_t base) {
   const view::View_Writer view(the_window, window, base);
@@ -96,7 +113,7 @@ view::View_Result Print(const Deal_Class& object, const window::Window& the_wind
   view.Put(10, "Quantity   : ", text::Integer_Image(line.Quantity));
   view.Put(11, "Total Ht   : ", text_record::Hundredths_Image(line.Total_HT));
   view.Put(12, "Total TTC  : ", text_record::Hundredths_Image(line.Total_TTC));
-  view.Put(13, "Peer       : ", line.Peer);
+  view.Put(13, "Peer       : ", Peer_Image(line.Peer, window));
   return view.Finish(object, 15);
 }
 
