@@ -31,15 +31,6 @@ class Bench_Document {
     center::Editor_Services services;
     services.Dialogs = &dialogs_;
     services.Working_Directory = [this] { return directory_; };
-    services.Put_Lines = [this](const strings::Wide_String_Set& set, const window::Window_Record& frame, int first) {
-      int rows = 0;
-      for (int i = first + 1; i <= set.Last() && rows < frame.Window.Height - 2; ++i) {
-        std::u16string line = set.Items[i] ? *set.Items[i] : u"";
-        if (static_cast<int>(line.size()) > frame.Window.Width - 3) line.resize(frame.Window.Width - 3);
-        layer_.Put_Text_White(frame, ++rows, 1, line);
-      }
-      return center::Put_Lines_Result{true, rows};
-    };
     editor_ = std::make_unique<center::Devel_Editor>(layer_, std::move(services));
     editor_->Key(15);
   }

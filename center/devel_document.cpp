@@ -117,16 +117,4 @@ docume::Docume_Access Opened_Descriptor(std::u16string_view name, const fs::path
   return document;
 }
 
-std::string Document_Bytes(const strings::Wide_String_Set& lines) {
-  std::string bytes;
-  for (int i = 1; i <= lines.Last(); ++i) {
-    if (!lines.Items[i]) continue;
-    text::Append_Utf8(bytes, *lines.Items[i]);
-    bytes += '\n';
-  }
-  return bytes;
-}
-
-void Save_Document(const fs::path& path, std::string_view bytes) { files::Write_Atomic(Link_Target(path), bytes); }
-
 }  // namespace vx::center

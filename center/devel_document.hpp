@@ -8,9 +8,9 @@
 #include "core/docume.hpp"
 #include "core/strings.hpp"
 
-// The devel editor's documents on disk: which file a typed name designates,
-// reading one into a line set without ever writing it, its descriptor, and
-// writing the lines back in place.
+// The devel editor's documents on disk: which file a typed name designates
+// and where its saves land, reading one into a line set without ever writing
+// it, and its descriptor.
 namespace vx::center {
 
 // The file a typed name designates: a relative name is taken from Working
@@ -46,12 +46,5 @@ std::string File_Owner(const std::filesystem::path& path);
 // and Owner.
 docume::Docume_Access Opened_Descriptor(std::u16string_view name, const std::filesystem::path& path,
                                         const strings::Wide_String_Set& lines, docume::Calendar_Time now);
-
-// Items 1 .. Last as UTF-8, each followed by a line feed; absent items skipped.
-std::string Document_Bytes(const strings::Wide_String_Set& lines);
-
-// Replaces the file at the end of Path's links with Bytes atomically; the file
-// keeps its mode. Io_Error when it cannot be written; the old file then stays.
-void Save_Document(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace vx::center

@@ -11,6 +11,7 @@
 #include "center/devel_highlight.hpp"
 #include "center/line_dialog.hpp"
 #include "console/ansi_console.hpp"
+#include "console/output_sink.hpp"
 #include "console/windows_console.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
@@ -316,6 +317,7 @@ void Devel_Editor::Key_Home() {
 void Devel_Editor::After_Move(bool save_cursor) {
   {
     const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
     if (save_cursor) ansi_console::Save_Cursor_Position();
     Redraw_Text();
     if (save_cursor) ansi_console::Restore_Cursor_Position();
@@ -328,6 +330,7 @@ void Devel_Editor::Refresh_Screen() {
   ansi_console::Clear_Screen();
   {
     const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
     ansi_console::Save_Cursor_Position();
     if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
     Show_Text();
@@ -359,7 +362,7 @@ bool Devel_Editor::Save_If_Changed(std::u16string& failure) {
   if (!document_open_ || !document_ || !document_->Opened) return true;
   if (saved_revision_ == revision_) return true;
   try {
-    Save_Document(document_path_, Document_Bytes(document_lines_));
+    Save_Lines(Link_Target(document_path_), document_lines_);
     saved_revision_ = revision_;
     return true;
   } catch (const errors::Io_Error& error) {
@@ -380,6 +383,7 @@ void Devel_Editor::Commit(bool save) {
   }
   {
     const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
     ansi_console::Save_Cursor_Position();
     if (services_.Host != nullptr) services_.Host->Draw_Document_Panel(*this);
     Show_Text();
@@ -419,11 +423,12 @@ void Devel_Editor::Redraw_Text() {
     return;
   }
   shown_lines_ = 0;
-  if (!services_.Put_Lines) return;
+  const strings::Wide_String_Set& lines = showing_document ? view_lines_ : document_lines_;
   try {
-    const Put_Lines_Result result =
-        services_.Put_Lines(showing_document ? view_lines_ : document_lines_, *text_frame_, cursor_.Top_Line);
-    shown_lines_ = result.Rows;
+    const Lines_Printed printed = services_.Put_Lines
+                                      ? services_.Put_Lines(lines, *text_frame_, cursor_.Top_Line)
+                                      : Put_Lines(layer_, lines, *text_frame_, cursor_.Top_Line);
+    shown_lines_ = printed.Rows;
   } catch (const std::exception&) {
     // What was printed stays; the rest of the screen is still drawn.
   }
@@ -448,6 +453,7 @@ void Devel_Editor::After_Dialog() {
   ansi_console::Clear_Screen();
   try {
     const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
     if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
   } catch (const std::exception&) {
     // A screen that failed to draw must not leave the helper threads paused.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "center/line_buffers.hpp"
 #include "console/window.hpp"
 #include "core/docume.hpp"
 #include "core/strings.hpp"
@@ -73,23 +74,18 @@ class Editor_Host {
   virtual void Refresh_Helpers() {}
 };
 
-// What a line printer did: rows used; Done is False when the window layer
-// refused a line.
-struct Put_Lines_Result {
-  bool Done = true;
-  int Rows = 0;
-};
-// Prints items First + 1 .. of a set inside a window, wrapped.
+// Prints items First + 1 .. of a set inside a window, wrapped (the center's
+// Put_Lines by default).
 using Put_Lines_Function =
-    std::function<Put_Lines_Result(const strings::Wide_String_Set&, const window::Window_Record&, int first)>;
+    std::function<Lines_Printed(const strings::Wide_String_Set&, const window::Window_Record&, int first)>;
 using Highlight_Function = std::function<bool(const std::filesystem::path&, strings::Wide_String_Set&)>;
 
 struct Editor_Services {
   Line_Dialogs* Dialogs = nullptr;  // needed by New and Open
   Editor_Host* Host = nullptr;      // none: no panels, no lock, no helpers
-  Put_Lines_Function Put_Lines;     // none: the text window stays blank
-  // The following default to the system clock, the start-up directory, an
-  // empty login name and Highlight_File.
+  // The following default to the center's Put_Lines, the system clock, the
+  // start-up directory, an empty login name and Highlight_File.
+  Put_Lines_Function Put_Lines;
   std::function<docume::Calendar_Time()> Clock;
   // The shell's working directory, against which typed names resolve.
   std::function<std::filesystem::path()> Working_Directory;

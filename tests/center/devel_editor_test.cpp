@@ -106,16 +106,6 @@ class Editor : public ::testing::Test {
       lines.Set_Last(index);
       return true;
     };
-    // Prints each line clipped to the window, one row each.
-    services.Put_Lines = [this](const strings::Wide_String_Set& set, const window::Window_Record& frame, int first) {
-      int rows = 0;
-      for (int i = first + 1; i <= set.Last() && rows < frame.Window.Height - 2; ++i) {
-        std::u16string line = set.Items[i] ? *set.Items[i] : u"";
-        if (static_cast<int>(line.size()) > frame.Window.Width - 3) line.resize(frame.Window.Width - 3);
-        layer_.Put_Text_White(frame, ++rows, 1, line);
-      }
-      return Put_Lines_Result{true, rows};
-    };
     return services;
   }
 
@@ -530,6 +520,23 @@ TEST_F(Editor, The_Help_Text_On_Screen) {
   EXPECT_EQ(host_.screens, 1);
   EXPECT_GE(host_.panels, 1);
   EXPECT_FALSE(host_.held);
+}
+
+TEST_F(Editor, A_Key_Is_One_Write_Of_The_Document_As_Shown) {
+  test::Write_File(home_.Path() / "w.txt", "one\n" + std::string(130, 'w') + "\n");
+  Open(u"w.txt");
+  Shown();
+  std::size_t before = screen_.Writes();
+  Type(u"a");
+  EXPECT_EQ(screen_.Writes() - before, 1u);
+  before = screen_.Writes();
+  editor_.Key_Home();
+  EXPECT_EQ(screen_.Writes() - before, 1u);
+  test::Screen& screen = screen_.Shown();
+  EXPECT_TRUE(screen.Row(9).starts_with(" |>aone")) << screen.Row(9);
+  // Rows of Text_Width (115) columns.
+  EXPECT_EQ(screen.Row(10), " |>" + std::string(114, 'w') + " |");
+  EXPECT_TRUE(screen.Row(11).starts_with(" |" + std::string(16, 'w') + " ")) << screen.Row(11);
 }
 
 TEST_F(Editor, States_Set_And_Clear_The_Opened_Flag) {
