@@ -5,7 +5,7 @@ ASAN := build/asan
 TSAN := build/tsan
 CONFIGURE := cmake -G Ninja -Wno-dev
 
-.PHONY: run test all deps release-build clean update
+.PHONY: run test all deps release-build clean fuzz update
 
 run: deps all
 	./bin/vexmor
@@ -27,6 +27,27 @@ test: deps
 	$(CONFIGURE) -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=thread -DVX_BENCH=OFF >/dev/null
 	cmake --build $(TSAN) -j $(JOBS) --target thread_tests
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1 setarch $$(uname -m) -R ctest --output-on-failure -j $(JOBS) -L threads --timeout 300
+
+# Each fuzz target runs FUZZ_SECONDS under AddressSanitizer and
+# UndefinedBehaviorSanitizer, starting from its seed corpus; what it learns
+# stays in build/fuzz/corpus, a crashing input lands in build/fuzz/findings.
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(patsubst tests/fuzz/%_fuzz.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
+
+fuzz: deps
+	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=address,undefined -DVX_FUZZ=ON -DVX_TESTS=OFF -DVX_BENCH=OFF >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_targets
+	@mkdir -p $(FUZZ)/findings
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$target; \
+	  echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ)/tests/fuzz/fuzz_$$target $(FUZZ)/corpus/$$target tests/fuzz/corpus/$$target \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ)/findings/$$target- >$(FUZZ)/$$target.log 2>&1 \
+	    || { tail -n 60 $(FUZZ)/$$target.log; echo "fuzz: $$target failed, see $(FUZZ)/$$target.log"; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units' $(FUZZ)/$$target.log || true; \
+	done
 
 deps:
 	@./scripts/install-deps

@@ -174,11 +174,20 @@ std::optional<std::int64_t> Read_Scaled(std::string_view text, int decimals) {
   auto p = Parse(text, true);
   if (!p) return std::nullopt;
   if (p->base != 10) {
-    // Based numerals are rare here; their fractions are exact in binary.
+    // A based integer scales exactly; a based fraction is exact in binary.
+    if (!p->has_point && !p->negative_exponent && decimals >= 0) {
+      const auto integer = Read_Integer(text);
+      if (!integer) return std::nullopt;
+      std::int64_t value = *integer;
+      for (int i = 0; i < decimals; ++i)
+        if (__builtin_mul_overflow(value, 10, &value)) return std::nullopt;
+      return value;
+    }
     const auto real = Read_Real(text);
     if (!real) return std::nullopt;
     const long double value = std::round(*real * std::pow(10.0L, decimals));
-    if (!(std::fabs(value) < 9.2e18L)) return std::nullopt;
+    constexpr long double Limit = 9223372036854775808.0L;  // 2^63, exact
+    if (!(value >= -Limit && value < Limit)) return std::nullopt;
     return static_cast<std::int64_t>(value);
   }
   std::string digits = p->whole + p->fraction;

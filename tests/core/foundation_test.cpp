@@ -102,6 +102,11 @@ TEST(Numbers, EdgesOfTheLiteralSyntax) {
   EXPECT_EQ(vx::numbers::Read_Scaled("-92233720368547758.08", 2), INT64_MIN);
   EXPECT_FALSE(vx::numbers::Read_Scaled("9223372036854775808", 0));
   EXPECT_FALSE(vx::numbers::Read_Scaled("-9223372036854775809", 0));
+  // Based numerals scale as exactly as decimal ones, up to the same limit.
+  EXPECT_EQ(vx::numbers::Read_Scaled("16#7FFF_FFFF_FFFF_FFFF#", 0), INT64_MAX);
+  EXPECT_EQ(vx::numbers::Read_Scaled("-16#8#E15", 0), INT64_MIN);
+  EXPECT_EQ(vx::numbers::Read_Scaled("2#111#E3", 2), 5600);
+  EXPECT_FALSE(vx::numbers::Read_Scaled("16#7FFF_FFFF_FFFF_FFFF#", 1));
 }
 
 TEST(Files, AtomicWriteReplacesAndKeepsOldOnFailure) {
