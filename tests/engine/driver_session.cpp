@@ -7,6 +7,8 @@
 #include "console/output_sink.hpp"
 #include "core/text.hpp"
 #include "engine/engine.hpp"
+#include "engine/object_view.hpp"
+#include "engine/organizer_screen.hpp"
 #include "tests/support/console_screen.hpp"
 
 namespace vx::engine::test {
@@ -19,6 +21,17 @@ std::string Image(float value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
+}
+
+// "ok", or the kind and message of what Step raised.
+template <typename Step>
+std::string Outcome(Step step) {
+  try {
+    step();
+    return "ok";
+  } catch (const std::exception& error) {
+    return Error_Kind(error) + ": " + error.what();
+  }
 }
 
 }  // namespace
@@ -60,7 +73,7 @@ std::vector<std::string> Window_Rows(const vx::test::Screen& screen, const Windo
   return rows;
 }
 
-void Run_Session(std::istream& in, std::ostream& out, int lines, int columns) {
+void Run_Session(std::istream& in, std::ostream& out, int lines, int columns, bool show_screen) {
   classe::notes_class::Set_Width(columns);
   vx::test::Console_Screen console(lines, columns);
   const auto shared = std::make_shared<const Engine_Screen>(lines, columns);
@@ -70,6 +83,8 @@ void Run_Session(std::istream& in, std::ostream& out, int lines, int columns) {
   while (std::getline(in, input)) {
     if (!input.empty() && input.back() == '\r') input.pop_back();
     out << "> " << input << '\n';
+    std::string redraw = "ok";
+    if (show_screen) redraw = Outcome([&] { Draw_Screen(terminal.Screen); });
     try {
       Append_Command(terminal, name, text::From_Utf8(input));
       Execute_Command(terminal, terminal.Screen.User_View_Window, name);
@@ -89,6 +104,12 @@ void Run_Session(std::istream& in, std::ostream& out, int lines, int columns) {
       out << "costs   : (no root)\n";
     for (const std::string& row : Window_Rows(console.Shown(), terminal.Screen.User_View_Window))
       if (!row.empty()) out << "| " << row << '\n';
+    if (!show_screen) continue;
+    if (terminal.Current && redraw == "ok")
+      redraw = Outcome([&] { Show_Object(terminal.Screen, terminal.Current, terminal.Screen.User_Tree_Window, 0); });
+    out << "screen  : " << redraw << '\n';
+    const vx::test::Screen& shown = console.Shown();
+    for (int row = 1; row <= shown.Lines(); ++row) out << "= " << shown.Row(row) << '\n';
   }
 }
 
