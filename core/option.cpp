@@ -96,6 +96,8 @@ void Set_Arguments(int argc, const char* const* argv) {
 
 void Set_Arguments(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
 
+const std::vector<std::string>& Program_Arguments() { return Arguments(); }
+
 namespace {
 // The character of Argument that starts at First, as UTF-8: a whole UTF-8
 // character when one starts there, else the byte read as Latin-1. Size

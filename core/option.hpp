@@ -69,6 +69,8 @@ Option_Id_Type Option_Of_Letter(char letter);
 // Parse_Command_Line; main hands them in once.
 void Set_Arguments(int argc, const char* const* argv);
 void Set_Arguments(std::vector<std::string> arguments);
+// The arguments as handed in.
+const std::vector<std::string>& Program_Arguments();
 
 // Reads the arguments into the command-line table and returns its
 // references. "Invalid Switch x" then Invalid_Switch for an unknown letter;

@@ -1,0 +1,163 @@
+#include "center/center_init.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/option.hpp"
+#include "core/params.hpp"
+#include "core/shared.hpp"
+#include "engine/objects_file.hpp"
+#include "language/hander.hpp"
+#include "tests/center/center_fixture.hpp"
+
+namespace vx::center {
+namespace {
+
+// A lexicon of four words in the public layout, a glossary and samples.
+void Write_Data(const std::filesystem::path& home, bool samples = true) {
+  std::filesystem::create_directories(home / "data");
+  std::string lexicon = "ortho\tphon\tlemme\tcgram";
+  for (int i = 0; i < 31; ++i) lexicon += "\tc" + std::to_string(i);
+  lexicon += "\n";
+  for (const char* row : {"bonjour\t\tbonjour\tNOM", "toi\t\ttoi\tPRO:per", "va\t\taller\tVER", "bien\t\tbien\tADV"})
+    lexicon += std::string(row) + std::string(31, '\t') + "\n";
+  test::Write_File(home / "data" / "Lexique383.tsv", lexicon);
+  test::Write_File(home / "data" / "glossary.txt", ",\n.\n?\nbonjour\ntoi\n");
+  if (samples) test::Write_File(home / "data" / "samples_set.txt", "bonjour toi.\nbonjour.\nça va ?\nbien.\nseul\n");
+}
+
+class Center_Init_Test : public test::Center_Test {
+ protected:
+  Center_Init_Test() {
+    option::testing::Reset();
+    params::testing::Reset();
+    shared::testing::Reset_All();
+    Write_Data(home_.Path());
+  }
+  ~Center_Init_Test() override {
+    option::testing::Reset();
+    params::testing::Reset();
+    shared::testing::Reset_All();
+  }
+
+  void Initialize(std::vector<std::string> arguments, std::string typed = "") {
+    option::Set_Arguments(arguments);
+    center_init::Init_Settings settings;
+    settings.Hander = &hander_;
+    settings.Arguments = arguments;
+    in_.str(typed);
+    settings.In = &in_;
+    center_init::Initialize_Center(Make(), 10000, "data/Lexique383.tsv", settings);
+  }
+
+  hander::Hander hander_{"vexmor"};
+  std::istringstream in_;
+};
+
+TEST_F(Center_Init_Test, Without_Objects_Files_Both_Trees_Get_A_Universe) {
+  Initialize({});
+  for (const engine::Terminal_Record* terminal : {&Center().User_Terminal, &Center().AI_Terminal}) {
+    ASSERT_TRUE(terminal->Root);
+    EXPECT_EQ(terminal->Root->Tag(), Class_Tag_Type::UNIVERSE);
+    EXPECT_EQ(terminal->Current, terminal->Root);
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(home_.Path() / "user_objects_file.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(home_.Path() / "ai_objects_file.txt"));
+  EXPECT_EQ(Center().Samples_File, "data/samples_set.txt");
+  EXPECT_EQ(Center().Expr_Vector.size(), 1U);
+  EXPECT_NE(hander_.Words_Glossary.Entries_By_Word().count(u"toi"), 0U);
+  const std::string output = Output();
+  EXPECT_EQ(output.find("Enter samples filename"), std::string::npos);
+  EXPECT_EQ(output.find("Going to train"), std::string::npos);
+  EXPECT_NE(output.find("initialization done.\n"), std::string::npos);
+
+  // A second run reads the trees back instead of making new ones.
+  const std::string saved = test::Read_File(home_.Path() / "user_objects_file.txt");
+  Initialize({});
+  EXPECT_TRUE(Center().User_Terminal.Root);
+  EXPECT_TRUE(Center().Expr_Vector.empty());
+  EXPECT_EQ(test::Read_File(home_.Path() / "user_objects_file.txt"), saved);
+}
+
+TEST_F(Center_Init_Test, A_Damaged_Objects_File_Stops_And_Is_Kept) {
+  test::Write_File(home_.Path() / "user_objects_file.txt", "NOT_A_CLASS\nNOR_THIS\n");
+  EXPECT_THROW(Initialize({}), errors::Data_Error);
+  EXPECT_EQ(test::Read_File(home_.Path() / "user_objects_file.txt"), "NOT_A_CLASS\nNOR_THIS\n");
+}
+
+struct Term_Case {
+  const char* Value;
+  Term_Type Term;
+};
+
+TEST_F(Center_Init_Test, Term_Name_Picks_A_Terminal_Type) {
+  const Term_Case cases[] = {{"fvwm1", Term_Type::FVWM1}, {" Ms ", Term_Type::MS}, {"xterm", Term_Type::LINUX},
+                             {"UNCKNOW", Term_Type::UNCKNOW}};
+  for (const Term_Case& c : cases) {
+    option::testing::Reset();
+    params::testing::Reset();
+    Initialize({"-N", c.Value});
+    EXPECT_EQ(Center().Term.load(), c.Term) << c.Value;
+  }
+}
+
+TEST_F(Center_Init_Test, Network_Settings_Only_With_Train) {
+  Initialize({"-m", "7", "-L", "99"});
+  EXPECT_EQ(shared::Sh_Epochs_Max().Read(), 10000);
+  EXPECT_EQ(shared::Sh_Max_Words().Read(), 1023);
+}
+
+TEST_F(Center_Init_Test, Train_Runs_With_The_Stored_Epochs_When_Zero_Is_Given) {
+  shared::Sh_Epochs_Max().Write(1);
+  Initialize({"-l", "-m", "0", "-L", "64", "-c", "0.5"});
+  EXPECT_EQ(shared::Sh_Epochs_Max().Read(), 1);
+  EXPECT_EQ(shared::Sh_Max_Words().Read(), 64);
+  EXPECT_FLOAT_EQ(shared::Sh_Converged().Read(), 0.5f);
+  const std::string output = Output();
+  for (const char* line : {"Going to train neural_network...\n", "Max words : \n 64\n", "Words size :\n 10\n",
+                           "Glossary filename : \nglossary.txt\n", "Max epochs : \n 1\n",
+                           "Samples filename : \ndata/samples_set.txt\n", "Reuse network :\nFALSE\n",
+                           "convergency : \n 5.00000E-01\n", "Samples set : reading a file : data/samples_set.txt\n",
+                           "Going to train of file : vexmor\n", "Copying file\n"})
+    EXPECT_NE(output.find(line), std::string::npos) << line;
+  EXPECT_TRUE(std::filesystem::is_regular_file(home_.Path() / "vexmor.wgt1"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(home_.Path() / "vexmor.wgt2"));
+  EXPECT_EQ(hander_.Neural_Retrain.Weights(), hander_.Neural_Train.Weights());
+  EXPECT_NE(Center().AI_Info.NN_First.NN_Value, 0.0f);
+}
+
+TEST_F(Center_Init_Test, Asks_For_The_Samples_File_When_None_Is_There) {
+  std::filesystem::remove(home_.Path() / "data" / "samples_set.txt");
+  Initialize({}, "mine.txt\n");
+  EXPECT_EQ(Center().Samples_File, "mine.txt");
+  EXPECT_NE(Output().find("Enter samples filename : "), std::string::npos);
+  EXPECT_THROW(Initialize({}, ""), errors::End_Error);
+}
+
+TEST(Read_Samples, Pairs_Lines_And_Names_A_Line_That_Does_Not_Code) {
+  test::Temp_Home home;
+  hander::Hander hander("vexmor");
+  std::filesystem::create_directories(home.Path() / "data");
+  test::Write_File(home.Path() / "data" / "glossary.txt", "");
+  lexics::Load_Glossary(hander.Words_Glossary, home.Path() / "data" / "glossary.txt");
+  test::Write_File(home.Path() / "samples.txt", "un deux.\ntrois\nquatre\n");
+  const neural::Samples_Set samples = center_init::Read_Samples("samples.txt", hander.Words_Glossary);
+  ASSERT_EQ(samples.size(), 1U);
+  EXPECT_EQ(samples[0].Input.size(), 800U);
+  std::string long_line;
+  for (int i = 0; i < 90; ++i) long_line += "m ";
+  test::Write_File(home.Path() / "bad.txt", "bien\n" + long_line + "\n");
+  try {
+    center_init::Read_Samples("bad.txt", hander.Words_Glossary);
+    FAIL() << "a line of 180 words coded";
+  } catch (const errors::Data_Error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("bad.txt:2: ", 0), 0U) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace vx::center
