@@ -39,6 +39,83 @@ bool Is_Yes(std::u16string_view answer) {
   return upper == u'Y' || upper == u'O';
 }
 
+// One unit of a line as the center's line printer cuts it: an escape
+// sequence (no column), a surrogate pair, or one character (a TAB 4 columns).
+struct Unit {
+  std::size_t Length;
+  int Columns;
+};
+Unit Unit_At(std::u16string_view line, std::size_t position) {
+  const char16_t c = line[position];
+  if (c == 27) {
+    const std::size_t end = line.find(u'm', position + 1);
+    return {end == std::u16string_view::npos ? line.size() - position : end - position + 1, 0};
+  }
+  if (Is_High_Surrogate(c) && position + 1 < line.size() && Is_Low_Surrogate(line[position + 1])) return {2, 2};
+  return {1, c == u'\t' ? 4 : 1};
+}
+
+std::u16string_view Without_Trailing_Blanks(std::u16string_view line) {
+  while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
+  return line;
+}
+
+bool Shown_On_One_Row(std::u16string_view trimmed, int width, int height) {
+  const int visible = Visible(trimmed);
+  return visible == 0 || static_cast<long long>(visible) >= static_cast<long long>(width) * height;
+}
+
+// Rows a line takes as the line printer shows it in rows of Width columns:
+// blank lines and lines longer than the whole window take one.
+int Rows_Shown(std::u16string_view line, int width, int height) {
+  const std::u16string_view trimmed = Without_Trailing_Blanks(line);
+  if (Shown_On_One_Row(trimmed, width, height)) return 1;
+  int rows = 1;
+  int used = 0;
+  for (std::size_t i = 0; i < trimmed.size();) {
+    const Unit unit = Unit_At(trimmed, i);
+    if (unit.Columns > 0 && used > 0 && used + unit.Columns > width) {
+      ++rows;
+      used = 0;
+    }
+    used += unit.Columns;
+    i += unit.Length;
+  }
+  return rows;
+}
+
+// The row in the line (from 0) and the column (from 1) of a cursor after
+// Position characters, where the printer puts the character it stands on;
+// after a full last row the cursor stays on that row, one column past it.
+struct Text_Place {
+  int Row;
+  int Column;
+};
+Text_Place Place_In_Line(std::u16string_view line, std::size_t position, int width, int height) {
+  if (Shown_On_One_Row(Without_Trailing_Blanks(line), width, height))
+    return {0, std::min(Visible(line.substr(0, position)), width) + 1};
+  int row = 0;
+  int used = 0;
+  for (std::size_t i = 0; i < line.size() && i < position;) {
+    const Unit unit = Unit_At(line, i);
+    if (unit.Columns > 0 && used > 0 && used + unit.Columns > width) {
+      ++row;
+      used = 0;
+    }
+    used += unit.Columns;
+    i += unit.Length;
+  }
+  // The character under the cursor opens the next row when it does not fit.
+  if (position < line.size()) {
+    const Unit next = Unit_At(line, position);
+    if (next.Columns > 0 && used > 0 && used + next.Columns > width) {
+      ++row;
+      used = 0;
+    }
+  }
+  return {row, used + 1};
+}
+
 std::u16string Save_Failure(const errors::Io_Error& error) {
   std::string reason = std::error_code(error.Error_Number(), std::system_category()).message();
   return u"Save document : document not saved (" + text::Widen(reason) + u").";
@@ -611,20 +688,20 @@ void Devel_Editor::Place_Cursor() {
   Document_Cursor& c = cursor_;
   c.Current_Line = std::max(1, c.Current_Line);
   c.Top_Line = std::clamp(c.Top_Line, 0, c.Current_Line - 1);
-  const std::u16string_view line = c.Line_Text;
-  const int before_cursor =
-      Visible(line.substr(0, static_cast<std::size_t>(std::clamp(c.Line_Cursor, 0, static_cast<int>(line.size())))));
-  // A line longer than the whole window takes one row (and is not shown).
-  const bool too_long = static_cast<long long>(Visible(line)) >= static_cast<long long>(text_width_) * text_height_;
-  const int within = too_long ? 0 : before_cursor / text_width_;
+  const Text_Place place = Place_In_Line(
+      c.Line_Text, static_cast<std::size_t>(std::clamp(c.Line_Cursor, 0, static_cast<int>(c.Line_Text.size()))),
+      text_width_, text_height_);
   int row = 0;
   for (;;) {
-    row = Count_Fitting_Lines(document_lines_, c.Top_Line, c.Current_Line - 1, text_height_, text_width_) + within + 1;
+    int before = 0;
+    for (int i = c.Top_Line + 1; i < c.Current_Line && before <= text_height_; ++i)
+      before += Rows_Shown(Line_At(i), text_width_, text_height_);
+    row = before + place.Row + 1;
     if (row <= text_height_ || c.Top_Line >= c.Current_Line - 1) break;
     ++c.Top_Line;
   }
   c.Cursor_Row = std::clamp(row, 1, std::min(text_height_, 82));
-  c.Cursor_Column = std::clamp(before_cursor % text_width_ + 1, 1, 320);
+  c.Cursor_Column = std::clamp(place.Column, 1, 320);
 }
 
 void Devel_Editor::Bell() const { ansi_console::Beep(); }

@@ -479,6 +479,22 @@ TEST_F(Keys, The_Cursor_Follows_Wrapped_Lines) {
   EXPECT_EQ(editor_.Cursor().Cursor_Column, width);
 }
 
+TEST_F(Keys, The_Cursor_Stands_Where_The_Text_Is_Shown) {
+  const int width = editor_.Text_Width();
+  highlighter_works_ = false;  // the view shows the very text
+  Open_Text(std::string(static_cast<std::size_t>(width), 'a') + "\nnext\n");
+  editor_.Key_Down();
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 2) << "a full row is one row on the screen";
+  editor_.Key_Left();
+  EXPECT_EQ(editor_.Cursor().Line_Cursor, width);
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 1);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, width + 1) << "just past the full row, inside the window";
+  Shown();
+  editor_.Key_Down();
+  test::Screen& screen = screen_.Shown();
+  EXPECT_TRUE(screen.Row(10).starts_with(" |next")) << screen.Row(10);
+}
+
 TEST_F(Keys, Down_Scrolls_At_The_Bottom) {
   std::string text;
   for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
