@@ -5,6 +5,7 @@
 #include "center/center.hpp"
 #include "center/center_proc.hpp"
 #include "center/console_proc.hpp"
+#include "center/dialog_task.hpp"
 #include "center/work_proc.hpp"
 #include "classes/notes_class.hpp"
 #include "core/errors.hpp"
@@ -14,6 +15,16 @@
 namespace vx::app {
 
 namespace {
+
+// The modes that have landed; the center stands in for the others.
+std::unique_ptr<center::mode_task::Mode_Task> Make_Mode(center::Center_Record& center, errors::Mode_Type mode) {
+  switch (mode) {
+    case errors::Mode_Type::DIALOG_MODE:
+      return center::dialog_task::Make_Dialog(center);
+    default:
+      return nullptr;
+  }
+}
 
 class Record_Port : public Center_Port {
  public:
@@ -53,7 +64,7 @@ Component_Chain::Component_Chain(const Start_Values& values, console::Terminal_S
   stage_ = 8;
   // The center record holds the configuration part, which halts the search
   // thread first when the center halts.
-  parts_->Center = std::make_unique<center::Center_Record>(the_window_, parts_->Path_Finding);
+  parts_->Center = std::make_unique<center::Center_Record>(the_window_, parts_->Path_Finding, Make_Mode);
   center::Center_Record& center = *parts_->Center;
   center.Kit = values.Kit;
   center.Session = session;

@@ -99,10 +99,11 @@ class Main_Menu_Test : public ::testing::Test {
 
   // A program that logs its working directory and arguments, one per line,
   // and with Echo prints them too.
-  void Write_Logging_Program(const std::filesystem::path& path, const std::filesystem::path& log, bool echo = false) {
+  void Write_Logging_Program(const std::filesystem::path& path, const std::filesystem::path& log, bool echo = false,
+                             const std::string& then = "") {
     std::filesystem::create_directories(path.parent_path());
     vx::test::Write_File(path, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } | tee -a '" +
-                                   log.string() + "'" + (echo ? "" : " >/dev/null") +
+                                   log.string() + "'" + (echo ? "" : " >/dev/null") + "\n" + then +
                                    "\nexit ${STUB_STATUS:-0}\n");
     ::chmod(path.c_str(), 0755);
   }
@@ -225,7 +226,8 @@ TEST_F(Main_Menu_Test, NamedErrorsHaltTheCenterAndGoOn) {
 
 TEST_F(Main_Menu_Test, PlainRestartRunsTheSameArgumentsVerbatim) {
   const auto log = home_.Path() / "restart.log";
-  Write_Logging_Program(settings_.Restart_Program, log);
+  // Ctrl+C while the new copy runs is the new copy's: this one, waiting, lives on.
+  Write_Logging_Program(settings_.Restart_Program, log, false, "kill -INT $PPID");
   settings_.Restart_Arguments = {"-q", "-i", "two words", "", "\"quoted\" \\x"};
   center_.waits = {Wait_Status::SIGNALLED};
   // An empty line at the main menu is Compile and Restart.

@@ -66,7 +66,7 @@ TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
   ASSERT_TRUE(session->Wait_For_Text("Devel mode"));
   // F1 of the Linux console: to the dialog mode, which the double escape leaves.
   session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text("Dialog mode"));
+  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
   session.Leave_The_Mode();
   session->Send("1\r");
   ASSERT_TRUE(session->Wait_For_Text("Main menu"));

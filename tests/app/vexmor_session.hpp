@@ -19,6 +19,9 @@
 
 namespace vx::test::vexmor {
 
+// What the dialog mode shows that no other screen does.
+inline constexpr std::string_view Dialog_Screen = "two esc to quit";
+
 
 
 inline std::string Sha1_Hex(const std::string& text) {
@@ -59,7 +62,7 @@ class Session {
     program_.Send("secret\r");
     ASSERT_TRUE(program_.Wait_For_Text("Choose the starting mode"));
     program_.Send("1\r");
-    ASSERT_TRUE(program_.Wait_For_Text("Dialog mode"));
+    ASSERT_TRUE(program_.Wait_For_Text(Dialog_Screen));
     Leave_The_Mode();
     program_.Send("1\r");
     ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
