@@ -230,8 +230,13 @@ void Devel_Editor::Insert(char16_t key) {
   } else if (position == static_cast<int>(line.size())) {
     line.push_back(key);
     ++position;
-  } else if (overwrite_) {
-    line[static_cast<std::size_t>(position)] = key;
+  } else if (overwrite_ && !(Is_Low_Surrogate(key) && position > 0 &&
+                               Is_High_Surrogate(line[static_cast<std::size_t>(position - 1)]))) {
+    // The second half of a typed pair joins the first; a pair overwritten goes whole.
+    const bool pair = position + 1 < static_cast<int>(line.size()) &&
+                      Is_High_Surrogate(line[static_cast<std::size_t>(position)]) &&
+                      Is_Low_Surrogate(line[static_cast<std::size_t>(position + 1)]);
+    line.replace(static_cast<std::size_t>(position), pair ? 2 : 1, 1, key);
     ++position;
   } else {
     line.insert(static_cast<std::size_t>(position), 1, key);

@@ -417,6 +417,15 @@ TEST_F(Keys, Overwrite_Replaces_And_Blanks) {
   editor_.Key(127);
   EXPECT_THAT(Lines(), ElementsAre(u"XbY "));
   EXPECT_EQ(editor_.Cursor().Line_Cursor, 3);
+  // Pairs of surrogates are overwritten and typed whole.
+  editor_.Key_Home();
+  Type(u"\U0001F600");
+  EXPECT_THAT(Lines(), ElementsAre(u"\U0001F600bY "));
+  Type(u"\U0001F601");
+  EXPECT_THAT(Lines(), ElementsAre(u"\U0001F600\U0001F601Y "));
+  editor_.Key_Home();
+  Type(u"Q");
+  EXPECT_THAT(Lines(), ElementsAre(u"Q\U0001F601Y "));
 }
 
 TEST_F(Keys, Bells_Where_Nothing_Can_Change) {
