@@ -4,9 +4,11 @@
 #include "center/auth_proc.hpp"
 #include "center/center_proc.hpp"
 #include "center/console_proc.hpp"
+#include "center/dialog_task.hpp"
 #include "center/stand_in_modes.hpp"
 #include "center/work_proc.hpp"
 #include "console/output_sink.hpp"
+#include "core/files.hpp"
 #include "core/params.hpp"
 
 namespace vx::center {
@@ -17,6 +19,7 @@ std::unique_ptr<mode_task::Mode_Task> Make_Mode(const Mode_Factory& factory, Cen
   if (factory) {
     if (auto made = factory(center, mode)) return made;
   }
+  if (mode == Mode_Type::DIALOG_MODE) return dialog_task::Make_Dialog(center);
   return stand_in_modes::Make_Stand_In(center, mode);
 }
 
@@ -148,6 +151,21 @@ void Center_Record::Set_Logged_In(player::User_Access user, const std::string* s
     if (shell_outfile) shell_outfile_ = *shell_outfile;
   }
   Logged_In.store(true);
+}
+
+std::filesystem::path Center_Record::Working_Directory() const {
+  {
+    const std::lock_guard lock(directory_mutex_);
+    if (!working_directory_.empty()) return working_directory_;
+  }
+  if (!files::Start_Directory().empty()) return files::Start_Directory();
+  std::error_code error;
+  return std::filesystem::current_path(error);
+}
+
+void Center_Record::Set_Working_Directory(std::filesystem::path directory) {
+  const std::lock_guard lock(directory_mutex_);
+  working_directory_ = std::move(directory);
 }
 
 Goal_Path_Record Center_Record::Goal_Path() const {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -165,6 +166,13 @@ class Center_Record : public config::Config_Record {
   // only when given.
   void Set_Logged_In(player::User_Access user, const std::string* shell_outfile);
 
+  // The shells' working directory (devel and multi modes): cd changes it,
+  // pwd shows it, their commands and completions run in it. The process's
+  // own directory never changes, so the program's files stay where they
+  // were. The start-up directory until the first cd.
+  std::filesystem::path Working_Directory() const;
+  void Set_Working_Directory(std::filesystem::path directory);
+
   // The goal path, written by the relay and read by the modes.
   Goal_Path_Record Goal_Path() const;
   void Set_Goal_Path(const Goal_Path_Record& path);
@@ -221,6 +229,9 @@ class Center_Record : public config::Config_Record {
 
   mutable std::mutex path_mutex_;
   Goal_Path_Record goal_path_;
+
+  mutable std::mutex directory_mutex_;
+  std::filesystem::path working_directory_;
 
   // Threads, in creation order; the destructor ends them in reverse.
   std::unique_ptr<Center_Proc> center_proc_;

@@ -185,6 +185,7 @@ class Spawn_Setup {
 
 Run_Outcome Run(const std::string& executable, std::string_view program, const std::vector<std::string>& arguments,
                 int output_fd, const std::optional<std::filesystem::path>& working_directory = {}) {
+  const Interrupts_Ignored interrupts;
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
   words.emplace_back(program);
@@ -224,6 +225,14 @@ void End_Line(std::string& log) {
   if (!log.empty() && log.back() != '\n') log += '\n';
 }
 
+std::mutex& Interrupts_Lock() {
+  static std::mutex lock;
+  return lock;
+}
+int interrupt_guards = 0;
+struct sigaction previous_interrupt {};
+struct sigaction previous_quit {};
+
 std::mutex& Append_Lock() {
   static std::mutex lock;
   return lock;
@@ -247,6 +256,23 @@ bool Is_Executable_File(const std::string& path) {
 }
 
 }  // namespace
+
+Interrupts_Ignored::Interrupts_Ignored() {
+  const std::lock_guard<std::mutex> hold(Interrupts_Lock());
+  if (interrupt_guards++ > 0) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &previous_interrupt);
+  ::sigaction(SIGQUIT, &ignore, &previous_quit);
+}
+
+Interrupts_Ignored::~Interrupts_Ignored() {
+  const std::lock_guard<std::mutex> hold(Interrupts_Lock());
+  if (--interrupt_guards > 0) return;
+  ::sigaction(SIGINT, &previous_interrupt, nullptr);
+  ::sigaction(SIGQUIT, &previous_quit, nullptr);
+}
 
 std::vector<std::string> Split_Words(std::string_view command) {
   std::vector<std::string> words;
@@ -343,7 +369,8 @@ result::Spawn_Result_Record Execute_Program(std::string_view program, const std:
 
 result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
                                                    const std::vector<std::string>& arguments,
-                                                   std::string_view log_name) {
+                                                   std::string_view log_name,
+                                                   const std::optional<std::filesystem::path>& working_directory) {
   result::Spawn_Result_Record result;
   const std::optional<Prepared> prepared = Prepare(result, program, arguments, Append_Capture_Name);
   if (!prepared) return result;
@@ -364,7 +391,7 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
     return result;
   }
   const Capture_File capture(capture_path, fd);
-  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd());
+  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd(), working_directory);
   result.Pid = outcome.ran ? outcome.waited : outcome.started;
   result.Success = outcome.ran && outcome.code == 0;
   result.Return_Code = outcome.code;
@@ -387,7 +414,10 @@ result::Spawn_Result_Record Execute(std::string_view command, std::string_view o
 }
 
 result::Spawn_Result_Record Execute_Append(std::string_view command, std::string_view log_name) {
-  return From_Text(command, log_name, Execute_Append_Program);
+  return From_Text(command, log_name,
+                   [](std::string_view program, const std::vector<std::string>& arguments, std::string_view name) {
+                     return Execute_Append_Program(program, arguments, name);
+                   });
 }
 
 }  // namespace vx::operat

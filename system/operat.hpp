@@ -45,10 +45,24 @@ result::Spawn_Result_Record Execute_Program(std::string_view program, const std:
 // Runs Program with Arguments, appends its output to Home/Log_Name (created
 // when missing) and returns the whole log in Lines. Success is True when the
 // program exited with status 0; Return_Code as for Execute_Program. When
-// nothing could run, Lines is the log as it was. Calls are serialised.
+// nothing could run, Lines is the log as it was. Calls are serialised. With
+// a Working_Directory the program runs there.
 result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
                                                    const std::vector<std::string>& arguments,
-                                                   std::string_view log_name);
+                                                   std::string_view log_name,
+                                                   const std::optional<std::filesystem::path>& working_directory = {});
+
+// While one lives, the program ignores SIGINT and SIGQUIT, so that the
+// interrupt keys stop the child it waits for and not itself with its unsaved
+// work; the child starts with the default handling. Guards of several
+// threads overlap: the last one to end puts the previous handling back.
+class Interrupts_Ignored {
+ public:
+  Interrupts_Ignored();
+  Interrupts_Ignored(const Interrupts_Ignored&) = delete;
+  Interrupts_Ignored& operator=(const Interrupts_Ignored&) = delete;
+  ~Interrupts_Ignored();
+};
 
 // The text forms, for fixed command lines only: Command is split by
 // Split_Words, its first word is the program, the others go through Unquote.

@@ -56,6 +56,13 @@ bool Glob_Matches(const std::string& pattern, const std::string& name) {
 struct Walk_State {
   std::set<std::pair<dev_t, ino_t>> visited;
   int depth = 0;
+  // The directory relative names are read in (the process's own when empty);
+  // the names reached stay as the walk spells them.
+  std::string base;
+  std::string On_Disk(const std::string& path) const {
+    if (base.empty() || path.empty() || path.front() == '/') return path;
+    return base + "/" + path;
+  }
 };
 
 class Directory {
@@ -76,7 +83,8 @@ class Directory {
 void Walk_Level(const std::string& current, std::string_view rest, const Action& action, Walk_State& state);
 
 // A symbolic link to a directory this walk has already read.
-bool Loops_Back(const std::string& path, const Walk_State& state) {
+bool Loops_Back(const std::string& reached, const Walk_State& state) {
+  const std::string path = state.On_Disk(reached);
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
   struct stat target {};
@@ -94,10 +102,10 @@ void Read_Level(const std::string& dir, std::string_view component, std::string_
   const std::string pattern(component);
   Check_Pattern(pattern);
   struct stat status {};
-  if (::stat((dir + "/").c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  if (::stat(state.On_Disk(dir + "/").c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
   if (state.depth >= Walk_Depth_Max) return;
   state.visited.insert({status.st_dev, status.st_ino});
-  Directory directory(dir + "/");
+  Directory directory(state.On_Disk(dir + "/"));
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(directory.Handle());
@@ -134,9 +142,10 @@ void Walk_Level(const std::string& current, std::string_view rest, const Action&
   else split(0, current + ".");
 }
 
-void Walk(std::string_view path, const Action& action) {
-  if (path.empty() || Holds_Nul(path)) return;
+void Walk(std::string_view path, const Action& action, const std::string& base = {}) {
+  if (path.empty() || Holds_Nul(path) || Holds_Nul(base)) return;
   Walk_State state;
+  state.base = base;
   Walk_Level("", path, action, state);
 }
 
@@ -337,22 +346,25 @@ std::string Shell_Word(std::string_view name) {
   return Strip_Dot_Slash(name);
 }
 
-std::string Expand_Word(std::string_view path, std::string_view word) {
+std::string Expand_Word(std::string_view path, std::string_view word, const std::string& base) {
   std::string accumulator;
   const std::string expanded = Expand_Variables(word);
   if (!expanded.empty()) {
     const std::string filter = Starred(word);
     Check_Pattern(filter);
-    Walk(path, [&](const std::string& name) {
-      if (!Glob_Matches(filter, name)) return;
-      if (!accumulator.empty()) accumulator += ' ';
-      accumulator += Shell_Word(name);
-    });
+    Walk(
+        path,
+        [&](const std::string& name) {
+          if (!Glob_Matches(filter, name)) return;
+          if (!accumulator.empty()) accumulator += ' ';
+          accumulator += Shell_Word(name);
+        },
+        base);
   }
   return accumulator.empty() ? Expand_Variables_As_Words(word) : accumulator;
 }
 
-std::string Expand_Words(std::string_view line, std::string acc) {
+std::string Expand_Words(std::string_view line, std::string acc, const std::string& base) {
   if (line.empty()) throw errors::Range_Error("nothing to expand");
   // The first character never separates, so a run of blanks leaves words
   // that begin with a blank and the run survives.
@@ -360,15 +372,15 @@ std::string Expand_Words(std::string_view line, std::string acc) {
     const std::size_t blank = line.size() >= 2 ? line.find(' ', 1) : std::string_view::npos;
     const std::string_view word = blank == std::string_view::npos ? line : line.substr(0, blank);
     acc += ' ';
-    acc += Expand_Word(Expand_Variables(word), word);
+    acc += Expand_Word(Expand_Variables(word), word, base);
     if (blank == std::string_view::npos) return acc;
     line = line.substr(blank + 1);
     if (line.empty()) throw errors::Range_Error("nothing to expand");
   }
 }
 
-std::string Expand_Line(std::string_view line) {
-  return std::string(text::Trim_Blanks(Expand_Words(text::Trim_Blanks(line), {})));
+std::string Expand_Line(std::string_view line, const std::string& base) {
+  return std::string(text::Trim_Blanks(Expand_Words(text::Trim_Blanks(line), {}, base)));
 }
 
 std::string Unquote(std::string_view s) {
@@ -377,7 +389,7 @@ std::string Unquote(std::string_view s) {
   return kept.empty() ? std::string(s) : kept;
 }
 
-Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line) {
+Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line, const std::string& base) {
   const std::string_view trimmed = text::Trim_Blanks(arg);
   if (trimmed.empty()) throw errors::Range_Error("nothing to complete");
   const auto lead = static_cast<std::size_t>(trimmed.data() - arg.data());
@@ -395,14 +407,19 @@ Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> 
   std::string_view rest = word;
   const std::size_t slash = word.rfind('/');
   if (slash == std::string_view::npos) {
-    path = std::filesystem::current_path().string();
+    path = base.empty() ? std::filesystem::current_path().string() : base;
     if (!path.ends_with('/')) path += '/';
   } else {
     path = word.substr(0, slash + 1);
     rest = word.substr(slash + 1);
   }
   const std::string filter = Starred(rest, "*");
-  List_Matching(path, filter, *listing);
+  Check_Pattern(filter);
+  Walk(
+      path, [&](const std::string& name) {
+        if (Glob_Matches(filter, name)) listing->Lines->Append(text::Widen(name));
+      },
+      base);
   if (listing->Lines->Length() == 2) line = text::Widen(arg.substr(0, kept)) + (*listing->Lines)[2];
   return {std::move(line), std::move(listing)};
 }

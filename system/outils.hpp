@@ -63,14 +63,15 @@ std::string Shell_Word(std::string_view name);
 // The names the walk of Path reaches that match "*" & Word, blank-separated,
 // or Expand_Variables_As_Words of Word when none does. Pattern_Error for an
 // ill-formed pattern; a Path or Word holding a NUL byte matches nothing.
-std::string Expand_Word(std::string_view path, std::string_view word);
+// A relative Path is read in Base (the process's directory when empty).
+std::string Expand_Word(std::string_view path, std::string_view word, const std::string& base = {});
 
 // Acc followed, for each word of Line, by a blank and its expansion.
 // Range_Error when Line is empty.
-std::string Expand_Words(std::string_view line, std::string acc);
+std::string Expand_Words(std::string_view line, std::string acc, const std::string& base = {});
 
 // Range_Error when Line is empty or all blanks.
-std::string Expand_Line(std::string_view line);
+std::string Expand_Line(std::string_view line, const std::string& base = {});
 
 // S without its double quotes; S itself when nothing else is left.
 std::string Unquote(std::string_view s);
@@ -82,7 +83,9 @@ struct Entries_Result {
 
 // Lists the names holding the last word of Arg; with exactly one, Line
 // becomes Arg up to its last blank followed by that name. Range_Error when
-// Arg is empty or all blanks.
-Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line);
+// Arg is empty or all blanks, Pattern_Error for an ill-formed word. A
+// relative directory is read in Base (the process's directory when empty).
+Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line,
+                            const std::string& base = {});
 
 }  // namespace vx::outils
