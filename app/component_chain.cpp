@@ -3,11 +3,14 @@
 #include <chrono>
 
 #include "center/center.hpp"
+#include "center/center_init.hpp"
 #include "center/center_proc.hpp"
 #include "center/console_proc.hpp"
 #include "center/dialog_task.hpp"
+#include "center/organizer_mode.hpp"
 #include "center/work_proc.hpp"
 #include "classes/notes_class.hpp"
+#include "console/input_source.hpp"
 #include "core/errors.hpp"
 #include "core/vx.hpp"
 #include "engine/path_finding.hpp"
@@ -21,6 +24,8 @@ std::unique_ptr<center::mode_task::Mode_Task> Make_Mode(center::Center_Record& c
   switch (mode) {
     case errors::Mode_Type::DIALOG_MODE:
       return center::dialog_task::Make_Dialog(center);
+    case errors::Mode_Type::ORGANIZER_MODE:
+      return std::make_unique<center::Organizer_Proc>(center);
     default:
       return nullptr;
   }
@@ -50,6 +55,8 @@ struct Component_Chain::Parts {
   path_finding::Astar_Task Path_Finding;
   std::unique_ptr<center::Center_Record> Center;
   std::unique_ptr<Record_Port> Port;
+  // The analysis of the peace axiom, made by the initialisation.
+  axiome::main_work::Preuve_Record Axiom;
 };
 
 Component_Chain::Component_Chain(const Start_Values& values, console::Terminal_Session* session)
@@ -82,6 +89,11 @@ Component_Chain::~Component_Chain() {
 Center_Port& Component_Chain::Center() { return *parts_->Port; }
 
 void Component_Chain::Initialize_Center() {
+  center::center_init::Init_Settings settings;
+  // The samples prompt reads from the keyboard's own stream, which keeps no
+  // read-ahead from the center's key reader.
+  settings.In = &console::Console_Stream();
+  parts_->Axiom = center::center_init::Initialize_Center(*parts_->Center, Users_Capacity, Lexicon_File, settings);
   // The center gets its own array of the same 17 ranked objects.
   Build_Ranked_Table(Ranked_Table());
   Sort_Ranked(Ranked_Table());

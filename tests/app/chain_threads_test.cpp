@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -62,18 +63,19 @@ TEST_F(Chain_Test, AnErrorBeforeTheCenterStartsHaltsIt) {
 }
 
 TEST_F(Chain_Test, TheEndOfTheKeyboardAtTheLoginEndsNormally) {
+  std::filesystem::copy(VEXMOR_DATA, home_.Path() / "data", std::filesystem::copy_options::recursive);
   vx::console::Set_Input(std::make_shared<vx::console::Text_Source>(u""));
   vx::app::Start_Values values;
   int status = -1;
   {
     vx::app::Component_Chain chain(values, nullptr);
-    chain.Initialize_Center();
     vx::app::Center_Control center(chain.Center(), terminal_);
     vx::app::Sink_Stream out;
     std::istringstream input;
     vx::app::Main_Loop_Settings settings;
     settings.Wait = [](std::chrono::milliseconds) {};
     status = vx::app::Center_Level(center, out, [&] {
+      chain.Initialize_Center();
       chain.Draw_Greeting("tester", settings.Wait);
       center.Start(vx::errors::Mode_Type::AUTH_MODE, u"");
       vx::app::Main_Menu_Loop loop(center, terminal_, input, out, settings);

@@ -158,6 +158,15 @@ TEST_F(Vexmor_Test, FailuresEndWithStatusOne) {
   EXPECT_TRUE(std::filesystem::is_empty(home_.Path())) << "nothing written";
 }
 
+// The center's threads exist by then: they are halted, and the program ends.
+TEST_F(Vexmor_Test, AMissingLexiconEndsTheProgramAfterTheHalt) {
+  const Program_Result result = Vexmor({"-q"});
+  EXPECT_NE(result.Out.find("Center halted."), std::string::npos) << result.Out;
+  EXPECT_NE(result.Err.find("vexmor: "), std::string::npos) << result.Err;
+  EXPECT_NE(result.Err.find("data/Lexique383.tsv"), std::string::npos) << result.Err;
+  EXPECT_EQ(result.Status, 1);
+}
+
 TEST_F(Vexmor_Test, ABadConfigurationFileStopsStartUp) {
   vx::test::Write_File(home_.Path() / "Config_File.txt", "q\n\n");
   const Program_Result result = Vexmor({"-h"});

@@ -48,6 +48,8 @@ class Session {
  public:
   Session(const std::vector<std::string>& arguments, const std::string& environment)
       : program_({"/bin/sh", "-c", Command(arguments, environment)}, 67, 240) {
+    // The small lexicon, glossary and samples of the tree.
+    std::filesystem::copy(VEXMOR_DATA, program_.Home() / "data", std::filesystem::copy_options::recursive);
     vx::test::Write_File(program_.Home() / "users.txt",
                          "tester\n" + Sha1_Hex("secret") +
                              "\nTest User\n1 rue des Lilas\n75001\nParis\nt@example.org\nhttp://example.org\n");
