@@ -4,9 +4,9 @@
 
 #include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
-#include "core/errors.hpp"
-#include "core/text.hpp"
+#include "engine/object_view.hpp"
 #include "engine/objects_file.hpp"
+#include "engine/organizer_screen.hpp"
 #include "language/coding.hpp"
 #include "language/cyborg.hpp"
 
@@ -15,34 +15,6 @@ namespace vx::center::organizer {
 using ansi_console::Color_Type;
 
 namespace {
-
-// The frames of the organizer's windows, for a program whose screen draws
-// nothing more.
-void Draw_Frames(const engine::Main_Windows_Type& windows) {
-  const auto& console = windows.The_Window().Windows();
-  for (const Window_Type* window :
-       {&windows.Main_Window, &windows.Command_Window, &windows.Output_Window, &windows.Response_Window,
-        &windows.User_Tree_Window, &windows.User_View_Window, &windows.AI_Tree_Window, &windows.AI_View_Window})
-    console.Draw_Window(*window);
-}
-
-// The object's tag and name, then its children's, one a line, as far as the
-// window goes.
-int Show_Names(const windows_console::Windows_Console& console, const classe::Object_Access& object,
-               const Window_Type& window, int line) {
-  const int last = static_cast<int>(window.Height) - 2;
-  const int room = static_cast<int>(window.Width) - 3;
-  auto put = [&](const classe::Abstracted_Class& o, std::u16string_view indent) {
-    if (line + 1 > last) return;
-    std::u16string shown = std::u16string(indent) + text::Widen(std::string(Image(o.Tag()))) + u" " + o.Name;
-    if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<std::size_t>(std::max(room, 0)));
-    console.Put_Text(window, ++line, 1, Color_Type::WHITE, shown);
-  };
-  put(*object, u"");
-  for (const auto& child : object->Children)
-    if (child) put(*child, u"  ");
-  return line;
-}
 
 std::pair<std::u16string, std::u16string> Ask_Program_Network(std::u16string_view sentence) {
   auto& hander = cyborg::Hander();
@@ -69,10 +41,10 @@ Organizer_Work::Organizer_Work(Organizer_Fields fields, Organizer_Links links)
       columns_(fields.User_Terminal.Layout().Columns()),
       line_width_(fields.User_Terminal.Layout().Line_Width()),
       input_line_(static_cast<std::size_t>(line_width_), u' ') {
-  if (!links_.Draw_Screen) links_.Draw_Screen = [this] { Draw_Frames(Windows()); };
+  if (!links_.Draw_Screen) links_.Draw_Screen = [this] { engine::Draw_Screen(Windows()); };
   if (!links_.Show_Object)
     links_.Show_Object = [this](const classe::Object_Access& object, const Window_Type& window, int line) {
-      return Show_Names(Console(), object, window, line);
+      return engine::Show_Object(Windows(), object, window, line);
     };
   if (!links_.Ask_Network) links_.Ask_Network = Ask_Program_Network;
   if (!links_.Found_Path) links_.Found_Path = [] { return classe::Abstracted_Vectors(); };

@@ -224,5 +224,16 @@ TEST(Organizer_Line, The_First_Screen_Shows_A_Missing_Tree) {
   EXPECT_EQ(stage.prompt, u"Subject         ");
 }
 
+TEST(Organizer_Line, The_Trees_Show_What_A_Command_Made) {
+  Organizer_Stage stage;
+  stage.work.Start_Screen(true);
+  stage.Type(u"create contact Ann 0601020304\r");
+  for (const engine::Window_Type* tree : {&stage.screen->User_Tree_Window, &stage.screen->AI_Tree_Window}) {
+    EXPECT_EQ(stage.Window_Text(*tree, 1), "  Content of Universe");
+    EXPECT_EQ(stage.Window_Text(*tree, 15), "  CONTACT          : Total  =  1 CONTACT");
+  }
+  EXPECT_EQ(stage.Window_Text(stage.screen->User_View_Window, 3), "  Name    : Ann");
+}
+
 }  // namespace
 }  // namespace vx::test

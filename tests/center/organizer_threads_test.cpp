@@ -15,6 +15,7 @@
 #include "engine/objects_file.hpp"
 #include "tests/center/center_fixture.hpp"
 #include "tests/support/console_screen.hpp"
+#include "tests/support/screen.hpp"
 
 namespace vx::test {
 namespace {
@@ -236,13 +237,21 @@ TEST_F(Organizer_Threads, A_Goal_Line_Reaches_The_Relay_After_The_Key) {
 }
 
 TEST_F(Organizer_Threads, Resume_Shows_The_User_Object_In_Both_Trees) {
-  Make_Organizer();
+  center::Center_Record& center = Make_Organizer();
+  center.AI_Terminal.Root->Name = u"Machine         ";
   ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
   ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
   Output();
   ASSERT_EQ(Organizer().Resume(), Call_Status::SERVED);
-  const std::string out = Output();
-  EXPECT_NE(out.find("Subject"), std::string::npos);
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  const auto& windows = center.User_Terminal.Screen;
+  Screen shown(windows.Layout().Lines(), windows.Layout().Columns());
+  shown.Feed(Output());
+  for (const engine::Window_Type* tree : {&windows.User_Tree_Window, &windows.AI_Tree_Window}) {
+    const std::string row = shown.Row(static_cast<int>(tree->Line) + 1);
+    EXPECT_NE(row.find("Content of Universe", static_cast<std::size_t>(tree->Column)), std::string::npos) << row;
+  }
+  EXPECT_NE(shown.Row(static_cast<int>(windows.Command_Window.Line) + 1).find("Subject          :"), std::string::npos);
   ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
 }
 
