@@ -167,6 +167,19 @@ TEST_F(Vexmor_Test, AMissingLexiconEndsTheProgramAfterTheHalt) {
   EXPECT_EQ(result.Status, 1);
 }
 
+// No samples file: the program asks for its name, and the input has ended.
+TEST_F(Vexmor_Test, EndOfInputAtTheSamplesPromptEndsNormally) {
+  std::filesystem::create_directory(home_.Path() / "data");
+  for (const char* name : {"Lexique383.tsv", "glossary.txt"})
+    std::filesystem::copy(std::filesystem::path(VEXMOR_DATA) / name, home_.Path() / "data" / name);
+  const Program_Result result = Vexmor({"-q"});
+  EXPECT_NE(result.Out.find("Enter samples filename : "), std::string::npos) << result.Out;
+  const std::size_t end = result.Out.find("End error : Program aborted by user\n");
+  ASSERT_NE(end, std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find("Center halted.", end), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Status, 0);
+}
+
 TEST_F(Vexmor_Test, ABadConfigurationFileStopsStartUp) {
   vx::test::Write_File(home_.Path() / "Config_File.txt", "q\n\n");
   const Program_Result result = Vexmor({"-h"});
