@@ -97,9 +97,37 @@ void Organizer_Work::Page(int step) {
   }
 }
 
-void Organizer_Work::Redraw_Line() {
+namespace {
+
+// Text whose every character takes one cell.
+bool Narrow(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c > 0xFF) return false;
+  return true;
+}
+
+}  // namespace
+
+void Organizer_Work::Redraw_Line(bool edit) {
   const bool goal = State() == Line_State::GOAL_ENTRY;
-  Put_Prompt(goal ? u"Goal object" : std::u16string_view(fields_.Prompt_Text), u" : ", true);
+  const std::u16string_view prompt = goal ? u"Goal object" : std::u16string_view(fields_.Prompt_Text);
+  const std::u16string typed = Typed();
+  if (!edit || !line_intact_ || prompt != shown_prompt_ || shown_separator_ != u" : " || !Narrow(typed) ||
+      !Narrow(shown_typed_)) {
+    Put_Prompt(prompt, u" : ", true);
+    return;
+  }
+  std::size_t same = 0;
+  while (same < typed.size() && same < shown_typed_.size() && typed[same] == shown_typed_[same]) ++same;
+  std::u16string changed = typed.substr(same);
+  if (shown_typed_.size() > typed.size()) changed.append(shown_typed_.size() - typed.size(), u' ');
+  const Window_Type& window = Windows().Command_Window;
+  const int column = 20 + static_cast<int>(same);
+  if (!changed.empty()) Console().Put_Text(window, 1, column, Color_Type::WHITE, changed);
+  // The cursor waits after the typed text.
+  if (typed.size() < shown_typed_.size() || changed.empty())
+    Console().Put_Text(window, 1, 20 + static_cast<int>(typed.size()), Color_Type::WHITE, u"");
+  shown_typed_ = typed;
 }
 
 void Organizer_Work::Append_Center_History() {

@@ -63,7 +63,10 @@ engine::Terminal_Record& Organizer_Work::Working_Terminal() {
   return *goal_terminal_;
 }
 
-void Organizer_Work::Draw_Screen() { links_.Draw_Screen(); }
+void Organizer_Work::Draw_Screen() {
+  line_intact_ = false;
+  links_.Draw_Screen();
+}
 
 int Organizer_Work::Show(const classe::Object_Access& object, const Window_Type& window, int line) {
   return links_.Show_Object(object, window, line);
@@ -77,10 +80,18 @@ void Organizer_Work::Show_Trees(const engine::Terminal_Record& terminal) {
 
 void Organizer_Work::Put_Prompt(std::u16string_view prompt, std::u16string_view separator, bool typed) {
   const Window_Type& window = Windows().Command_Window;
+  line_intact_ = false;
   Console().Draw_Window(window);
   Console().Put_Text(window, 1, 1, Color_Type::MAGENTA, prompt);
   Console().Put_Text(window, 1, 17, Color_Type::WHITE, separator);
-  if (typed) Console().Put_Text(window, 1, 20, Color_Type::WHITE, Typed());
+  shown_typed_.clear();
+  if (typed) {
+    shown_typed_ = Typed();
+    Console().Put_Text(window, 1, 20, Color_Type::WHITE, shown_typed_);
+  }
+  shown_prompt_ = prompt;
+  shown_separator_ = separator;
+  line_intact_ = true;
 }
 
 void Organizer_Work::Start_Screen(bool first) {
@@ -138,13 +149,15 @@ std::optional<Goal_Request> Organizer_Work::Key(char16_t c) {
   // Both goal flags set: no line works; the key is taken and dropped.
   if (State() == Line_State::BOTH) return std::nullopt;
   try {
-    std::optional<Goal_Request> request;
-    if (c == u'\n' || c == u'\r')
-      request = Enter();
-    else
-      Edit(c);
-    Redraw_Line();
-    return request;
+    if (c == u'\n' || c == u'\r') {
+      auto request = Enter();
+      Redraw_Line();
+      return request;
+    }
+    Edit(c);
+    const bool edit = c == u' ' || c == u'\b' || c >= u'!';
+    Redraw_Line(edit);
+    return std::nullopt;
   } catch (const std::exception&) {
     Report_Failure();
     return std::nullopt;

@@ -107,7 +107,9 @@ class Organizer_Work {
   void Show_Answers();
   void Page(int step);
   void Save_Key();
-  void Redraw_Line();
+  // The command line after a key; an edit of the typed text rewrites only
+  // the cells that changed when the line on the screen is the one last drawn.
+  void Redraw_Line(bool edit = false);
   void Put_Prompt(std::u16string_view prompt, std::u16string_view separator, bool typed);
   void Show_Error();
   // The bell and the error message, after a key's work failed.
@@ -137,6 +139,13 @@ class Organizer_Work {
   bool redraw_pending_ = false;
   int user_tree_line_ = 0;
   int ai_tree_line_ = 0;
+
+  // What the command line shows, as last drawn, while nothing else has
+  // drawn over it.
+  bool line_intact_ = false;
+  std::u16string shown_prompt_;
+  std::u16string shown_separator_;
+  std::u16string shown_typed_;
 
   std::shared_ptr<engine::Terminal_Record> goal_terminal_;
   bool goal_entry_ = false;

@@ -224,6 +224,32 @@ TEST(Organizer_Line, The_First_Screen_Shows_A_Missing_Tree) {
   EXPECT_EQ(stage.prompt, u"Subject         ");
 }
 
+TEST(Organizer_Line, Editing_Shows_The_Line_As_Typed_With_The_Cursor_After_It) {
+  struct Case {
+    std::u16string Keys;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {u"hello wor\x7f\x7f\x7f\bxyz", "helloxyz"},
+      {u"abc\x7f\x7f\x7f", ""},
+      {u"a b  \b\b", "a b"},
+      {u"\u00e9t\u00e9\x7f", "\u00e9t"},
+      {u"ab\u4e2dcd\x7f", "ab\u4e2dc"},
+  };
+  for (const Case& c : cases) {
+    Organizer_Stage stage;
+    stage.work.Start_Screen(true);
+    stage.Type(c.Keys);
+    const auto& command = stage.screen->Command_Window;
+    EXPECT_EQ(stage.Window_Text(command, 1), "Subject          :" + (c.Shown.empty() ? "" : " " + c.Shown));
+    const Cursor cursor = stage.console.Shown().Cursor_Position();
+    EXPECT_EQ(cursor.Line, Organizer_Stage::Row_Of(command, 1));
+    int cells = 0;
+    for (char16_t ch : stage.work.Typed()) cells += ch >= 0x1100 ? 2 : 1;
+    EXPECT_EQ(cursor.Column, static_cast<int>(command.Column) + 20 + cells) << c.Shown;
+  }
+}
+
 TEST(Organizer_Line, The_Trees_Show_What_A_Command_Made) {
   Organizer_Stage stage;
   stage.work.Start_Screen(true);
