@@ -129,7 +129,7 @@ class Center_Test : public ::testing::Test {
     center::users_file::Write_Users(home_.Path() / "users.txt", {user});
   }
 
-  center::Center_Record& Make(center::Mode_Factory modes = {}) {
+  center::Center_Record& Make(center::Mode_Factory modes = center::stand_in_modes::Make_Stand_In) {
     center_ = std::make_unique<center::Center_Record>(layer_, search_, std::move(modes), Fast_Timing(),
                                                       config::Config_Settings{}, config_out_);
     return *center_;
