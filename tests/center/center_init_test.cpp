@@ -44,11 +44,14 @@ class Center_Init_Test : public test::Center_Test {
     shared::testing::Reset_All();
   }
 
-  void Initialize(std::vector<std::string> arguments, std::string typed = "") {
+  // Arguments reach the option reader; Program_Arguments, when given, are
+  // what the initialisation sees of them.
+  void Initialize(std::vector<std::string> arguments, std::string typed = "",
+                  std::optional<std::vector<std::string>> program_arguments = std::nullopt) {
     option::Set_Arguments(arguments);
     center_init::Init_Settings settings;
     settings.Hander = &hander_;
-    settings.Arguments = arguments;
+    settings.Arguments = program_arguments ? *program_arguments : arguments;
     in_.str(typed);
     settings.In = &in_;
     center_init::Initialize_Center(Make(), 10000, "data/Lexique383.tsv", settings);
@@ -136,6 +139,32 @@ TEST_F(Center_Init_Test, Asks_For_The_Samples_File_When_None_Is_There) {
   EXPECT_EQ(Center().Samples_File, "mine.txt");
   EXPECT_NE(Output().find("Enter samples filename : "), std::string::npos);
   EXPECT_THROW(Initialize({}, ""), errors::End_Error);
+}
+
+TEST_F(Center_Init_Test, Le_Replays_The_Listing_And_Passes_Over_A_Failing_Line) {
+  test::Write_File(home_.Path() / "organizer-listing.txt", "");
+  const std::size_t width = static_cast<std::size_t>(engine::Terminal_Record().Layout().Line_Width());
+  std::string create = "Create universe";
+  create.resize(width, ' ');
+  std::string other = "frobnicate";
+  other.resize(width, ' ');
+  test::Write_File(home_.Path() / "prehander-listing.txt", create + "\n" + other + "\n");
+  Initialize({}, "", std::vector<std::string>{"-le"});
+  EXPECT_EQ(Center().Expr_Vector.size(), 2U);
+  EXPECT_EQ(Center().Prompt_Vector.size(), 4U);
+  ASSERT_TRUE(Center().User_Terminal.Root);
+  EXPECT_EQ(Center().User_Terminal.Line_Count, 2);
+  EXPECT_NE(Output().find("Replay of \"frobnicate\" failed"), std::string::npos);
+}
+
+TEST_F(Center_Init_Test, Without_Le_Or_Without_The_Prehander_Listing_Nothing_Is_Replayed) {
+  test::Write_File(home_.Path() / "organizer-listing.txt", "");
+  Initialize({}, "", std::vector<std::string>{"-le"});
+  EXPECT_EQ(Center().Expr_Vector.size(), 1U);
+  test::Write_File(home_.Path() / "prehander-listing.txt", "x\n");
+  std::filesystem::remove(home_.Path() / "user_objects_file.txt");
+  Initialize({}, "", std::vector<std::string>{"-l"});
+  EXPECT_EQ(Center().Expr_Vector.size(), 1U);
 }
 
 TEST(Read_Samples, Pairs_Lines_And_Names_A_Line_That_Does_Not_Code) {
