@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 
 #include "app/rebuild.hpp"
 #include "app/vexmor_main.hpp"
