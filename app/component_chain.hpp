@@ -11,14 +11,12 @@
 #include "core/params.hpp"
 #include "console/windows_console.hpp"
 
-// The program's parts, built once from the geometry, the style and the two
-// fixed names, each owned by the part that builds it. Destroying the chain
+// The program's parts, built once from the geometry and the style, each
+// owned by the part that builds it. Destroying the chain
 // halts and joins every thread it started, the latest first, so a failure
 // half-way through the build unwinds cleanly.
 namespace vx::app {
 
-inline constexpr std::string_view Glossary_Name = "glossary.txt";
-inline constexpr std::string_view Network_Name = "vexmor";
 inline constexpr std::string_view Lexicon_File = "data/Lexique383.tsv";
 inline constexpr int Users_Capacity = 10000;
 
