@@ -1,0 +1,91 @@
+// The organizer mode in the whole program, on a terminal: a contact typed
+// and saved, then found again by the next run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/app/vexmor_session.hpp"
+
+namespace {
+
+using namespace vx::test::vexmor;
+
+// What the user tree window shows of a root holding one contact.
+constexpr std::string_view One_Contact = "CONTACT          : Total  =  1 CONTACT";
+
+bool Eventually_Holds(const std::function<bool()>& holds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The user tree window is the first one of its row: its text starts at column 5.
+bool User_Tree_Shows(const vx::test::Screen& screen, std::string_view text) {
+  for (int line = 22; line <= 42; ++line)
+    if (screen.Row(line).find(text) == 4) return true;
+  return false;
+}
+
+void Log_In_To_The_Organizer(Session& session) {
+  ASSERT_TRUE(session->Wait_For_Text("Password :"));
+  session->Send("secret\r");
+  ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
+  session->Send("3\r");
+  ASSERT_TRUE(session->Wait_For_Text("Input/Command"));
+  ASSERT_TRUE(session->Wait_For_Text("Content of Universe"));
+}
+
+// A double escape does nothing in the organizer: F1 goes to the dialog
+// mode, which the double escape leaves for the halting menu, and Quit.
+void Quit(Session& session) {
+  session->Send("\x1b[[A");
+  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
+  session.Leave_The_Mode();
+  session->Send("1\r");
+  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
+  session->Send("1\r");
+  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+TEST(Organizer_Terminal, A_Contact_Typed_And_Saved_Comes_Back_In_The_Next_Run) {
+  std::string objects;
+  {
+    Session session({"-q"}, "LOGNAME=tester");
+    session.Ready();
+    Log_In_To_The_Organizer(session);
+    session->Send("create contact Bob 555\r");
+    ASSERT_TRUE(session->Wait_For([](const vx::test::Screen& s) { return User_Tree_Shows(s, One_Contact); }))
+        << session->Shown().Text();
+    session->Send("\x01");
+    const auto home = session->Home();
+    // The listing is written first, then the objects files.
+    ASSERT_TRUE(Eventually_Holds([&] {
+      std::error_code error;
+      if (!std::filesystem::exists(home / "user_objects_file.txt", error)) return false;
+      return vx::test::Read_File(home / "user_objects_file.txt").find("CONTACT") != std::string::npos;
+    }));
+    // The listing's last line is the line typed, blank-padded to its width.
+    std::string listing = vx::test::Read_File(home / "organizer-listing.txt");
+    while (!listing.empty() && (listing.back() == '\n' || listing.back() == ' ')) listing.pop_back();
+    EXPECT_EQ(listing.substr(listing.rfind('\n') + 1), "create contact Bob 555");
+    Quit(session);
+    objects = vx::test::Read_File(home / "user_objects_file.txt");
+  }
+  Session again({"-q"}, "LOGNAME=tester");
+  vx::test::Write_File(again->Home() / "user_objects_file.txt", objects);
+  again.Ready();
+  Log_In_To_The_Organizer(again);
+  EXPECT_TRUE(again->Wait_For([](const vx::test::Screen& s) { return User_Tree_Shows(s, One_Contact); }))
+      << again->Shown().Text();
+  Quit(again);
+}
+
+}  // namespace
