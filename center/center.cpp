@@ -3,8 +3,11 @@
 #include "center/astar_proc.hpp"
 #include "center/auth_proc.hpp"
 #include "center/center_proc.hpp"
+#include "center/command_mode_task.hpp"
 #include "center/console_proc.hpp"
 #include "center/dialog_task.hpp"
+#include "center/multi_mode.hpp"
+#include "center/shell_mode.hpp"
 #include "center/stand_in_modes.hpp"
 #include "center/work_proc.hpp"
 #include "console/output_sink.hpp"
@@ -20,6 +23,9 @@ std::unique_ptr<mode_task::Mode_Task> Make_Mode(const Mode_Factory& factory, Cen
     if (auto made = factory(center, mode)) return made;
   }
   if (mode == Mode_Type::DIALOG_MODE) return dialog_task::Make_Dialog(center);
+  if (mode == Mode_Type::MULTI_MODE) return std::make_unique<Multi_Proc>(center);
+  if (mode == Mode_Type::COMMAND_MODE) return std::make_unique<Command_Proc>(center);
+  if (mode == Mode_Type::SHELL_MODE) return std::make_unique<Shell_Proc>(center);
   return stand_in_modes::Make_Stand_In(center, mode);
 }
 

@@ -406,6 +406,50 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
   return result;
 }
 
+result::Spawn_Result_Record Execute_Append_New_Program(std::string_view program,
+                                                       const std::vector<std::string>& arguments,
+                                                       std::string_view log_name,
+                                                       const std::optional<std::filesystem::path>& working_directory) {
+  result::Spawn_Result_Record result;
+  const std::optional<Prepared> prepared = Prepare(result, program, arguments, Append_Capture_Name);
+  if (!prepared) return result;
+  result.Lines = std::make_shared<result::Unbounded_Array>();
+  const std::string log_path = (prepared->home / log_name).string();
+  std::string capture_path = (prepared->home / Append_Capture_Name).string() + ".XXXXXX";
+  const int fd = ::mkostemp(capture_path.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Fail(result, errno);
+    return result;
+  }
+  const Capture_File capture(capture_path, fd);
+  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd(), working_directory);
+  result.Pid = outcome.ran ? outcome.waited : outcome.started;
+  result.Success = outcome.ran && outcome.code == 0;
+  result.Return_Code = outcome.code;
+  std::string output = Read_From_Start(capture.Fd(), capture.Path());
+  if (output.empty()) {
+    // The log exists after every run, as with the whole-log form.
+    files::Append_Record(log_path, {});
+    return result;
+  }
+  End_Line(output);
+  result.Lines = Lines_Of(output);
+  const std::lock_guard<std::mutex> hold(Append_Lock());
+  // Only the last byte of the log is read: a log that does not end its line
+  // gets one first, so the output starts a line of its own.
+  const int log = ::open(log_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (log >= 0) {
+    const Descriptor file(log);
+    struct stat status {};
+    char last = '\n';
+    if (::fstat(file.Fd(), &status) == 0 && status.st_size > 0 && ::pread(file.Fd(), &last, 1, status.st_size - 1) == 1 &&
+        last != '\n')
+      output.insert(output.begin(), '\n');
+  }
+  files::Append_Record(log_path, output);
+  return result;
+}
+
 result::Spawn_Result_Record Execute(std::string_view command, std::string_view output_name) {
   return From_Text(command, output_name,
                    [](std::string_view program, const std::vector<std::string>& arguments, std::string_view name) {

@@ -52,6 +52,13 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
                                                    std::string_view log_name,
                                                    const std::optional<std::filesystem::path>& working_directory = {});
 
+// As Execute_Append_Program, but Lines holds only this run's output lines
+// (none when it printed nothing), appended to the log in one O_APPEND write
+// that starts on a line of its own: a run costs its output, not the log.
+result::Spawn_Result_Record Execute_Append_New_Program(
+    std::string_view program, const std::vector<std::string>& arguments, std::string_view log_name,
+    const std::optional<std::filesystem::path>& working_directory = {});
+
 // While one lives, the program ignores SIGINT and SIGQUIT, so that the
 // interrupt keys stop the child it waits for and not itself with its unsaved
 // work; the child starts with the default handling. Guards of several
