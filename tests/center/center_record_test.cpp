@@ -4,6 +4,7 @@
 
 #include "center/center.hpp"
 #include "center/frames.hpp"
+#include "center/stand_in_modes.hpp"
 #include "core/errors.hpp"
 #include "core/option.hpp"
 #include "tests/support/settings_tables.hpp"
@@ -24,7 +25,7 @@ class Center_Record_Test : public vx::test::Settings_Tables_Test {
 };
 
 TEST_F(Center_Record_Test, GeometryDefaultsBeforeAndAfterTheSettingsAreRead) {
-  Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
+  Center_Record center(layer_, search_, vx::center::stand_in_modes::Make_Stand_In, {}, {}, engine_out_);
   EXPECT_EQ(center.Lines(), 67);
   EXPECT_EQ(center.Columns(), 240);
   std::ostringstream out;
@@ -45,7 +46,7 @@ TEST_F(Center_Record_Test, GeometryFromTheSettingsWithinItsRanges) {
   for (const Case& c : cases) {
     Reset();
     vx::option::Set_Arguments({"-g", c.geometry});
-    Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
+    Center_Record center(layer_, search_, vx::center::stand_in_modes::Make_Stand_In, {}, {}, engine_out_);
     std::ostringstream out;
     center.Initialize(out);
     if (c.lines)
@@ -60,7 +61,7 @@ TEST_F(Center_Record_Test, GeometryFromTheSettingsWithinItsRanges) {
 }
 
 TEST_F(Center_Record_Test, InitialState) {
-  Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
+  Center_Record center(layer_, search_, vx::center::stand_in_modes::Make_Stand_In, {}, {}, engine_out_);
   EXPECT_EQ(center.Mode.load(), vx::errors::Mode_Type::AUTH_MODE);
   EXPECT_EQ(center.Previous_Mode.load(), vx::errors::Mode_Type::NULL_MODE);
   EXPECT_EQ(center.Term.load(), vx::Term_Type::LINUX);
@@ -88,7 +89,7 @@ TEST_F(Center_Record_Test, FramesStartWithTheirDefaults) {
   EXPECT_EQ(frame.Window, vx::window::Window_Record{});
   EXPECT_EQ(frame, Frame_Record{});
 
-  Center_Record center(layer_, search_, {}, {}, {}, engine_out_);
+  Center_Record center(layer_, search_, vx::center::stand_in_modes::Make_Stand_In, {}, {}, engine_out_);
   for (int n = 1; n <= vx::center::frames::Frame_Count; ++n) EXPECT_EQ(center.Screen_Frame(n), frame);
   EXPECT_THROW(center.Screen_Frame(0), vx::errors::Range_Error);
   EXPECT_THROW(center.Screen_Frame(35), vx::errors::Range_Error);

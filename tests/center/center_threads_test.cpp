@@ -224,6 +224,8 @@ TEST_F(Center_Threads, LogoutShowsTheHaltingMenuOnce) {
   Make();
   Start_In(4);
   Center().Logout.store(true);
+  // Keys typed before the logout is taken would still go to the multi mode.
+  ASSERT_TRUE(Eventually([&] { return Center().Mode.load() == Mode_Type::NULL_MODE; }));
   Type(u"secret\n3\nsecret\nz");
   ASSERT_TRUE(Eventually([&] { return Journal_Has(Mode_Type::DIALOG_MODE, "Key z"); }));
   EXPECT_FALSE(Center().Logout.load());

@@ -1,0 +1,95 @@
+#include "center/users_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "core/text.hpp"
+#include "tests/support/temp_home.hpp"
+
+namespace {
+
+using namespace vx::center::users_file;
+
+std::string Record(const std::string& name, const std::string& password) {
+  return name + "\n" + Digest(vx::text::Widen(password)) + "\nFull " + name + "\n1 rue A\n75001\nParis\n" + name +
+         "@example.org\n\n";
+}
+
+mode_t Mode_Of(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mode & 0777;
+}
+
+TEST(Users_File, DigestIsSha1InLowerCaseHex) {
+  EXPECT_EQ(Digest(u"abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(Digest(u""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  // Characters beyond Latin-1 count as blanks.
+  EXPECT_EQ(Digest(u"pass\u4e00word"), Digest(u"pass word"));
+  EXPECT_EQ(Digest(u"pass\u4e00word"), Digest(u"pass\u20acword"));
+  EXPECT_NE(Digest(u"pass\u00e9word"), Digest(u"pass word"));
+}
+
+TEST(Users_File, ThePathIsInTheHome) {
+  EXPECT_EQ(Users_Path("/home/ann"), "/home/ann/users.txt");
+  EXPECT_EQ(Users_Path(""), "/users.txt");
+}
+
+TEST(Users_File, RecordsReadBackAsWritten) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "users.txt";
+  vx::test::Write_File(path, Record("ann", "a1") + Record("bob", "b2") + Record("ann", "x") + Record("cy", "c") +
+                                 Record("dee", "d"));
+  const Users_Read read = Read_Users(path);
+  EXPECT_TRUE(read.Whole);
+  ASSERT_EQ(read.Users.size(), 5u);
+  const auto& bob = *read.Users[1];
+  EXPECT_EQ(*bob.Logname, "bob");
+  EXPECT_EQ(*bob.Password_Digest, Digest(u"b2"));
+  EXPECT_EQ(*bob.Identity.Full_Name, u"Full bob");
+  EXPECT_EQ(*bob.Identity.City, u"Paris");
+  EXPECT_EQ(*bob.Identity.City_Code, u"75001");
+  EXPECT_EQ(*bob.Identity.Email_Address, u"bob@example.org");
+  EXPECT_EQ(bob.Identity.Extra_2, nullptr);
+  EXPECT_EQ(bob.Kind, vx::Player_Kind_Type::HUMAN_PLAYER);
+
+  Write_Users(path, read.Users);
+  EXPECT_EQ(vx::test::Read_File(path), Record("ann", "a1") + Record("bob", "b2") + Record("ann", "x") +
+                                           Record("cy", "c") + Record("dee", "d"));
+}
+
+TEST(Users_File, AFileEndingInsideARecordKeepsItsCompleteRecords) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "users.txt";
+  vx::test::Write_File(path, Record("ann", "a1") + "bob\n" + Digest(u"b2") + "\nFull bob\n");
+  const Users_Read read = Read_Users(path);
+  EXPECT_FALSE(read.Whole);
+  ASSERT_EQ(read.Users.size(), 1u);
+  EXPECT_EQ(*read.Users[0]->Logname, "ann");
+}
+
+TEST(Users_File, AnUnreadableFileHoldsNoRecords) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "users.txt";
+  vx::test::Write_File(path, "ann\n\xff\xfe\n");
+  const Users_Read read = Read_Users(path);
+  EXPECT_FALSE(read.Whole);
+  EXPECT_TRUE(read.Users.empty());
+}
+
+TEST(Users_File, TheFileIsWrittenForItsOwnerOnly) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "users.txt";
+  vx::test::Write_File(path, Record("ann", "a1"));
+  ::chmod(path.c_str(), 0644);
+  Write_Users(path, Read_Users(path).Users);
+  EXPECT_EQ(Mode_Of(path), 0600u);
+  const auto fresh = home.Path() / "fresh" / "users.txt";
+  std::filesystem::create_directory(home.Path() / "fresh");
+  Write_Users(fresh, Read_Users(path).Users);
+  EXPECT_EQ(Mode_Of(fresh), 0600u);
+}
+
+}  // namespace
