@@ -5,6 +5,7 @@
 #include "center/center_proc.hpp"
 #include "center/command_mode_task.hpp"
 #include "center/console_proc.hpp"
+#include "center/devel_mode.hpp"
 #include "center/dialog_task.hpp"
 #include "center/multi_mode.hpp"
 #include "center/shell_mode.hpp"
@@ -23,6 +24,7 @@ std::unique_ptr<mode_task::Mode_Task> Make_Mode(const Mode_Factory& factory, Cen
     if (auto made = factory(center, mode)) return made;
   }
   if (mode == Mode_Type::DIALOG_MODE) return dialog_task::Make_Dialog(center);
+  if (mode == Mode_Type::DEVEL_MODE) return devel_mode::Make_Devel(center);
   if (mode == Mode_Type::MULTI_MODE) return std::make_unique<Multi_Proc>(center);
   if (mode == Mode_Type::COMMAND_MODE) return std::make_unique<Command_Proc>(center);
   if (mode == Mode_Type::SHELL_MODE) return std::make_unique<Shell_Proc>(center);

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "center/devel_mode.hpp"
+#include "core/text.hpp"
+#include "tests/center/devel_fixture.hpp"
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screen text from a column (1-based) of a row.
+std::string At(Screen& screen, int line, int column, std::size_t count = std::string::npos) {
+  const std::string row = screen.Row(line);
+  const auto first = static_cast<std::size_t>(column - 1);
+  return first < row.size() ? row.substr(first, count) : std::string();
+}
+
+TEST_F(Devel_Test, First_Drawing_Without_A_Document_Shows_The_Help) {
+  Make();
+  ASSERT_EQ(Devel().Start(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  // The text frame's first row, inside its border at line 8, column 2.
+  EXPECT_EQ(At(screen, 9, 3, 57), "Hello tester and welcome to Devel mode of Vexmor program.");
+  EXPECT_EQ(At(screen, 10, 3, 51), "For to create an new document, you must try Crtl+N.");
+  EXPECT_EQ(At(screen, 63, 4, 16), "Is Command mode ");
+  // The document panel shows its labels only.
+  EXPECT_EQ(At(screen, 4, 3, 8), "Title : ");
+  EXPECT_EQ(At(screen, 4, 11, 5), "     ");
+}
+
+TEST_F(Devel_Test, The_Right_Hand_Panels_At_240_Columns) {
+  Make();
+  Enter_Mode();
+  ASSERT_EQ(Devel().Rank_Classes(center_->Ranked ? center_->Ranked : Ranked_Table()), task::Call_Status::SERVED);
+  ASSERT_EQ(Devel().Show_State_Panels(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  EXPECT_EQ(At(screen, 2, 122, 10), "Loganme : ");
+  EXPECT_EQ(At(screen, 2, 164, 8), "Email : ");
+  EXPECT_EQ(At(screen, 10, 122, 12), "Veritable : ");
+  EXPECT_EQ(At(screen, 14, 122, 25), "Neural network layer 0 : ");
+  EXPECT_EQ(At(screen, 19, 122, 11), "Tag name : ");
+  EXPECT_EQ(At(screen, 46, 122, 11), "Class name,");
+  // No goal request yet: the goal view says so.
+  EXPECT_NE(screen.Row(24).find("End : TRUE"), std::string::npos);
+  EXPECT_EQ(At(screen, 43, 122, 13), "no goal path.");
+}
+
+TEST_F(Devel_Test, F8_Walks_The_State_Labels) {
+  Make();
+  Enter_Mode();
+  const std::string labels[] = {"Is Document mode", "Is Search mode  ", "Is Command mode "};
+  for (const std::string& label : labels) {
+    Next_State();
+    EXPECT_EQ(At(Shown(), 63, 4, 16), label);
+  }
+}
+
+TEST_F(Devel_Test, Too_Small_A_Screen_Shows_Why_And_Ignores_Keys) {
+  Make(46, 240);
+  Enter_Mode();
+  Type(u"abc\n");
+  Screen& screen = Shown();
+  EXPECT_NE(screen.Text().find("Devel mode: screen too small (47x230)"), std::string::npos);
+  EXPECT_EQ(Devel().Command().Line(), u"");
+  EXPECT_EQ(Devel().Command().Result(), nullptr);
+}
+
+TEST_F(Devel_Test, A_Command_Runs_And_Shows_Its_Output) {
+  Make();
+  Enter_Mode();
+  Type(u"echo \"a b\"");
+  EXPECT_EQ(At(Shown(), 39, 3, 11), "echo \"a b\" ");
+  Type(u"\n");
+  Screen& screen = Shown();
+  EXPECT_EQ(At(screen, 42, 3, 11), "sh Success ");
+  EXPECT_EQ(At(screen, 45, 3, 4), "a b ");
+  EXPECT_EQ(At(screen, 39, 3, 11), std::string(11, ' '));
+  Type(u"false\n");
+  EXPECT_EQ(At(Shown(), 42, 3, 14), "sh Error :  1 ");
+  Type(u"no_such_command_here\n");
+  EXPECT_EQ(At(Shown(), 42, 3, 16), "sh Error :  127 ");
+}
+
+TEST_F(Devel_Test, Cd_Moves_The_Shell_Not_The_Program) {
+  Make();
+  Enter_Mode();
+  Type(u"cd /tmp\npwd\n");
+  EXPECT_EQ(At(Shown(), 46, 3, 6), fs::canonical("/tmp").string() + "/ ");
+  EXPECT_EQ(center_->Working_Directory(), fs::canonical("/tmp"));
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(home_.Path()));
+}
+
+TEST_F(Devel_Test, Clock_Shows_The_Time_And_The_Overwrite_Cell) {
+  Make();
+  Enter_Mode();
+  Type(u"ab");
+  ASSERT_EQ(Devel().Key_Insert(), task::Call_Status::SERVED);
+  Devel().Key_Left();
+  ASSERT_EQ(Devel().Clock().Refresh(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  EXPECT_TRUE(std::regex_match(At(screen, 2, 100, 19), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+      << screen.Row(2);
+  // The cell under the cursor, the "b", in reverse video.
+  EXPECT_EQ(At(screen, 39, 4, 1), "b");
+  EXPECT_TRUE(screen.At(39, 4).Reverse);
+  EXPECT_NE(screen.Row(63 + 2).find("; Overwrite : TRUE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx::test
