@@ -34,8 +34,10 @@ Shell_View Shell_View_Of(const result::Unbounded_Array* lines, int screen_lines,
   for (int i = 1; i <= count; ++i) {
     const std::u16string_view t = Trim_Right((*lines)[i]);
     const int v = windows_console::Visible_Length(t);
-    const int extra = std::min(v / wd, h3);
-    if (v == 0 || v >= wd * h3) {
+    // A line shown as one empty row is one row, whatever its length.
+    const bool skipped = v == 0 || v >= wd * h3;
+    const int extra = skipped ? 0 : std::min(v / wd, h3);
+    if (skipped) {
       ++r;
     } else {
       const int pieces = extra + 1;
