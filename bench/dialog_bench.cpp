@@ -11,6 +11,7 @@
 #include "center/center.hpp"
 #include "center/console_proc.hpp"
 #include "center/dialog_task.hpp"
+#include "center/stand_in_modes.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
@@ -121,7 +122,7 @@ void BM_Dialog_Key_Center(benchmark::State& state) {
   center::Center_Record center(
       layer, search,
       [](center::Center_Record& record, errors::Mode_Type mode) -> std::unique_ptr<center::mode_task::Mode_Task> {
-        if (mode != errors::Mode_Type::DIALOG_MODE) return nullptr;
+        if (mode != errors::Mode_Type::DIALOG_MODE) return center::stand_in_modes::Make_Stand_In(record, mode);
         return std::make_unique<center::dialog_task::Dialog_Proc>(record, center::dialog_task::Dialog_Settings{},
                                                                   std::make_unique<Still_Network>());
       },

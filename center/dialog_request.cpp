@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "console/output_sink.hpp"
 #include "core/text.hpp"
 #include "language/coding.hpp"
 #include "language/lexics.hpp"
@@ -29,7 +30,10 @@ class Hander_Dialog_Network : public Dialog_Network {
     request.Request(&question, &answer);
   }
   void Retrain(const Samples_Set& samples) override {
+    // The epochs' progress lines would land over the dialog screen.
+    console::Output_Batch quiet;
     hander_.Neural_Retrain.Train(samples, epochs_, true, 0.006L);
+    quiet.Drop();
   }
 
  private:

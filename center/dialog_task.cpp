@@ -25,6 +25,7 @@ Dialog_Editor::Dialog_Editor(const window::Window& layer, std::array<window::Win
                              dialog_request::Answer_Slots slots, dialog_view::View_Links view_links,
                              Editor_Links links, dialog_request::Deamon_Update update)
     : state_(columns),
+      lock_(lines, columns),
       view_(layer, windows, lines, columns, state_, std::move(view_links)),
       slots_(slots),
       links_(std::move(links)),
@@ -35,6 +36,7 @@ void Dialog_Editor::Bell() { ansi_console::Beep(); }
 void Dialog_Editor::Start(std::u16string_view input) {
   view_.Layout_Dialog_Screen();
   const Hold hold(lock_);
+  lock_.Forget();
   view_.Draw_Dialog_Skeleton();
   view_.Put_Status_Panel(false);
   view_.Load_Side_List();
@@ -47,6 +49,7 @@ void Dialog_Editor::Start(std::u16string_view input) {
 
 void Dialog_Editor::Restart() {
   const Hold hold(lock_);
+  lock_.Forget();
   view_.Draw_Dialog_Skeleton();
   view_.Put_Status_Panel(false);
   view_.Load_Side_List();
@@ -56,6 +59,7 @@ void Dialog_Editor::Restart() {
 
 void Dialog_Editor::Resume() {
   const Hold hold(lock_);
+  lock_.Forget();
   view_.Draw_Dialog_Skeleton();
   view_.Put_Status_Panel(false);
   view_.Load_Side_List();
@@ -75,6 +79,8 @@ void Dialog_Editor::Final_Redraw() {
 }
 
 void Dialog_Editor::Clear_And_Redraw() {
+  // The user's way back to a clean screen, whatever drew on it.
+  lock_.Forget();
   ansi_console::Clear_Screen();
   view_.Draw_Dialog_Skeleton();
   view_.Put_Side_Pane(view_.Side_Top());
@@ -305,9 +311,8 @@ void Clock_Tasking::Body() {
       }
       continue;
     }
-    if (*served == Entry::Halt) break;
+    if (*served == Entry::Halt) return;
   }
-  on_halt_();
 }
 
 Deamon_Network::Deamon_Network(std::chrono::milliseconds self_talk, std::function<bool()> should_talk,

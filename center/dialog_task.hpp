@@ -110,7 +110,8 @@ class Clock_Tasking {
   Clock_Tasking(const Clock_Tasking&) = delete;
   Clock_Tasking& operator=(const Clock_Tasking&) = delete;
 
-  task::Call_Status Halt() { return task_.Call(Entry::Halt, [] {}); }
+  // The halted message is written before the caller goes on.
+  task::Call_Status Halt() { return task_.Call(Entry::Halt, [this] { on_halt_(); }); }
   task::Call_Status Pause() { return task_.Call(Entry::Pause, [this] { running_ = false; }); }
   task::Call_Status Run() { return task_.Call(Entry::Run, [this] { running_ = true; }); }
   bool Is_Terminated() const { return task_.Is_Terminated(); }

@@ -112,6 +112,10 @@ Frame& Frame::Number(long value) {
   return *this;
 }
 
+Output_Batch::Output_Batch(std::function<std::string(std::string_view)> filter) : Output_Batch() {
+  if (outer_) filter_ = std::move(filter);
+}
+
 Output_Batch::Output_Batch() : outer_(!batch_open) {
   if (outer_) {
     batch_open = true;
@@ -133,13 +137,23 @@ void Output_Batch::Flush() {
   if (!outer_ || batch_bytes.empty()) return;
   std::string bytes;
   bytes.swap(batch_bytes);
-  {
+  if (filter_) {
+    const std::string filtered = filter_(bytes);
+    if (!filtered.empty()) {
+      std::lock_guard lock(Output_Mutex());
+      Sink_Slot()->Write(filtered);
+    }
+  } else {
     std::lock_guard lock(Output_Mutex());
     Sink_Slot()->Write(bytes);
   }
   // The buffer's room is kept for the next batch.
   bytes.clear();
   batch_bytes.swap(bytes);
+}
+
+void Output_Batch::Drop() {
+  if (outer_) batch_bytes.clear();
 }
 
 void Frame::Send() {

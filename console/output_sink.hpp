@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,15 +73,22 @@ std::shared_ptr<Output_Sink> Current_Sink();
 class Output_Batch {
  public:
   Output_Batch();
+  // What is written is Filter of what was gathered (a screen diff, say); a
+  // batch that joins another keeps that one's filter.
+  explicit Output_Batch(std::function<std::string(std::string_view)> filter);
   Output_Batch(const Output_Batch&) = delete;
   Output_Batch& operator=(const Output_Batch&) = delete;
   // Writes what is left; a failing write is dropped here (Flush reports it).
   ~Output_Batch();
   // Writes what was gathered so far.
   void Flush();
+  // Forgets what was gathered so far (work whose progress has no place on
+  // the screen); a batch that joined another forgets nothing.
+  void Drop();
 
  private:
   bool outer_;
+  std::function<std::string(std::string_view)> filter_;
 };
 
 // Bytes of one public operation, sent in one piece by Send. The buffer is

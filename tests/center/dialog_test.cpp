@@ -73,12 +73,14 @@ TEST(Dialog_View, The_Clock_Saves_And_Restores_The_Cursor) {
   Dialog_Screen dialog(67, 240);
   dialog.Editor().Start(u"");
   dialog.Type(u"ab");
-  dialog.Bytes();
+  const test::Cursor before = dialog.Shown().Cursor_Position();
   dialog.Editor().Tick(std::chrono::system_clock::from_time_t(86400 * 365));
-  const std::string bytes = dialog.Bytes();
-  EXPECT_EQ(bytes.substr(0, 3), "\x1b[s");
-  EXPECT_EQ(bytes.substr(bytes.size() - 3), "\x1b[u");
   EXPECT_EQ(dialog.Shown().Row(2).find("1971-01-01 00:00:00"), 110U);
+  EXPECT_EQ(dialog.Shown().Cursor_Position(), before);
+  // A second later only the seconds change.
+  dialog.Editor().Tick(std::chrono::system_clock::from_time_t(86400 * 365 + 1));
+  EXPECT_EQ(dialog.Bytes(), "\x1b[2;129H1\x1b[7;5H");
+  EXPECT_EQ(dialog.Shown().Row(2).find("1971-01-01 00:00:01"), 110U);
 }
 
 // Keys typed, then the line and cursor (1-based), chars typed and the bells.

@@ -35,7 +35,7 @@ class Dialog_Thread_Test : public test::Center_Test {
     network_ = network.get();
     auto owned = std::make_shared<std::unique_ptr<test::Fake_Network>>(std::move(network));
     Make([owned, self_talk](Center_Record& center, Mode_Type mode) -> std::unique_ptr<mode_task::Mode_Task> {
-      if (mode != Mode_Type::DIALOG_MODE) return nullptr;
+      if (mode != Mode_Type::DIALOG_MODE) return stand_in_modes::Make_Stand_In(center, mode);
       return std::make_unique<Dialog_Proc>(center, Fast(self_talk), std::move(*owned));
     });
     return dynamic_cast<Dialog_Proc&>(Center().dialog_proc());

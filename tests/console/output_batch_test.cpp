@@ -46,5 +46,36 @@ TEST_F(Output_Batch_Test, Flush_Writes_What_Was_Gathered) {
   EXPECT_EQ(sink_->Writes(), 1U);
 }
 
+TEST_F(Output_Batch_Test, Drop_Forgets_What_Was_Gathered) {
+  {
+    Output_Batch quiet;
+    ansi_console::Put(u"progress");
+    {
+      Output_Batch joined;
+      ansi_console::Put(u" more");
+      joined.Drop();
+    }
+    quiet.Drop();
+    ansi_console::Put(u"kept");
+  }
+  EXPECT_EQ(sink_->Take(), "kept");
+  EXPECT_EQ(sink_->Writes(), 1U);
+}
+
+TEST_F(Output_Batch_Test, A_Filter_Shapes_What_Is_Written_And_Nothing_Is_No_Write) {
+  {
+    Output_Batch batch([](std::string_view bytes) { return std::string(bytes.size(), '*'); });
+    ansi_console::Put(u"abc");
+    Output_Batch joined([](std::string_view) { return std::string("ignored"); });
+    ansi_console::Put(u"d");
+  }
+  EXPECT_EQ(sink_->Take(), "****");
+  {
+    Output_Batch batch([](std::string_view) { return std::string(); });
+    ansi_console::Put(u"unchanged");
+  }
+  EXPECT_EQ(sink_->Writes(), 1U);
+}
+
 }  // namespace
 }  // namespace vx::console
