@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "center/auth_proc.hpp"
 #include "engine/intell.hpp"
 #include "tests/center/center_fixture.hpp"
 
@@ -362,6 +363,83 @@ TEST_F(Center_Threads, TheRelayReachesTheSearchThread) {
     return !Center().Goal_Path().Objects.Is_Empty();
   }));
   Halt_All();
+}
+
+}  // namespace
+
+namespace {
+
+class Login_Threads : public Center_Threads {
+ protected:
+  void Authenticate(const std::u16string& keys) {
+    Type(keys);
+    ASSERT_EQ(Center().auth_proc().Authenticate(), Call_Status::SERVED);
+    EXPECT_TRUE(input_->Drained());
+  }
+  std::string Users_File() { return vx::test::Read_File(home_.Path() / "users.txt"); }
+  static constexpr const char16_t* Fields = u"Ann Bee\n1 rue A\n75001\nParis\nab@example.org\n";
+};
+
+TEST_F(Login_Threads, AFailedPasswordCheckIsDeniedAndStartsAgain) {
+  ::setenv("LOGNAME", "newbie", 1);
+  Make();
+  Authenticate(std::u16string(u"pw\nother\n") + u"pw\npw\n" + Fields + u"y\nn\n");
+  EXPECT_EQ(*Center().Current_User()->Logname, "newbie");
+  EXPECT_NE(Output().find("Access denied"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(home_.Path() / "users.txt"));
+}
+
+TEST_F(Login_Threads, EscDuringTheIdentificationStartsANewAttemptWithoutDenial) {
+  ::setenv("LOGNAME", "newbie", 1);
+  Make();
+  Authenticate(std::u16string(u"pw\npw\nAnn\x1b") + u"pw\npw\n" + Fields + u"y\ny\n");
+  EXPECT_EQ(Output().find("Access denied"), std::string::npos);
+  EXPECT_EQ(Center().Users().size(), 1u);
+  EXPECT_NE(Users_File().find("Ann Bee\n"), std::string::npos);
+}
+
+TEST_F(Login_Threads, EscAtTheSavingQuestionKeepsTheUserUnsaved) {
+  ::setenv("LOGNAME", "newbie", 1);
+  Make();
+  Authenticate(std::u16string(u"pw\npw\n") + Fields + u"o\n\x1b");
+  EXPECT_TRUE(Center().Logged_In.load());
+  EXPECT_FALSE(std::filesystem::exists(home_.Path() / "users.txt"));
+  // Known until the program ends: the next login needs no registration.
+  Authenticate(u"pw\n");
+  EXPECT_EQ(Output().find("Verify password", Output().rfind("Authentification")), std::string::npos);
+}
+
+TEST_F(Login_Threads, AnEmptyUsersFileLeadsToRegistration) {
+  ::setenv("LOGNAME", "newbie", 1);
+  vx::test::Write_File(home_.Path() / "users.txt", "");
+  Make();
+  Authenticate(std::u16string(u"pw\npw\n") + Fields + u"y\ny\n");
+  const std::string users = Users_File();
+  EXPECT_EQ(std::count(users.begin(), users.end(), '\n'), 8);
+}
+
+TEST_F(Login_Threads, TheFirstRecordWithTheRightDigestWins) {
+  auto first = std::make_shared<vx::player::User_Record>(vx::Player_Kind_Type::HUMAN_PLAYER, 4);
+  first->Logname = vx::strings::New_Text("tester");
+  first->Password_Digest = vx::strings::New_Text(vx::center::users_file::Digest(u"old"));
+  auto second = std::make_shared<vx::player::User_Record>(*first);
+  second->Password_Digest = vx::strings::New_Text(vx::center::users_file::Digest(u"secret"));
+  second->Identity.Full_Name = vx::strings::New_Wide_Text(u"Second");
+  auto third = std::make_shared<vx::player::User_Record>(*second);
+  third->Identity.Full_Name = vx::strings::New_Wide_Text(u"Third");
+  vx::center::users_file::Write_Users(home_.Path() / "users.txt", {first, second, third});
+  Make();
+  Authenticate(u"secret\n");
+  EXPECT_EQ(*Center().Current_User()->Identity.Full_Name, u"Second");
+  EXPECT_EQ(Center().Users().size(), 3u);
+}
+
+TEST_F(Login_Threads, EscAtThePasswordIsDeniedAndAsksAgain) {
+  Write_Tester();
+  Make();
+  Authenticate(u"sec\x1bsecret\n");
+  EXPECT_NE(Output().find("Access denied"), std::string::npos);
+  EXPECT_EQ(*Center().Current_User()->Logname, "tester");
 }
 
 }  // namespace
