@@ -27,6 +27,13 @@ void Multi_Proc::On_Start(std::u16string_view) {
 
 void Multi_Proc::On_Resume() { Target().Resume(); }
 
+bool Multi_Proc::On_Suspend() {
+  // The full view is off the screen with the mode: the double escape
+  // belongs to the next mode again.
+  Center().Command_Running.store(false);
+  return true;
+}
+
 void Multi_Proc::On_Halt() { Target().Halt(); }
 
 void Multi_Proc::On_Key(char16_t c) {

@@ -31,6 +31,7 @@ class Multi_Proc : public mode_task::Mode_Task {
 
   void On_Start(std::u16string_view input) override;
   void On_Resume() override;
+  bool On_Suspend() override;
   void On_Halt() override;
   void On_Key(char16_t c) override;
   void On_Key_Page_Down() override;
