@@ -65,8 +65,8 @@ inline constexpr std::u16string_view Error_Message = u"Error : cannot exec cmd";
 
 class Organizer_Work {
  public:
-  // The screen is the organizer screen the terminals draw on.
-  Organizer_Work(Organizer_Fields fields, Organizer_Links links = {});
+  // Draws on the screen of the user's terminal, which every terminal shares.
+  explicit Organizer_Work(Organizer_Fields fields, Organizer_Links links = {});
   Organizer_Work(const Organizer_Work&) = delete;
   Organizer_Work& operator=(const Organizer_Work&) = delete;
 
