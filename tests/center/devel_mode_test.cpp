@@ -113,3 +113,25 @@ TEST_F(Devel_Test, Clock_Shows_The_Time_And_The_Overwrite_Cell) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(Devel_Test, Typing_Into_An_Opened_Empty_File_Saves_Each_Key) {
+  Write_File(home_.Path() / "doc.txt", "");
+  center::devel_mode::Devel_Settings settings = Quiet_Settings();
+  settings.Highlight = {};
+  settings.Clock.Deamon_Period = std::chrono::milliseconds(5);
+  settings.Goal.Period = std::chrono::milliseconds(5);
+  Make(67, 240, settings);
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  Type(u"abc");
+  EXPECT_EQ(Read_File(home_.Path() / "doc.txt"), "abc\n");
+  EXPECT_NE(Shown().Text().find("Is Document mode"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx::test
