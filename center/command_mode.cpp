@@ -342,6 +342,9 @@ void Command_Shell::Run_Program() {
       services_.Run ? services_.Run(line_, Working_Directory()) : Run_Shell_Line_New(line_, Working_Directory());
   auto shown = std::make_shared<result::Spawn_Result_Record>(ran);
   if (ran.Pid != -1) {
+    // The output on show is replaced: let go of the log's lines first, so
+    // they grow in place rather than as a copy.
+    result_->Lines.reset();
     if (ran.Lines) log_.Appended(*ran.Lines);
     shown->Lines = log_.Lines();
   }
