@@ -53,6 +53,7 @@ void Quit(Session& session) {
   const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(In_Order(session->Output(), {"Halting Organizer", "Organizer halted", "Center halted."}));
 }
 
 TEST(Organizer_Terminal, A_Contact_Typed_And_Saved_Comes_Back_In_The_Next_Run) {
