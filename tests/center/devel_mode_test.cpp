@@ -135,3 +135,59 @@ TEST_F(Devel_Test, Typing_Into_An_Opened_Empty_File_Saves_Each_Key) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(Devel_Test, State_Changes_And_Insert_Show_In_The_Panels) {
+  Write_File(home_.Path() / "doc.txt", "one\n");
+  Make();
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  // Document panel, line 2: "Openned : " at column 67 of the frame, the value at 77.
+  EXPECT_EQ(Shown().Row(5).substr(68, 14), "Openned : TRUE");
+  Next_State();
+  EXPECT_EQ(Shown().Row(63).substr(3, 16), "Is Search mode  ");
+  EXPECT_EQ(Shown().Row(5).substr(68, 15), "Openned : FALSE");
+  ASSERT_EQ(Devel().Key_Insert(), task::Call_Status::SERVED);
+  EXPECT_NE(Shown().Row(65).find("; Overwrite : TRUE"), std::string::npos);
+  ASSERT_EQ(Devel().Key_Insert(), task::Call_Status::SERVED);
+  EXPECT_NE(Shown().Row(65).find("; Overwrite : FALSE"), std::string::npos);
+  // Back in the Command state the document stays on show.
+  Next_State();
+  EXPECT_EQ(Shown().Row(9).substr(2, 3), "one");
+}
+
+TEST_F(Devel_Test, Up_And_End_In_The_Document) {
+  std::string long_line(250, 'x');
+  Write_File(home_.Path() / "doc.txt", "ab\n" + long_line + "\n");
+  Make();
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  const auto cursor = [&] { return Devel().Editor().Cursor(); };
+  ASSERT_EQ(Devel().Key_Up(), task::Call_Status::SERVED);  // first row of the first line: a bell
+  EXPECT_EQ(cursor().Current_Line, 1);
+  Devel().Key_Down();
+  ASSERT_EQ(Devel().Key_End(), task::Call_Status::SERVED);
+  // 250 columns over rows of 115: the third row, column 21.
+  EXPECT_EQ(cursor().Line_Cursor, 250);
+  EXPECT_EQ(cursor().Cursor_Row, 4);
+  EXPECT_EQ(cursor().Cursor_Column, 21);
+  Devel().Key_Up();
+  EXPECT_EQ(cursor().Line_Cursor, 135);
+  EXPECT_EQ(cursor().Cursor_Row, 3);
+  Devel().Key_Up();
+  Devel().Key_Up();
+  EXPECT_EQ(cursor().Current_Line, 1);
+  EXPECT_EQ(cursor().Line_Cursor, 0);
+  Devel().Key_End();
+  EXPECT_EQ(cursor().Line_Cursor, 2);
+  EXPECT_EQ(cursor().Cursor_Column, 3);
+}
+
+}  // namespace
+}  // namespace vx::test
