@@ -146,6 +146,38 @@ TEST_F(Multi_Threads, The_Command_Shell_Runs_Lines_And_Halts_Once) {
   EXPECT_LT(out.find("Halting Multi command"), out.find("Multi Command halted"));
 }
 
+// Split: the left column is 103 wide and four empty frames stand beside and
+// below it; full: the status, output and input windows take the width.
+TEST_F(Multi_Threads, Start_Splits_The_Screen_And_Resume_And_F12_Toggle_It) {
+  Make(Modes(true));
+  center::mode_task::Mode_Task& multi = Center().multi_proc();
+  const auto border_at = [](const Screen& screen, int line, int column) {
+    const Cell cell = screen.At(line, column);
+    return !cell.Text.empty() && cell.Text != U" ";
+  };
+  ASSERT_EQ(multi.Start(), Call_Status::SERVED);
+  {
+    Screen screen(Lines, Columns);
+    screen.Feed(Output());
+    EXPECT_TRUE(border_at(screen, 10, 104));  // the right middle frame
+    EXPECT_TRUE(border_at(screen, 21, 1));    // the lower frame, lines 21 to 35
+    EXPECT_TRUE(border_at(screen, 10, 103));  // the output window's right border
+  }
+  const std::size_t before = Output().size();
+  ASSERT_EQ(multi.Resume(), Call_Status::SERVED);
+  {
+    Screen screen(Lines, Columns);
+    screen.Feed(Output().substr(before));
+    EXPECT_FALSE(border_at(screen, 10, 103));
+    EXPECT_FALSE(border_at(screen, 10, 104));
+    EXPECT_TRUE(border_at(screen, 10, 207));  // one output window, lines 6 to 35
+    EXPECT_TRUE(border_at(screen, 35, 1));
+  }
+  ASSERT_EQ(multi.Key_F12(), Call_Status::SERVED);
+  EXPECT_FALSE(Center().Command_Running.load());
+  ASSERT_EQ(multi.Halt(), Call_Status::SERVED);
+}
+
 TEST_F(Multi_Threads, A_Failing_Entry_Rings_And_The_Shell_Lives_On) {
   Make(Modes(true));
   center::mode_task::Mode_Task& multi = Center().multi_proc();
