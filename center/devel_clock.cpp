@@ -18,23 +18,23 @@ void Deamon::Body() {
   }
 }
 
-Clocking::Clocking(std::function<void(bool&)> draw, Clock_Settings settings)
-    : draw_(std::move(draw)),
-      deamon_(settings.Deamon_Period, settings.Refresh_Limit,
-              [this](task::Time_Span limit) { return Refresh(limit); }) {
+Clocking::Clocking(std::function<void(bool&)> draw, Clock_Settings settings) : draw_(std::move(draw)) {
   task_.Start([this] { Body(); });
+  deamon_ = std::make_unique<Deamon>(settings.Deamon_Period, settings.Refresh_Limit,
+                                     [this](task::Time_Span limit) { return Refresh(limit); });
 }
 
 Clocking::~Clocking() {
   // The deamon calls the clock: it ends first.
-  deamon_.Halt();
+  deamon_->Halt();
+  deamon_.reset();
   task_.Close();
 }
 
 task::Call_Status Clocking::Halt() {
   return task_.Call(Entry::Halt, [this] {
     done_ = true;
-    deamon_.Halt();
+    deamon_->Halt();
   });
 }
 

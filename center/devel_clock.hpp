@@ -5,6 +5,7 @@
 #include <optional>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/task.hpp"
 
@@ -63,7 +64,7 @@ class Clocking {
   // Read on any thread (tests, status).
   bool Paused() const { return paused_.load(); }
   bool Is_Terminated() const { return task_.Is_Terminated(); }
-  bool Deamon_Terminated() const { return deamon_.Is_Terminated(); }
+  bool Deamon_Terminated() const { return deamon_->Is_Terminated(); }
 
  private:
   void Body();
@@ -72,7 +73,8 @@ class Clocking {
   bool blink_ = false;
   bool done_ = false;
   std::atomic<bool> paused_{true};
-  Deamon deamon_;
+  // Made once the clock's own thread runs, since it calls the clock.
+  std::unique_ptr<Deamon> deamon_;
   task::Task<Entry> task_;
 };
 

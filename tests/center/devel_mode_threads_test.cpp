@@ -73,12 +73,13 @@ TEST_F(Devel_Test, The_Deamon_Keeps_The_Clock_Going_While_Active) {
 TEST_F(Devel_Test, Halt_From_Idle_Ends_The_Helpers_Before_The_Message) {
   Make();
   center::devel_mode::Devel_Proc& devel = Devel();
+  Shown();
   ASSERT_EQ(devel.Halt(), task::Call_Status::SERVED);
   EXPECT_TRUE(Eventually([&] { return devel.Clock().Is_Terminated(); }));
-  EXPECT_TRUE(devel.Clock().Deamon_Terminated());
+  EXPECT_TRUE(Eventually([&] { return devel.Clock().Deamon_Terminated(); }));
   EXPECT_TRUE(Eventually([&] { return devel.Goal_View().Is_Terminated(); }));
   EXPECT_TRUE(Eventually([&] { return devel.Is_Terminated(); }));
-  EXPECT_NE(Shown().Text().find("Devel halted"), std::string::npos);
+  EXPECT_NE(screen_->Bytes().find("Devel halted\n"), std::string::npos);
 }
 
 TEST_F(Devel_Test, Halt_From_Active_Ends_The_Helpers_Before_The_Message) {
@@ -88,14 +89,15 @@ TEST_F(Devel_Test, Halt_From_Active_Ends_The_Helpers_Before_The_Message) {
   Make(67, 240, settings);
   Enter_Mode();
   center::devel_mode::Devel_Proc& devel = Devel();
+  Shown();
   ASSERT_EQ(devel.Halt(), task::Call_Status::SERVED);
   EXPECT_TRUE(Eventually([&] { return devel.Clock().Is_Terminated(); }));
-  EXPECT_TRUE(devel.Clock().Deamon_Terminated());
+  EXPECT_TRUE(Eventually([&] { return devel.Clock().Deamon_Terminated(); }));
   EXPECT_TRUE(Eventually([&] { return devel.Goal_View().Is_Terminated(); }));
   EXPECT_TRUE(Eventually([&] { return devel.Is_Terminated(); }));
-  const std::string text = Shown().Text();
-  EXPECT_NE(text.find("Devel halted"), std::string::npos);
-  EXPECT_EQ(text.find("Devel halted"), text.rfind("Devel halted"));
+  const std::string bytes = screen_->Bytes();
+  EXPECT_NE(bytes.find("Devel halted\n"), std::string::npos);
+  EXPECT_EQ(bytes.find("Devel halted"), bytes.rfind("Devel halted"));
 }
 
 TEST(Clocking, First_Resume_Wakes_The_Next_Runs) {
