@@ -6,7 +6,6 @@
 #include "center/center_init.hpp"
 #include "center/center_proc.hpp"
 #include "center/console_proc.hpp"
-#include "center/dialog_task.hpp"
 #include "center/organizer_mode.hpp"
 #include "center/work_proc.hpp"
 #include "classes/notes_class.hpp"
@@ -19,11 +18,9 @@ namespace vx::app {
 
 namespace {
 
-// The modes that have landed; the center stands in for the others.
+// The modes the center does not make itself.
 std::unique_ptr<center::mode_task::Mode_Task> Make_Mode(center::Center_Record& center, errors::Mode_Type mode) {
   switch (mode) {
-    case errors::Mode_Type::DIALOG_MODE:
-      return center::dialog_task::Make_Dialog(center);
     case errors::Mode_Type::ORGANIZER_MODE:
       return std::make_unique<center::Organizer_Proc>(center);
     default:

@@ -64,10 +64,18 @@ TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
   ASSERT_TRUE(session->Wait_For_Text("This informations are exect"));
   session->Send("y\r");
   ASSERT_TRUE(session->Wait_For_Text("Devel mode"));
-  // F1 of the Linux console: to the dialog mode, which the double escape leaves.
-  session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-  session.Leave_The_Mode();
+  // F4 of the Linux console: the multi mode, where the user goes elsewhere
+  // and then logs out, which leads to the halting menu.
+  session->Send("\x1b[[D");
+  ASSERT_TRUE(session->Wait_For_Text("cmd:"));
+  session->Send("cd /tmp\r");
+  ASSERT_TRUE(session->Wait_For([](const vx::test::Screen& screen) {
+    return screen.Text().find("cmd: cd") == std::string::npos && screen.Text().find("cmd:") != std::string::npos;
+  }));
+  session->Send("logout\r");
+  ASSERT_TRUE(session->Wait_For_Text("Password :"));
+  session->Send("secret\r");
+  ASSERT_TRUE(session->Wait_For_Text("Choose the halting mode"));
   session->Send("1\r");
   ASSERT_TRUE(session->Wait_For_Text("Main menu"));
   session->Send("5\r");

@@ -69,7 +69,8 @@ class Session {
     program_.Send("1\r");
     ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
   }
-  // Double escape twice: out of the mode, then the halting menu after a new login.
+  // Two double escapes in a row take the dialog mode out to the halting
+  // menu, after a new login.
   void Leave_The_Mode() {
     program_.Send("\x1b\x1b");
     program_.Send("\x1b\x1b");
