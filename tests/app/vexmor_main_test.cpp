@@ -180,6 +180,16 @@ TEST_F(Vexmor_Test, EndOfInputAtTheSamplesPromptEndsNormally) {
   EXPECT_EQ(result.Status, 0);
 }
 
+// A style in any case, and an input text: start-up goes on to the login,
+// where the closed input ends the program normally.
+TEST_F(Vexmor_Test, AStyleInAnyCaseIsAccepted) {
+  std::filesystem::copy(VEXMOR_DATA, home_.Path() / "data", std::filesystem::copy_options::recursive);
+  const Program_Result result = Vexmor({"-q", "-s", " color_and_WHITE ", "-i", "two words"});
+  EXPECT_EQ(result.Out.find("Style error"), std::string::npos) << result.Out;
+  EXPECT_NE(result.Out.find("End error : Program aborted by user\n"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Status, 0) << result.Err;
+}
+
 TEST_F(Vexmor_Test, ABadConfigurationFileStopsStartUp) {
   vx::test::Write_File(home_.Path() / "Config_File.txt", "q\n\n");
   const Program_Result result = Vexmor({"-h"});
