@@ -37,6 +37,13 @@ bool Quit_Group(M mode) {
 
 void Append(std::vector<Action>& out, const std::vector<Action>& more) { out.insert(out.end(), more.begin(), more.end()); }
 
+// The four mode keys come as consecutive finals from FIRST on: ESC [ [ A..D
+// on LINUX, ESC O P..S on FVWM1.
+void Mode_Key(char16_t c, char16_t first, std::vector<Action>& out) {
+  static constexpr M Modes[] = {M::DIALOG_MODE, M::DEVEL_MODE, M::ORGANIZER_MODE, M::MULTI_MODE};
+  if (c >= first && c - first < 4) Append(out, Function_Switch(Modes[c - first]));
+}
+
 }  // namespace
 
 void Key_Decoder::Reset() {
@@ -47,6 +54,43 @@ void Key_Decoder::Reset() {
 void Key_Decoder::Then_Skip(std::vector<Action> held) {
   held_ = std::move(held);
   state_ = State::SKIP_THEN;
+}
+
+bool Key_Decoder::Common_Csi(char16_t c, std::vector<Action>& out) {
+  switch (c) {
+    case u'A':
+      out.push_back(Call(K::KEY_UP));
+      return true;
+    case u'B':
+      out.push_back(Call(K::KEY_DOWN));
+      return true;
+    case u'C':
+      out.push_back(Call(K::KEY_RIGHT));
+      return true;
+    case u'D':
+      out.push_back(Call(K::KEY_LEFT));
+      return true;
+    case u'1':
+      state_ = State::CSI_1;
+      return true;
+    case u'3':
+      Then_Skip({Call(K::KEY_DELETE)});
+      return true;
+    case u'5':
+      Then_Skip({Call(K::KEY_PAGE_UP)});
+      return true;
+    case u'6':
+      Then_Skip({Call(K::KEY_PAGE_DOWN)});
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Key_Decoder::Common_Csi_1(char16_t c, const Key_State& s) {
+  if (c == u'7') Then_Skip(Function_Switch(M::EXECUT_MODE));
+  if (c == u'8') Then_Skip(Function_Switch(M::SHELL_MODE));
+  if (c == u'9') Then_Skip(F8(s));
 }
 
 std::vector<Action> Key_Decoder::Feed(char16_t c, const Key_State& state) {
@@ -136,36 +180,13 @@ void Key_Decoder::Linux(char16_t c, const Key_State& s, std::vector<Action>& out
       Reset();
       if (s.Mode == M::AUTH_MODE) return;
       out.push_back(Esc_Pending(false));
+      if (Common_Csi(c, out)) return;
       switch (c) {
-        case u'A':
-          out.push_back(Call(K::KEY_UP));
-          break;
-        case u'B':
-          out.push_back(Call(K::KEY_DOWN));
-          break;
-        case u'C':
-          out.push_back(Call(K::KEY_RIGHT));
-          break;
-        case u'D':
-          out.push_back(Call(K::KEY_LEFT));
-          break;
-        case u'1':
-          state_ = State::CSI_1;
-          break;
         case u'2':
           state_ = State::CSI_2;
           break;
-        case u'3':
-          Then_Skip({Call(K::KEY_DELETE)});
-          break;
         case u'4':
           Then_Skip({Call(K::KEY_END)});
-          break;
-        case u'5':
-          Then_Skip({Call(K::KEY_PAGE_UP)});
-          break;
-        case u'6':
-          Then_Skip({Call(K::KEY_PAGE_DOWN)});
           break;
         case u'[':
           state_ = State::CSI_BRACKET;
@@ -179,9 +200,7 @@ void Key_Decoder::Linux(char16_t c, const Key_State& s, std::vector<Action>& out
     case State::CSI_1:
       Reset();
       if (c == u'~') out.push_back(Call(K::KEY_HOME));
-      if (c == u'7') Then_Skip(Function_Switch(M::EXECUT_MODE));
-      if (c == u'8') Then_Skip(Function_Switch(M::SHELL_MODE));
-      if (c == u'9') Then_Skip(F8(s));
+      Common_Csi_1(c, s);
       return;
     case State::CSI_2:
       Reset();
@@ -193,10 +212,7 @@ void Key_Decoder::Linux(char16_t c, const Key_State& s, std::vector<Action>& out
       return;
     case State::CSI_BRACKET:
       Reset();
-      if (c == u'A') Append(out, Function_Switch(M::DIALOG_MODE));
-      if (c == u'B') Append(out, Function_Switch(M::DEVEL_MODE));
-      if (c == u'C') Append(out, Function_Switch(M::ORGANIZER_MODE));
-      if (c == u'D') Append(out, Function_Switch(M::MULTI_MODE));
+      Mode_Key(c, u'A', out);
       return;
     default:
       Reset();
@@ -237,43 +253,17 @@ void Key_Decoder::Fvwm1(char16_t c, const Key_State& s, std::vector<Action>& out
       return;
     case State::SS3:
       Reset();
-      if (c == u'P') Append(out, Function_Switch(M::DIALOG_MODE));
-      if (c == u'Q') Append(out, Function_Switch(M::DEVEL_MODE));
-      if (c == u'R') Append(out, Function_Switch(M::ORGANIZER_MODE));
-      if (c == u'S') Append(out, Function_Switch(M::MULTI_MODE));
+      Mode_Key(c, u'P', out);
       return;
     case State::CSI:
       Reset();
+      if (Common_Csi(c, out)) return;
       switch (c) {
-        case u'A':
-          out.push_back(Call(K::KEY_UP));
-          break;
-        case u'B':
-          out.push_back(Call(K::KEY_DOWN));
-          break;
-        case u'C':
-          out.push_back(Call(K::KEY_RIGHT));
-          break;
-        case u'D':
-          out.push_back(Call(K::KEY_LEFT));
-          break;
         case u'H':
           out.push_back(Call(K::KEY_HOME));
           break;
         case u'F':
           out.push_back(Call(K::KEY_END));
-          break;
-        case u'3':
-          Then_Skip({Call(K::KEY_DELETE)});
-          break;
-        case u'5':
-          Then_Skip({Call(K::KEY_PAGE_UP)});
-          break;
-        case u'6':
-          Then_Skip({Call(K::KEY_PAGE_DOWN)});
-          break;
-        case u'1':
-          state_ = State::CSI_1;
           break;
         case u'2':
           // Insert comes at once, before the rest of the sequence is known.
@@ -289,9 +279,7 @@ void Key_Decoder::Fvwm1(char16_t c, const Key_State& s, std::vector<Action>& out
     case State::CSI_1:
       Reset();
       if (c == u'5') Then_Skip({});
-      if (c == u'7') Then_Skip(Function_Switch(M::EXECUT_MODE));
-      if (c == u'8') Then_Skip(Function_Switch(M::SHELL_MODE));
-      if (c == u'9') Then_Skip(F8(s));
+      Common_Csi_1(c, s);
       return;
     case State::CSI_2:
       Reset();

@@ -95,6 +95,11 @@ class Key_Decoder {
   // The ESC x test of the LINUX table, up to its final Esc(False).
   void Escape_Test(const Key_State& s, std::vector<Action>& out);
   void Then_Skip(std::vector<Action> held);
+  // The ESC [ finals both tables read alike (arrows, Delete, pages, ESC [ 1);
+  // false where C is not one of them.
+  bool Common_Csi(char16_t c, std::vector<Action>& out);
+  // The ESC [ 1 finals both tables read alike (F6, F7, F8).
+  void Common_Csi_1(char16_t c, const Key_State& s);
 
   State state_ = State::GROUND;
   bool armed_ = false;
