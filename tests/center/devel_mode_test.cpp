@@ -6,6 +6,7 @@
 
 #include "center/devel_mode.hpp"
 #include "core/text.hpp"
+#include "engine/intell.hpp"
 #include "tests/center/devel_fixture.hpp"
 
 namespace vx::test {
@@ -187,6 +188,36 @@ TEST_F(Devel_Test, Up_And_End_In_The_Document) {
   Devel().Key_End();
   EXPECT_EQ(cursor().Line_Cursor, 2);
   EXPECT_EQ(cursor().Cursor_Column, 3);
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(Devel_Test, The_Goal_View_Shows_The_Last_Path) {
+  Make();
+  Enter_Mode();
+  center::Goal_Path_Record path;
+  path.Done = true;
+  for (Class_Tag_Type tag : {Class_Tag_Type::UNIVERSE, Class_Tag_Type::CONTACT}) path.Objects.Append(intell::New_Object(tag));
+  center_->Set_Goal_Path(path);
+  ASSERT_EQ(Devel().Goal_View().Refresh(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  EXPECT_EQ(At(screen, 26, 122, 8), "UNIVERSE");
+  EXPECT_EQ(At(screen, 27, 122, 7), "CONTACT");
+  EXPECT_EQ(At(screen, 28, 122, 7), "       ");
+}
+
+TEST_F(Devel_Test, Ctrl_L_Leaves_The_Right_Hand_Panels_Blank_Until_Asked) {
+  Make();
+  Enter_Mode();
+  EXPECT_EQ(At(Shown(), 10, 122, 12), "Veritable : ");
+  Type(u"\x0c");
+  EXPECT_EQ(At(Shown(), 10, 122, 12), std::string(12, ' '));
+  ASSERT_EQ(Devel().Show_State_Panels(), task::Call_Status::SERVED);
+  EXPECT_EQ(At(Shown(), 10, 122, 12), "Veritable : ");
 }
 
 }  // namespace
