@@ -38,7 +38,8 @@ class All_Types {
 class Attribut_Record : public All_Types {
  public:
   Text_Access Name;
-  // Set by no operation; stays absent.
+  // No operation of this unit sets it; the shells' alias built-in keeps the
+  // value as typed there (UTF-8), since the typed value may not survive its image.
   Text_Access Spare_Text;
   Attribut_Kind_Type Kind = Attribut_Kind_Type::NIL;
 
