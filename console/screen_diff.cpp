@@ -4,28 +4,11 @@
 #include <array>
 
 #include "core/errors.hpp"
+#include "core/text.hpp"
 
 namespace vx::console {
 
 namespace {
-
-void Append_Utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 void Append_Number(std::string& out, int value) { out += std::to_string(value); }
 
@@ -237,7 +220,7 @@ std::string Screen_Diff::Reduce(std::string_view bytes) {
           terminal_attribute_ = want.Attribute;
           attribute_known_ = true;
         }
-        Append_Utf8(out, want.Char);
+        text::Append_Code_Point_Utf8(out, want.Char);
         terminal_line_ = row;
         terminal_column_ = col + 1;
         cursor_known_ = true;

@@ -73,11 +73,15 @@ void Append_Utf8(std::string& out, std::u16string_view wide) {
     UChar32 c;
     U16_NEXT(wide.data(), i, length, c);
     if (U_IS_SURROGATE(c)) c = 0xFFFD;
-    std::uint8_t buffer[4];
-    std::int32_t n = 0;
-    U8_APPEND_UNSAFE(buffer, n, c);
-    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+    Append_Code_Point_Utf8(out, static_cast<char32_t>(c));
   }
+}
+
+void Append_Code_Point_Utf8(std::string& out, char32_t c) {
+  std::uint8_t buffer[4];
+  std::int32_t n = 0;
+  U8_APPEND_UNSAFE(buffer, n, c);
+  out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 
 std::string To_Utf8(std::u16string_view wide) {

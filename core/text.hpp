@@ -22,6 +22,8 @@ std::string To_Utf8(std::u16string_view wide);
 // The same appended to Out, which allocates nothing once Out has the room
 // (the console composes every frame this way).
 void Append_Utf8(std::string& out, std::u16string_view wide);
+// One code point appended as UTF-8, unchecked: the caller holds a decoded one.
+void Append_Code_Point_Utf8(std::string& out, char32_t c);
 
 // Latin-1 bytes encoded as UTF-8, for the terminal and for text files.
 std::string Latin1_To_Utf8(std::string_view latin1);

@@ -5,29 +5,13 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "core/text.hpp"
+
 namespace vx::test {
 
 namespace {
 
 constexpr std::uint32_t Wide_Right_Half = 0xFFFFFFFF;
-
-void Append_Utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 int Colour_Index(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
@@ -80,7 +64,7 @@ std::string Screen::Row(int line) const {
   for (int column = 1; column <= columns_; ++column) {
     const Cell cell = At(line, column);
     if (cell.Text.empty()) row.push_back(' ');
-    for (char32_t c : cell.Text) Append_Utf8(row, c);
+    for (char32_t c : cell.Text) text::Append_Code_Point_Utf8(row, c);
     if (cell.Width > 1) column += cell.Width - 1;
   }
   row.erase(row.find_last_not_of(' ') + 1);
