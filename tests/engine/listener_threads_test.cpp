@@ -47,17 +47,31 @@ std::string Wire_String(const std::string& text, std::int32_t first = 1) {
   return bytes + text;
 }
 
-// Sends Bytes and returns the reply byte; empty when the server closed
-// without replying.
-std::optional<int> Exchange(std::uint16_t port, const std::string& bytes) {
+// A client socket connected to the listener on Port, its reads bounded so
+// that a server that never answers fails the test instead of hanging it;
+// -1 (and a failure) when the connection is refused.
+int Connect(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  EXPECT_EQ(connected, 0);
+  if (connected != 0) {
+    ::close(fd);
+    return -1;
+  }
   const timeval limit{20, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  return fd;
+}
+
+// Sends Bytes and returns the reply byte; empty when the server closed
+// without replying.
+std::optional<int> Exchange(std::uint16_t port, const std::string& bytes) {
+  const int fd = Connect(port);
+  if (fd < 0) return std::nullopt;
   ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   ::shutdown(fd, SHUT_WR);
   char reply = 0;
@@ -182,14 +196,8 @@ TEST(Listener, AConnectionThatSaysNothingIsDropped) {
   settings.Receive_Timeout = 20ms;
   Listener listener(settings, out);
   ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(listener.Port());
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const timeval limit{20, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  const int fd = Connect(listener.Port());
+  ASSERT_GE(fd, 0);
   char byte = 0;
   EXPECT_EQ(::recv(fd, &byte, 1, 0), 0) << "closed by the server, not timed out here";
   ::close(fd);
@@ -204,12 +212,8 @@ TEST(Listener, HaltCutsAClientThatSendsNothing) {
   settings.Receive_Timeout = 60s;
   Listener listener(settings, out);
   ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(listener.Port());
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int fd = Connect(listener.Port());
+  ASSERT_GE(fd, 0);
   // Half a request: a client thread now waits for the rest.
   const std::string half = Wire_String("dave").substr(0, 6);
   ::send(fd, half.data(), half.size(), MSG_NOSIGNAL);
