@@ -15,6 +15,7 @@
 #include "engine/engine.hpp"
 #include "engine/intell.hpp"
 #include "tests/support/console_screen.hpp"
+#include "tests/support/small_lexicon.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace vx::test {
@@ -99,26 +100,6 @@ class Organizer_Stage {
     };
     return links;
   }
-};
-
-// A lexicon of a few French words for the life of the object.
-class Small_Lexicon {
- public:
-  Small_Lexicon() {
-    const char16_t* texts[] = {u"bonjour", u"maison"};
-    auto words = std::make_shared<parole::Word_Access_Array>(1, 2);
-    for (int i = 1; i <= 2; ++i) {
-      auto word = std::make_shared<parole::Nom_Record>();
-      word->Word = strings::New_Wide_Text(texts[i - 1]);
-      (*words)[i] = word;
-    }
-    auto table = std::make_shared<parole::Word_Table>(1, 12);
-    (*table)[1] = words;
-    langua::Set_Language(langua::Abrv_Enum::FR, table);
-  }
-  ~Small_Lexicon() { langua::Set_Language(langua::Abrv_Enum::FR, nullptr); }
-  Small_Lexicon(const Small_Lexicon&) = delete;
-  Small_Lexicon& operator=(const Small_Lexicon&) = delete;
 };
 
 }  // namespace vx::test

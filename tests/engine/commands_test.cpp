@@ -4,9 +4,8 @@
 
 #include "classes/cars_class.hpp"
 #include "classes/contacts_class.hpp"
-#include "core/langua.hpp"
-#include "core/parole.hpp"
 #include "tests/engine/organizer_stage.hpp"
+#include "tests/support/small_lexicon.hpp"
 
 namespace vx::engine::test {
 namespace {
@@ -58,19 +57,7 @@ TEST(Execute_Command, Is_Word_Writes_Its_Line_On_Standard_Output) {
 
 class Lexicon : public ::testing::Test {
  protected:
-  Lexicon() {
-    auto words = std::make_shared<parole::Word_Access_Array>(1, 2);
-    const char16_t* texts[] = {u"create", u"maison"};
-    for (int i = 1; i <= 2; ++i) {
-      auto word = std::make_shared<parole::Nom_Record>();
-      word->Word = strings::New_Wide_Text(texts[i - 1]);
-      (*words)[i] = word;
-    }
-    auto table = std::make_shared<parole::Word_Table>(1, 12);
-    (*table)[1] = words;
-    langua::Set_Language(langua::Abrv_Enum::FR, table);
-  }
-  ~Lexicon() override { langua::Set_Language(langua::Abrv_Enum::FR, nullptr); }
+  vx::test::Small_Lexicon lexicon{u"create", u"maison"};
 };
 
 TEST_F(Lexicon, A_Lexicon_Word_First_Is_A_Sentence_Even_When_It_Is_A_Command) {
