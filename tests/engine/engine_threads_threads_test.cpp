@@ -6,35 +6,23 @@
 
 #include "core/errors.hpp"
 #include "engine/intell.hpp"
+#include "tests/engine/tree_fixture.hpp"
 
 namespace {
 
+using vx::engine::test::Named;
+using vx::engine::test::Quick_Astar;
 using namespace std::chrono_literals;
 using vx::Class_Tag_Type;
 using vx::classe::Object_Access;
 using vx::task::Call_Status;
 using T = Class_Tag_Type;
 using vx::engine::Engine_Astar_Task;
-using vx::path_finding::Astar_Settings;
 using vx::path_finding::Astar_Task;
-
-Object_Access Make(T tag, const char16_t* name) {
-  Object_Access object = vx::intell::New_Object(tag);
-  object->Name = vx::classe::Pad(name, vx::classe::Name_Length);
-  return object;
-}
-
-Astar_Settings Quick(std::size_t max_nodes = 100'000) {
-  Astar_Settings settings;
-  settings.Step_Period = 1ms;
-  settings.Start_Pause = 1ms;
-  settings.Max_Nodes = max_nodes;
-  return settings;
-}
 
 TEST(Engine_Astar_Task, PollsSeeTheEndOnePollLate) {
   std::ostringstream out;
-  Astar_Task search(Quick(), out);
+  Astar_Task search(Quick_Astar(), out);
   {
     Engine_Astar_Task front(search, {}, out);
     vx::classe::Abstracted_Vectors path;
@@ -42,7 +30,7 @@ TEST(Engine_Astar_Task, PollsSeeTheEndOnePollLate) {
     ASSERT_EQ(front.Get_Path(path, done), Call_Status::SERVED);
     EXPECT_TRUE(done);
     EXPECT_EQ(path.Length(), 0);
-    ASSERT_EQ(front.Request(Make(T::NOTE, u"Ann"), Make(T::NOTE, u"Ann")), Call_Status::SERVED);
+    ASSERT_EQ(front.Request(Named(T::NOTE, u"Ann"), Named(T::NOTE, u"Ann")), Call_Status::SERVED);
     // Polls report a running search until one sees it over; the next one
     // says done, with the same path.
     int polls = 0;
@@ -64,9 +52,9 @@ TEST(Engine_Astar_Task, PollsSeeTheEndOnePollLate) {
 
 TEST(Engine_Astar_Task, LongPathsAreCutToTwentyFour) {
   std::ostringstream out;
-  Astar_Task search(Quick(2'000), out);
+  Astar_Task search(Quick_Astar(2'000), out);
   Engine_Astar_Task front(search, {}, out);
-  ASSERT_EQ(front.Request(Make(T::UNIVERSE, u"Ann"), Make(T::NOTE, u"Zed")), Call_Status::SERVED);
+  ASSERT_EQ(front.Request(Named(T::UNIVERSE, u"Ann"), Named(T::NOTE, u"Zed")), Call_Status::SERVED);
   bool done = false;
   vx::classe::Abstracted_Vectors path;
   while (!done) {
@@ -80,10 +68,10 @@ TEST(Engine_Astar_Task, LongPathsAreCutToTwentyFour) {
 
 TEST(Engine_Astar_Task, ARequestToAStoppedSearchIsAnError) {
   std::ostringstream out;
-  Astar_Task search(Quick(), out);
+  Astar_Task search(Quick_Astar(), out);
   EXPECT_EQ(search.Halt(), Call_Status::SERVED);
   Engine_Astar_Task front(search, {}, out);
-  EXPECT_THROW(front.Request(Make(T::NOTE, u"Ann"), Make(T::NOTE, u"Ann")), vx::errors::Use_Error);
+  EXPECT_THROW(front.Request(Named(T::NOTE, u"Ann"), Named(T::NOTE, u"Ann")), vx::errors::Use_Error);
   vx::classe::Abstracted_Vectors path;
   bool done = false;
   EXPECT_EQ(front.Get_Path(path, done), Call_Status::SERVED);

@@ -7,9 +7,11 @@
 
 #include "core/errors.hpp"
 #include "engine/intell.hpp"
+#include "tests/engine/tree_fixture.hpp"
 
 namespace {
 
+using vx::engine::test::Named;
 using vx::Class_Tag_Type;
 using vx::classe::Object_Access;
 using T = Class_Tag_Type;
@@ -18,12 +20,6 @@ namespace engine = vx::engine;
 namespace search = vx::search;
 using vx::path_finding::Search;
 
-Object_Access Make(T tag, const char16_t* name) {
-  Object_Access object = vx::intell::New_Object(tag);
-  object->Name = classe::Pad(name, classe::Name_Length);
-  return object;
-}
-
 std::vector<T> Tags(const search::Element_Lists& path) {
   std::vector<T> tags;
   for (const Object_Access& object : path) tags.push_back(object->Tag());
@@ -31,8 +27,8 @@ std::vector<T> Tags(const search::Element_Lists& path) {
 }
 
 TEST(Search, SameNamedNotesMeetAtTheFirstStep) {
-  const Object_Access start = Make(T::NOTE, u"Ann");
-  const Object_Access goal = Make(T::NOTE, u"Ann");
+  const Object_Access start = Named(T::NOTE, u"Ann");
+  const Object_Access goal = Named(T::NOTE, u"Ann");
   Search finder;
   search::Element_Lists path;
   finder.Path(path);
@@ -51,9 +47,9 @@ TEST(Search, SameNamedNotesMeetAtTheFirstStep) {
 }
 
 TEST(Search, AnUnreachableNameEndsAtTheNodeLimit) {
-  const Object_Access start = Make(T::UNIVERSE, u"Ann");
-  start->Children.Append(Make(T::CONTACT, u"Bob"));
-  const Object_Access goal = Make(T::NOTE, u"Zed");
+  const Object_Access start = Named(T::UNIVERSE, u"Ann");
+  start->Children.Append(Named(T::CONTACT, u"Bob"));
+  const Object_Access goal = Named(T::NOTE, u"Zed");
   Search finder(500);
   finder.Start(start, goal);
   int steps = 0;
@@ -76,10 +72,10 @@ TEST(Search, AnUnreachableNameEndsAtTheNodeLimit) {
 
 TEST(Search, BadRequestsAreRefusedAndTheSearchGoesOn) {
   Search finder;
-  finder.Start(Make(T::UNIVERSE, u"Ann"), Make(T::NOTE, u"Zed"));
+  finder.Start(Named(T::UNIVERSE, u"Ann"), Named(T::NOTE, u"Zed"));
   EXPECT_THROW(finder.Start(search::Element_Lists{}), vx::errors::Range_Error);
-  EXPECT_THROW(finder.Start(nullptr, Make(T::NOTE, u"Zed")), vx::errors::Reference_Error);
-  EXPECT_THROW(finder.Start(search::Element_Lists{Make(T::NOTE, u"Zed"), nullptr}), vx::errors::Reference_Error);
+  EXPECT_THROW(finder.Start(nullptr, Named(T::NOTE, u"Zed")), vx::errors::Reference_Error);
+  EXPECT_THROW(finder.Start(search::Element_Lists{Named(T::NOTE, u"Zed"), nullptr}), vx::errors::Reference_Error);
   EXPECT_FALSE(finder.Idle());
   finder.Step();
   EXPECT_GT(finder.Open_Count(), 0U);
@@ -87,16 +83,16 @@ TEST(Search, BadRequestsAreRefusedAndTheSearchGoesOn) {
 
 TEST(Search, ARequestOfOneElementSearchesFromTheGoalItself) {
   Search finder;
-  finder.Start(search::Element_Lists{Make(T::NOTE, u"Ann")});
+  finder.Start(search::Element_Lists{Named(T::NOTE, u"Ann")});
   finder.Step();
   EXPECT_TRUE(finder.Found());
 }
 
 TEST(Search, PathCopiesAreStableAndRepeatExpandedObjects) {
-  const Object_Access start = Make(T::ACC_LINE, u"Ann");
-  start->Children.Append(Make(T::NOTE, u"Memo"));
+  const Object_Access start = Named(T::ACC_LINE, u"Ann");
+  start->Children.Append(Named(T::NOTE, u"Memo"));
   Search finder(100'000);
-  finder.Start(start, Make(T::DEAL, u"Zed"));
+  finder.Start(start, Named(T::DEAL, u"Zed"));
   finder.Step();
   search::Element_Lists first;
   finder.Path(first);
@@ -115,7 +111,7 @@ TEST(Search, PathCopiesAreStableAndRepeatExpandedObjects) {
 
 TEST(Search, ALimitedPathKeepsTheFirstOnesAndTheLast) {
   Search finder;
-  finder.Start(Make(T::UNIVERSE, u"Ann"), Make(T::NOTE, u"Zed"));
+  finder.Start(Named(T::UNIVERSE, u"Ann"), Named(T::NOTE, u"Zed"));
   for (int i = 0; i < 20; ++i) finder.Step();
   search::Element_Lists all;
   finder.Path(all);
@@ -129,10 +125,10 @@ TEST(Search, ALimitedPathKeepsTheFirstOnesAndTheLast) {
 
 TEST(Search, ADroppedSearchIsFreedASliceAtATime) {
   Search finder;
-  finder.Start(Make(T::UNIVERSE, u"Ann"), Make(T::NOTE, u"Zed"));
+  finder.Start(Named(T::UNIVERSE, u"Ann"), Named(T::NOTE, u"Zed"));
   for (int i = 0; i < 400; ++i) finder.Step();
   ASSERT_GT(finder.Open_Count(), Search::Release_Slice);
-  finder.Start(Make(T::NOTE, u"Bob"), Make(T::NOTE, u"Bob"));
+  finder.Start(Named(T::NOTE, u"Bob"), Named(T::NOTE, u"Bob"));
   EXPECT_TRUE(finder.Has_Retired());
   EXPECT_EQ(finder.Open_Count(), 1U);
   int slices = 0;
@@ -148,7 +144,7 @@ TEST(Search, ADroppedSearchIsFreedASliceAtATime) {
 TEST(Search, ReachesAGoalOfAnotherClassThroughTheTable) {
   // CAR -> HOUSE -> ACTIVITY: the goal is two expansions away.
   Search finder;
-  finder.Start(Make(T::CAR, u"Ann"), Make(T::ACTIVITY, u"Ann"));
+  finder.Start(Named(T::CAR, u"Ann"), Named(T::ACTIVITY, u"Ann"));
   int steps = 0;
   while (!finder.Idle() && steps < 100) {
     finder.Step();
@@ -223,11 +219,11 @@ TEST(Search, ExpandsInTheOrderOfTheStableSort) {
                                    {T::SAVED_AC, T::ANIMAL, 30},   {T::HOUSE, T::UNIVERSE, 40},
                                    {T::CONTENT, T::CONTACT, 25}};
   for (const Case& c : cases) {
-    const Object_Access start = Make(c.start, u"Ann");
-    start->Children.Append(Make(T::EVENT, u"E1"));
-    start->Children.Element(1)->Children.Append(Make(T::DEAL, u"D1"));
-    start->Children.Append(Make(T::NOTE, u"N1"));
-    const Object_Access goal = Make(c.goal, u"Ann");
+    const Object_Access start = Named(c.start, u"Ann");
+    start->Children.Append(Named(T::EVENT, u"E1"));
+    start->Children.Element(1)->Children.Append(Named(T::DEAL, u"D1"));
+    start->Children.Append(Named(T::NOTE, u"N1"));
+    const Object_Access goal = Named(c.goal, u"Ann");
     Search finder;
     finder.Start(start, goal);
     for (int i = 0; i < c.steps && !finder.Idle(); ++i) finder.Step();
@@ -241,7 +237,7 @@ TEST(Search, ExpandsInTheOrderOfTheStableSort) {
 
 TEST(Append_Path, KeepsTheFirstTwentyThreeAndTheLast) {
   search::Element_Lists path;
-  for (int i = 0; i < 30; ++i) path.push_back(Make(T::NOTE, u"N"));
+  for (int i = 0; i < 30; ++i) path.push_back(Named(T::NOTE, u"N"));
   classe::Abstracted_Vectors vector;
   vx::path_finding::Append_Path(vector, path);
   ASSERT_EQ(vector.Length(), 24);
@@ -262,8 +258,8 @@ TEST(Append_Path, KeepsTheFirstTwentyThreeAndTheLast) {
 
 TEST(Goal_Path, AppendsEveryElementNullsIncluded) {
   search::Node_Lists nodes(2);
-  nodes.back().Element = Make(T::NOTE, u"N");
-  search::Element_Lists path{Make(T::CAR, u"C")};
+  nodes.back().Element = Named(T::NOTE, u"N");
+  search::Element_Lists path{Named(T::CAR, u"C")};
   search::Goal_Path(path, nodes);
   ASSERT_EQ(path.size(), 3U);
   EXPECT_EQ(*std::next(path.begin()), nullptr);

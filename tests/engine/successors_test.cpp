@@ -11,20 +11,16 @@
 #include "classes/text_record.hpp"
 #include "core/errors.hpp"
 #include "engine/intell.hpp"
+#include "tests/engine/tree_fixture.hpp"
 
 namespace {
 
+using vx::engine::test::Named;
 using vx::Class_Tag_Type;
 using vx::classe::Object_Access;
 using T = Class_Tag_Type;
 namespace classe = vx::classe;
 namespace engine = vx::engine;
-
-Object_Access Make(T tag, const char16_t* name) {
-  Object_Access object = vx::intell::New_Object(tag);
-  object->Name = classe::Pad(name, classe::Name_Length);
-  return object;
-}
 
 template <typename C>
 C& As(const Object_Access& object) {
@@ -45,8 +41,8 @@ TEST(Successors, RowsFollowTheTable) {
 }
 
 TEST(Successors, CarryTheNameAndShareTheChildren) {
-  const Object_Access e = Make(T::UNIVERSE, u"Ann");
-  const Object_Access child = Make(T::NOTE, u"Memo");
+  const Object_Access e = Named(T::UNIVERSE, u"Ann");
+  const Object_Access child = Named(T::NOTE, u"Memo");
   e->Children.Append(child);
   const auto successors = engine::Successors(e);
   ASSERT_EQ(successors.size(), 9U);
@@ -70,7 +66,7 @@ TEST(Successors, CarryTheNameAndShareTheChildren) {
 }
 
 TEST(Successors, PlanningRules) {
-  const Object_Access e = Make(T::PLANNING, u"Week");
+  const Object_Access e = Named(T::PLANNING, u"Week");
   auto& planning = As<classe::planning_class::Planning_Class>(e);
   planning.Description = classe::Pad(u"team meeting", 32);
   planning.From = At("2026-03-02 09:00:00");
@@ -90,7 +86,7 @@ TEST(Successors, PlanningRules) {
 }
 
 TEST(Successors, PlanRules) {
-  const Object_Access e = Make(T::PLAN, u"Trip");
+  const Object_Access e = Named(T::PLAN, u"Trip");
   auto& plan = As<classe::plans_class::Plan_Class>(e);
   plan.Plan_Date = At("2026-05-01 08:00:00");
   plan.Period = std::chrono::hours(2);
@@ -123,20 +119,20 @@ TEST(Successors, NullObjectIsRefusedWithItsLine) {
 }
 
 TEST(Same_Object, ClassAndExactNameOnly) {
-  const Object_Access a = Make(T::PLANNING, u"Ann");
-  const Object_Access b = Make(T::PLANNING, u"Ann");
+  const Object_Access a = Named(T::PLANNING, u"Ann");
+  const Object_Access b = Named(T::PLANNING, u"Ann");
   As<classe::planning_class::Planning_Class>(b).Description = classe::Pad(u"other", 32);
   EXPECT_TRUE(engine::Same_Object(*a, *b));
-  EXPECT_FALSE(engine::Same_Object(*a, *Make(T::PLAN, u"Ann")));
-  EXPECT_FALSE(engine::Same_Object(*a, *Make(T::PLANNING, u"ann")));
-  const Object_Access short_name = Make(T::PLANNING, u"Ann");
+  EXPECT_FALSE(engine::Same_Object(*a, *Named(T::PLAN, u"Ann")));
+  EXPECT_FALSE(engine::Same_Object(*a, *Named(T::PLANNING, u"ann")));
+  const Object_Access short_name = Named(T::PLANNING, u"Ann");
   short_name->Name = u"Ann";
   EXPECT_FALSE(engine::Same_Object(*a, *short_name));
 }
 
 TEST(Deep_Copy, SharesNothingAndKeepsAliases) {
-  const Object_Access root = Make(T::UNIVERSE, u"Root");
-  const Object_Access child = Make(T::NOTE, u"Child");
+  const Object_Access root = Named(T::UNIVERSE, u"Root");
+  const Object_Access child = Named(T::NOTE, u"Child");
   root->Children.Append(child);
   engine::Copy_Memo memo;
   const Object_Access root_copy = engine::Deep_Copy(root, memo);

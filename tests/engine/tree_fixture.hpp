@@ -6,6 +6,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/intell.hpp"
+#include "engine/path_finding.hpp"
 
 namespace vx::engine::test {
 
@@ -16,6 +17,17 @@ inline classe::Object_Access Named(Class_Tag_Type tag, std::u16string_view name)
   classe::Object_Access object = intell::New_Object(tag);
   object->Name = Name16(name);
   return object;
+}
+
+// Search thread settings that keep a test short: it steps every
+// millisecond and gives up after Max_Nodes expansions.
+inline path_finding::Astar_Settings Quick_Astar(std::size_t max_nodes = 100'000) {
+  using namespace std::chrono_literals;
+  path_finding::Astar_Settings settings;
+  settings.Step_Period = 1ms;
+  settings.Start_Pause = 1ms;
+  settings.Max_Nodes = max_nodes;
+  return settings;
 }
 
 // Links Child as the next child of Parent and returns it.
