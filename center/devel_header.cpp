@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "center/devel_help.hpp"
+#include "classes/text_record.hpp"
 #include "core/errors.hpp"
 #include "core/text.hpp"
 
@@ -15,27 +16,10 @@ constexpr std::size_t Title_Room = 70;
 
 }  // namespace
 
+// Whole seconds are shown, so the microseconds of an object's time lose nothing;
+// a nanosecond clock never leaves the years 1678 to 2262.
 std::string Time_Image(docume::Calendar_Time time) {
-  using namespace std::chrono;
-  const sys_days day = floor<days>(time);
-  const year_month_day date(day);
-  const hh_mm_ss<seconds> clock(floor<seconds>(time - day));
-  std::string image;
-  image.reserve(19);
-  const int year = static_cast<int>(date.year());
-  if (year < 0) image += '-';
-  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(year < 0 ? -year : year), 4);
-  image += '-';
-  text::Append_Zero_Padded(image, static_cast<unsigned>(date.month()), 2);
-  image += '-';
-  text::Append_Zero_Padded(image, static_cast<unsigned>(date.day()), 2);
-  image += ' ';
-  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(clock.hours().count()), 2);
-  image += ':';
-  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(clock.minutes().count()), 2);
-  image += ':';
-  text::Append_Zero_Padded(image, static_cast<std::uint64_t>(clock.seconds().count()), 2);
-  return image;
+  return classe::text_record::Calendar_Image(std::chrono::floor<std::chrono::microseconds>(time));
 }
 
 std::u16string_view Base_Name(std::u16string_view file_name) {
