@@ -33,42 +33,40 @@ Dialog_Editor::Dialog_Editor(const window::Window& layer, std::array<window::Win
 
 void Dialog_Editor::Bell() { ansi_console::Beep(); }
 
-void Dialog_Editor::Start(std::u16string_view input) {
-  view_.Layout_Dialog_Screen();
-  const Hold hold(lock_);
+void Dialog_Editor::Draw_Screen() {
   lock_.Forget();
   view_.Draw_Dialog_Skeleton();
   view_.Put_Status_Panel(false);
   view_.Load_Side_List();
   view_.Put_Side_Pane(view_.Side_Top());
-  requests_.Process_Start(input);
+}
+
+void Dialog_Editor::Put_Conversation() {
   state_.Dialog_Rows = 0;
   view_.Put_Dialog_Pane();
   if (!state_.Input_Line.empty()) view_.Put_Input_Text();
 }
 
+void Dialog_Editor::Start(std::u16string_view input) {
+  view_.Layout_Dialog_Screen();
+  const Hold hold(lock_);
+  Draw_Screen();
+  requests_.Process_Start(input);
+  Put_Conversation();
+}
+
 void Dialog_Editor::Restart() {
   const Hold hold(lock_);
-  lock_.Forget();
-  view_.Draw_Dialog_Skeleton();
-  view_.Put_Status_Panel(false);
-  view_.Load_Side_List();
-  view_.Put_Side_Pane(view_.Side_Top());
+  Draw_Screen();
   if (!state_.Input_Line.empty()) view_.Put_Input_Text();
 }
 
 void Dialog_Editor::Resume() {
   const Hold hold(lock_);
-  lock_.Forget();
-  view_.Draw_Dialog_Skeleton();
-  view_.Put_Status_Panel(false);
-  view_.Load_Side_List();
-  view_.Put_Side_Pane(view_.Side_Top());
+  Draw_Screen();
   view_.Put_Answer_Lines(dialog_view::RESPONSE, *slots_.Response_Lines);
   view_.Put_Answer_Lines(dialog_view::INTERNAL_DIALOG, *slots_.Internal_Lines);
-  state_.Dialog_Rows = 0;
-  view_.Put_Dialog_Pane();
-  if (!state_.Input_Line.empty()) view_.Put_Input_Text();
+  Put_Conversation();
 }
 
 void Dialog_Editor::Final_Redraw() {

@@ -85,6 +85,10 @@ class Dialog_Editor {
   dialog_view::Dialog_Lock& Lock() { return lock_; }
 
  private:
+  // The whole screen afresh, whatever drew on it last; the lock held.
+  void Draw_Screen();
+  // The conversation from its first row, then the input line if any.
+  void Put_Conversation();
   // What follows every key: the conversation, the status panel, the input line.
   void Final_Redraw();
   void Bell();
