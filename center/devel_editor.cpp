@@ -215,6 +215,17 @@ void Devel_Editor::Key(char16_t key) {
   }
 }
 
+void Devel_Editor::Refuse() {
+  Bell();
+  Commit();
+}
+
+void Devel_Editor::Show_Edit() {
+  Take_Line();
+  Place_Cursor();
+  Commit();
+}
+
 void Devel_Editor::Insert(char16_t key) {
   std::u16string line = Line_At(cursor_.Current_Line);
   int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
@@ -224,8 +235,7 @@ void Devel_Editor::Insert(char16_t key) {
     line.assign(1, key);
     position = 1;
   } else if (static_cast<int>(line.size()) >= room) {
-    Bell();
-    Commit();
+    Refuse();
     return;
   } else if (position == static_cast<int>(line.size())) {
     line.push_back(key);
@@ -244,32 +254,26 @@ void Devel_Editor::Insert(char16_t key) {
   }
   Store_Line(cursor_.Current_Line, std::move(line));
   cursor_.Line_Cursor = position;
-  Take_Line();
-  Place_Cursor();
-  Commit();
+  Show_Edit();
 }
 
 void Devel_Editor::Tab() {
   std::u16string line = Line_At(cursor_.Current_Line);
   if (!document_open_ || static_cast<int>(line.size()) + 3 > Max_Line_Length) {
-    Bell();
-    Commit();
+    Refuse();
     return;
   }
   const int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
   line.insert(static_cast<std::size_t>(position), 3, u' ');
   Store_Line(cursor_.Current_Line, std::move(line));
   cursor_.Line_Cursor = position + 3;
-  Take_Line();
-  Place_Cursor();
-  Commit();
+  Show_Edit();
 }
 
 void Devel_Editor::Enter() {
   if (document_lines_.Last() >= document_lines_.N ||
       (cursor_.Current_Line > document_lines_.Last() && document_lines_.Last() + 2 > document_lines_.N)) {
-    Bell();
-    Commit();
+    Refuse();
     return;
   }
   std::u16string line = Line_At(cursor_.Current_Line);
@@ -280,9 +284,7 @@ void Devel_Editor::Enter() {
   Insert_Line_After(cursor_.Current_Line, std::move(rest));
   ++cursor_.Current_Line;
   cursor_.Line_Cursor = 0;
-  Take_Line();
-  Place_Cursor();
-  Commit();
+  Show_Edit();
 }
 
 void Devel_Editor::Backspace() {
@@ -294,16 +296,14 @@ void Devel_Editor::Backspace() {
   int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
   if (position == 0) {
     if (cursor_.Current_Line <= 1) {
-      Bell();
-      Commit();
+      Refuse();
       return;
     }
     const std::u16string previous = Line_At(cursor_.Current_Line - 1);
     if (!overwrite_) {
       // Joined to the end of the previous line, as long as it stays a line.
       if (previous.size() + line.size() > static_cast<std::size_t>(Max_Line_Length)) {
-        Bell();
-        Commit();
+        Refuse();
         return;
       }
       Store_Line(cursor_.Current_Line - 1, previous + line);
@@ -321,9 +321,7 @@ void Devel_Editor::Backspace() {
     Store_Line(cursor_.Current_Line, std::move(line));
     cursor_.Line_Cursor = position;
   }
-  Take_Line();
-  Place_Cursor();
-  Commit();
+  Show_Edit();
 }
 
 void Devel_Editor::Key_Down() {

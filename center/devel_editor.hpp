@@ -180,6 +180,10 @@ class Devel_Editor {
 
   // Saves (unless Save is false), draws the document panel and the text.
   void Commit(bool save = true);
+  // A key the document cannot take: the bell, and the panels as they were.
+  void Refuse();
+  // The edited line back into view, the cursor placed, then Commit.
+  void Show_Edit();
   bool Save_If_Changed(std::u16string& failure);
   bool Keep_Unsaved_Lines();
   void Message_Box(std::u16string_view message, int line);
