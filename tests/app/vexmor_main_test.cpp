@@ -180,14 +180,21 @@ TEST_F(Vexmor_Test, EndOfInputAtTheSamplesPromptEndsNormally) {
   EXPECT_EQ(result.Status, 0);
 }
 
-// A style in any case, and an input text: start-up goes on to the login,
-// where the closed input ends the program normally.
-TEST_F(Vexmor_Test, AStyleInAnyCaseIsAccepted) {
+// A style in any case, an input text, the smallest geometry: start-up goes
+// on to the login, where the closed input ends the program normally.
+TEST_F(Vexmor_Test, StartUpGoesOnToTheLogin) {
   std::filesystem::copy(VEXMOR_DATA, home_.Path() / "data", std::filesystem::copy_options::recursive);
-  const Program_Result result = Vexmor({"-q", "-s", " color_and_WHITE ", "-i", "two words"});
-  EXPECT_EQ(result.Out.find("Style error"), std::string::npos) << result.Out;
-  EXPECT_NE(result.Out.find("End error : Program aborted by user\n"), std::string::npos) << result.Out;
-  EXPECT_EQ(result.Status, 0) << result.Err;
+  const std::vector<std::string> runs[] = {
+      {"-q", "-s", " color_and_WHITE ", "-i", "two words"},
+      {"-q", "-g", "39x207"},
+      {"-q", "-g", "50x210", "-u", "0.7.6a"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    const Program_Result result = Vexmor(arguments);
+    EXPECT_EQ(result.Out.find("Style error"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("End error : Program aborted by user\n"), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Status, 0) << result.Err;
+  }
 }
 
 TEST_F(Vexmor_Test, ABadConfigurationFileStopsStartUp) {
