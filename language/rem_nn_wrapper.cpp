@@ -256,27 +256,24 @@ void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<R
   const int ni = weights.Num_Inputs();
   const Real* value = weights.Value.data();
   const std::uint8_t* active = weights.Active.data();
+  // Node K of a layer: its bias, then its active weights times the Count
+  // values of the layer below, through the activation.
+  const auto node = [&](std::size_t base, std::span<const Real> below, int count, std::span<Real> out,
+                        std::span<Real> slope, int k) {
+    Real net = active[base] != 0 ? value[base] : 0.0L;
+    for (int l = 1; l <= count; ++l)
+      if (active[base + l] != 0) net = net + below[l - 1] * value[base + l];
+    const Activation a = Activate(net);
+    out[k - 1] = a.Output;
+    slope[k - 1] = a.Slope;
+  };
   const Node_Workers::Job hidden = [&](int first, int last) {
-    for (int i = first; i <= last; ++i) {
-      const std::size_t base = weights.Hidden_Index(i, 0);
-      Real net = active[base] != 0 ? value[base] : 0.0L;
-      for (int l = 1; l <= ni; ++l)
-        if (active[base + l] != 0) net = net + input[l - 1] * value[base + l];
-      const Activation a = Activate(net);
-      hidden_output[i - 1] = a.Output;
-      hidden_slope[i - 1] = a.Slope;
-    }
+    for (int i = first; i <= last; ++i)
+      node(weights.Hidden_Index(i, 0), input, ni, hidden_output, hidden_slope, i);
   };
   const Node_Workers::Job outputs = [&](int first, int last) {
-    for (int j = first; j <= last; ++j) {
-      const std::size_t base = weights.Output_Index(j, 0);
-      Real net = active[base] != 0 ? value[base] : 0.0L;
-      for (int i = 1; i <= Num_Hidden; ++i)
-        if (active[base + i] != 0) net = net + hidden_output[i - 1] * value[base + i];
-      const Activation a = Activate(net);
-      output[j - 1] = a.Output;
-      output_slope[j - 1] = a.Slope;
-    }
+    for (int j = first; j <= last; ++j)
+      node(weights.Output_Index(j, 0), hidden_output, Num_Hidden, output, output_slope, j);
   };
   if (workers == nullptr) {
     hidden(1, Num_Hidden);
