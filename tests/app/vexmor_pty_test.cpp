@@ -12,9 +12,16 @@ using namespace vx::test::vexmor;
 using vx::test::Pty_Program;
 
 TEST(Vexmor_Terminal, CtrlDAtTheMainMenuEndsNormally) {
-  Session session({"-q"}, "LOGNAME=tester");
+  Session session({"-q"}, "LANG=fr_FR.UTF-8 LOGNAME=tester");
   session.Ready();
   session.Log_In_And_Quit_To_The_Main_Menu();
+  // "hello !": in English after a quiet start, whatever LANG says; then the dialog mode.
+  session->Send("4\r");
+  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
+  EXPECT_NE(session->Output().find("-- Hello \x1b[01;36mtester\x1b[00m !  --"), std::string::npos);
+  session.Leave_The_Mode();
+  session->Send("1\r");
+  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
   ASSERT_TRUE(session->Wait_For_Text("Enter Choice:"));
   session->Send("\x04");
   const std::optional<int> status = session->Wait_Exit();
