@@ -238,6 +238,26 @@ std::mutex& Append_Lock() {
   return lock;
 }
 
+// Runs a program of the logged forms into a capture file of its own, so
+// that runs of several modes go on side by side; its output, or nothing
+// (Result failed) when no capture file could be made.
+std::optional<std::string> Run_Captured(result::Spawn_Result_Record& result, const Prepared& prepared,
+                                        std::string_view program, const std::vector<std::string>& arguments,
+                                        const std::optional<std::filesystem::path>& working_directory) {
+  std::string capture_path = (prepared.home / Append_Capture_Name).string() + ".XXXXXX";
+  const int fd = ::mkostemp(capture_path.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Fail(result, errno);
+    return std::nullopt;
+  }
+  const Capture_File capture(capture_path, fd);
+  const Run_Outcome outcome = Run(prepared.executable, program, arguments, capture.Fd(), working_directory);
+  result.Pid = outcome.ran ? outcome.waited : outcome.started;
+  result.Success = outcome.ran && outcome.code == 0;
+  result.Return_Code = outcome.code;
+  return Read_From_Start(capture.Fd(), capture.Path());
+}
+
 result::Spawn_Result_Record From_Text(std::string_view command, std::string_view name,
                                       result::Spawn_Result_Record (*run)(std::string_view,
                                                                          const std::vector<std::string>&,
@@ -375,12 +395,9 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
   const std::optional<Prepared> prepared = Prepare(result, program, arguments, Append_Capture_Name);
   if (!prepared) return result;
   const std::string log_path = (prepared->home / log_name).string();
-  // Each run captures into a file of its own, so runs of several modes go
-  // on side by side; only the update of the shared log is taken in turn.
-  std::string capture_path = (prepared->home / Append_Capture_Name).string() + ".XXXXXX";
-  const int fd = ::mkostemp(capture_path.data(), O_CLOEXEC);
-  if (fd < 0) {
-    Fail(result, errno);
+  // Only the update of the shared log is taken in turn.
+  const std::optional<std::string> output = Run_Captured(result, *prepared, program, arguments, working_directory);
+  if (!output) {
     // The log as it stands, when it can be read at all.
     const std::lock_guard<std::mutex> hold(Append_Lock());
     try {
@@ -390,16 +407,10 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
     }
     return result;
   }
-  const Capture_File capture(capture_path, fd);
-  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd(), working_directory);
-  result.Pid = outcome.ran ? outcome.waited : outcome.started;
-  result.Success = outcome.ran && outcome.code == 0;
-  result.Return_Code = outcome.code;
-  const std::string output = Read_From_Start(capture.Fd(), capture.Path());
   const std::lock_guard<std::mutex> hold(Append_Lock());
   std::string log = Read_If_Present(log_path);
   End_Line(log);
-  log += output;
+  log += *output;
   End_Line(log);
   files::Write_Atomic(log_path, log);
   result.Lines = Lines_Of(log);
@@ -415,18 +426,9 @@ result::Spawn_Result_Record Execute_Append_New_Program(std::string_view program,
   if (!prepared) return result;
   result.Lines = std::make_shared<result::Unbounded_Array>();
   const std::string log_path = (prepared->home / log_name).string();
-  std::string capture_path = (prepared->home / Append_Capture_Name).string() + ".XXXXXX";
-  const int fd = ::mkostemp(capture_path.data(), O_CLOEXEC);
-  if (fd < 0) {
-    Fail(result, errno);
-    return result;
-  }
-  const Capture_File capture(capture_path, fd);
-  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd(), working_directory);
-  result.Pid = outcome.ran ? outcome.waited : outcome.started;
-  result.Success = outcome.ran && outcome.code == 0;
-  result.Return_Code = outcome.code;
-  std::string output = Read_From_Start(capture.Fd(), capture.Path());
+  std::optional<std::string> captured = Run_Captured(result, *prepared, program, arguments, working_directory);
+  if (!captured) return result;
+  std::string output = std::move(*captured);
   if (output.empty()) {
     // The log exists after every run, as with the whole-log form.
     files::Append_Record(log_path, {});
