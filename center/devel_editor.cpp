@@ -65,23 +65,39 @@ bool Shown_On_One_Row(std::u16string_view trimmed, int width, int height) {
   return visible == 0 || static_cast<long long>(visible) >= static_cast<long long>(width) * height;
 }
 
+// Where the line printer stands in rows of Width columns: the row (from 0)
+// and the columns used on it.
+struct Wrap_Point {
+  int Row = 0;
+  int Used = 0;
+};
+
+// A character of Columns that does not fit after others opens the next row.
+void Break_Before(Wrap_Point& at, int columns, int width) {
+  if (columns > 0 && at.Used > 0 && at.Used + columns > width) {
+    ++at.Row;
+    at.Used = 0;
+  }
+}
+
+// The printer's place after the characters of Line before End.
+Wrap_Point Wrap_To(std::u16string_view line, std::size_t end, int width) {
+  Wrap_Point at;
+  for (std::size_t i = 0; i < end;) {
+    const Unit unit = Unit_At(line, i);
+    Break_Before(at, unit.Columns, width);
+    at.Used += unit.Columns;
+    i += unit.Length;
+  }
+  return at;
+}
+
 // Rows a line takes as the line printer shows it in rows of Width columns:
 // blank lines and lines longer than the whole window take one.
 int Rows_Shown(std::u16string_view line, int width, int height) {
   const std::u16string_view trimmed = Without_Trailing_Blanks(line);
   if (Shown_On_One_Row(trimmed, width, height)) return 1;
-  int rows = 1;
-  int used = 0;
-  for (std::size_t i = 0; i < trimmed.size();) {
-    const Unit unit = Unit_At(trimmed, i);
-    if (unit.Columns > 0 && used > 0 && used + unit.Columns > width) {
-      ++rows;
-      used = 0;
-    }
-    used += unit.Columns;
-    i += unit.Length;
-  }
-  return rows;
+  return Wrap_To(trimmed, trimmed.size(), width).Row + 1;
 }
 
 // The row in the line (from 0) and the column (from 1) of a cursor after
@@ -94,26 +110,10 @@ struct Text_Place {
 Text_Place Place_In_Line(std::u16string_view line, std::size_t position, int width, int height) {
   if (Shown_On_One_Row(Without_Trailing_Blanks(line), width, height))
     return {0, std::min(Visible(line.substr(0, position)), width) + 1};
-  int row = 0;
-  int used = 0;
-  for (std::size_t i = 0; i < line.size() && i < position;) {
-    const Unit unit = Unit_At(line, i);
-    if (unit.Columns > 0 && used > 0 && used + unit.Columns > width) {
-      ++row;
-      used = 0;
-    }
-    used += unit.Columns;
-    i += unit.Length;
-  }
+  Wrap_Point at = Wrap_To(line, std::min(position, line.size()), width);
   // The character under the cursor opens the next row when it does not fit.
-  if (position < line.size()) {
-    const Unit next = Unit_At(line, position);
-    if (next.Columns > 0 && used > 0 && used + next.Columns > width) {
-      ++row;
-      used = 0;
-    }
-  }
-  return {row, used + 1};
+  if (position < line.size()) Break_Before(at, Unit_At(line, position).Columns, width);
+  return {at.Row, at.Used + 1};
 }
 
 std::u16string Save_Failure(const errors::Io_Error& error) {
