@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/counted_output.hpp"
 #include "center/center.hpp"
 #include "center/console_proc.hpp"
 #include "center/dialog_task.hpp"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vx;
+using vx::bench::Counted_Output;
 
 // A directory of its own as the start-up directory, removed at the end.
 class Bench_Directory {
@@ -57,20 +59,6 @@ class Still_Network : public center::dialog_request::Dialog_Network {
     answer = question;
   }
   void Retrain(const center::dialog_request::Samples_Set&) override {}
-};
-
-// Output counted, not shown, while the object lives.
-class Counted_Output {
- public:
-  Counted_Output() : sink_(std::make_shared<console::Null_Sink>()), previous_(console::Set_Sink(sink_)) {}
-  Counted_Output(const Counted_Output&) = delete;
-  Counted_Output& operator=(const Counted_Output&) = delete;
-  ~Counted_Output() { console::Set_Sink(previous_); }
-  const console::Null_Sink& Sink() const { return *sink_; }
-
- private:
-  std::shared_ptr<console::Null_Sink> sink_;
-  std::shared_ptr<console::Output_Sink> previous_;
 };
 
 void Report(benchmark::State& state, const console::Null_Sink& sink, std::size_t bytes, std::size_t writes) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/counted_output.hpp"
 #include "classes/deallines_class.hpp"
 #include "console/output_sink.hpp"
 #include "core/text.hpp"
@@ -16,26 +17,7 @@ namespace {
 
 using namespace vx;
 using classe::Object_Access;
-
-// Counts the bytes and writes the terminal would get, for the life of the
-// object.
-class Counted_Output {
- public:
-  Counted_Output() : sink_(std::make_shared<console::Null_Sink>()), previous_(console::Set_Sink(sink_)) {}
-  Counted_Output(const Counted_Output&) = delete;
-  Counted_Output& operator=(const Counted_Output&) = delete;
-  ~Counted_Output() { console::Set_Sink(previous_); }
-  void Report(benchmark::State& state) const {
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bytes"] = static_cast<double>(sink_->Bytes()) / iterations;
-    state.counters["writes"] = static_cast<double>(sink_->Writes()) / iterations;
-    state.SetBytesProcessed(static_cast<std::int64_t>(sink_->Bytes()));
-  }
-
- private:
-  std::shared_ptr<console::Null_Sink> sink_;
-  std::shared_ptr<console::Output_Sink> previous_;
-};
+using vx::bench::Counted_Output;
 
 Object_Access Named(Class_Tag_Type tag, const std::string& name) {
   Object_Access object = intell::New_Object(tag);
