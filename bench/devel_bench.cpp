@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/counted_output.hpp"
 #include "center/devel_editor.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
@@ -63,38 +64,30 @@ class Bench_Document {
 // A typed character: save, highlight and redraw of the text window; bytes
 // to the terminal and to the file per key.
 void Devel_Key_Typed(benchmark::State& state) {
-  auto sink = std::make_shared<console::Null_Sink>();
-  auto previous = console::Set_Sink(sink);
-  {
-    Bench_Document document(static_cast<int>(state.range(0)));
-    const std::size_t bytes_before = sink->Bytes();
-    // Typing and erasing in turn keeps every key a change.
-    bool erase = false;
-    for (auto _ : state) {
-      document.Editor().Key(erase ? char16_t{127} : u'x');
-      erase = !erase;
-    }
-    state.counters["bytes_per_key"] =
-        benchmark::Counter(static_cast<double>(sink->Bytes() - bytes_before) / static_cast<double>(state.iterations()));
-    // Every key that changes the document writes it whole.
-    state.counters["file_bytes_per_key"] = benchmark::Counter(document.File_Bytes());
+  const vx::bench::Counted_Output output;
+  Bench_Document document(static_cast<int>(state.range(0)));
+  const std::size_t bytes_before = output.Sink().Bytes();
+  // Typing and erasing in turn keeps every key a change.
+  bool erase = false;
+  for (auto _ : state) {
+    document.Editor().Key(erase ? char16_t{127} : u'x');
+    erase = !erase;
   }
-  console::Set_Sink(previous);
+  state.counters["bytes_per_key"] = benchmark::Counter(static_cast<double>(output.Sink().Bytes() - bytes_before) /
+                                                       static_cast<double>(state.iterations()));
+  // Every key that changes the document writes it whole.
+  state.counters["file_bytes_per_key"] = benchmark::Counter(document.File_Bytes());
 }
 BENCHMARK(Devel_Key_Typed)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // A key that changes nothing (Ctrl+A): no write, the highlighted view reused.
 void Devel_Key_Unchanged(benchmark::State& state) {
-  auto sink = std::make_shared<console::Null_Sink>();
-  auto previous = console::Set_Sink(sink);
-  {
-    Bench_Document document(static_cast<int>(state.range(0)));
-    const std::size_t bytes_before = sink->Bytes();
-    for (auto _ : state) document.Editor().Key(1);
-    state.counters["bytes_per_key"] =
-        benchmark::Counter(static_cast<double>(sink->Bytes() - bytes_before) / static_cast<double>(state.iterations()));
-  }
-  console::Set_Sink(previous);
+  const vx::bench::Counted_Output output;
+  Bench_Document document(static_cast<int>(state.range(0)));
+  const std::size_t bytes_before = output.Sink().Bytes();
+  for (auto _ : state) document.Editor().Key(1);
+  state.counters["bytes_per_key"] = benchmark::Counter(static_cast<double>(output.Sink().Bytes() - bytes_before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(Devel_Key_Unchanged)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counted_output.hpp"
 #include "center/organizer_work.hpp"
 #include "classes/notes_class.hpp"
 #include "console/output_sink.hpp"
@@ -22,8 +23,6 @@ class Bench_Organizer {
       : screen_((classe::notes_class::Set_Width(240), std::make_shared<const engine::Engine_Screen>(67, 240))),
         user_(screen_),
         ai_(screen_),
-        sink_(std::make_shared<console::Null_Sink>()),
-        previous_(console::Set_Sink(sink_)),
         work_(center::organizer::Organizer_Fields{user_, ai_, expressions_, prompts_, prompt_, mode_box_},
               Links()) {
     for (engine::Terminal_Record* terminal : {&user_, &ai_}) {
@@ -39,12 +38,11 @@ class Bench_Organizer {
     }
     work_.Start_Screen(true);
   }
-  ~Bench_Organizer() { console::Set_Sink(previous_); }
   Bench_Organizer(const Bench_Organizer&) = delete;
   Bench_Organizer& operator=(const Bench_Organizer&) = delete;
 
   center::organizer::Organizer_Work& Work() { return work_; }
-  const console::Null_Sink& Sink() const { return *sink_; }
+  const console::Null_Sink& Sink() const { return output_.Sink(); }
 
  private:
   static center::organizer::Organizer_Links Links() {
@@ -59,8 +57,7 @@ class Bench_Organizer {
   std::vector<std::u16string> prompts_;
   std::u16string prompt_ = u"Subject         ";
   window::Window_Record mode_box_;
-  std::shared_ptr<console::Null_Sink> sink_;
-  std::shared_ptr<console::Output_Sink> previous_;
+  bench::Counted_Output output_;
   center::organizer::Organizer_Work work_;
 };
 
