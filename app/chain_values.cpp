@@ -51,7 +51,8 @@ Chain_Values Derive_Chain_Values(int lines, int columns) {
   const int widths[8] = {24, 8, 16, 8, 8, 16, 16, columns - (P + 97)};
   for (std::size_t i = 0; i < v.Accounting_Columns.size(); ++i)
     v.Accounting_Columns[i] =
-        screen.Make_Window(v.Accounting_Line + 2, P + offsets[i], v.A - 2, widths[i], Color_Type::CYAN, Color_Type::RED);
+        screen.Make_Window(v.Accounting_Line + 2, P + offsets[i], v.A - 2, widths[i], Color_Type::CYAN,
+                           Color_Type::RED);
   return v;
 }
 

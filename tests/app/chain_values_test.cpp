@@ -71,7 +71,8 @@ TEST(Chain_Values, TheOrganizerWindowsAtTheDefaultGeometry) {
       Place(9, 122, 10, 59, Color_Type::CYAN, Color_Type::YELLOW),
       Place(9, 181, 10, 59, Color_Type::CYAN, Color_Type::YELLOW),
   };
-  for (std::size_t i = 0; i < std::size(windows); ++i) EXPECT_EQ(v.Organizer_Windows[i], windows[i]) << "window " << i + 1;
+  for (std::size_t i = 0; i < std::size(windows); ++i)
+    EXPECT_EQ(v.Organizer_Windows[i], windows[i]) << "window " << i + 1;
   EXPECT_EQ(v.Accounting_Line, 21);
   EXPECT_EQ(v.Accounting_Column, 122);
   const int columns[] = {122, 146, 154, 170, 178, 186, 202, 218};

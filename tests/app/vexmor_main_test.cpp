@@ -73,7 +73,8 @@ TEST_F(Vexmor_Test, GeometriesTooSmallForTheScreenAreRefused) {
       {{"-q", "-g", "38x240"}, "vexmor: the geometry 38x240 (38 lines, 240 columns)" + minimum},
       {{"-q", "-g67x206"}, "vexmor: the geometry 67x206 (67 lines, 206 columns)" + minimum},
       {{"-g", "24x80", "-q", "-u", ""}, "vexmor: the geometry 24x80 (24 lines, 80 columns)" + minimum},
-      {{"-q", "-g", "24x80", "-u", "0.7.6a", "-s", "pink"}, "vexmor: the geometry 24x80 (24 lines, 80 columns)" + minimum},
+      {{"-q", "-g", "24x80", "-u", "0.7.6a", "-s", "pink"},
+       "vexmor: the geometry 24x80 (24 lines, 80 columns)" + minimum},
   };
   for (const Case& c : cases) {
     const Program_Result result = Vexmor(c.arguments);
@@ -227,7 +228,8 @@ TEST(To_Version, ReadsMajorMinorRevisionAndRelease) {
   const std::pair<const char*, const char*> good[] = {
       {"0.8.0b", "0.8.0b"}, {"1.8.0b", "1.8.0b"}, {"5.7.6a", "5.7.6a"}, {"0.7.6a", "0.7.6a"}, {".10.20r", "0.10.20r"}};
   for (const auto& [text, image] : good) EXPECT_EQ(vx::app::To_Version(text).Image(), image) << text;
-  for (const char* bad : {"0.8.0", "0.8.0B", "8.0b", "0.8.-1a", "-1.8.0a", "x.8.0a", "0.8.a", "0..1a", "b", "0.8.", ""}) {
+  for (const char* bad :
+       {"0.8.0", "0.8.0B", "8.0b", "0.8.-1a", "-1.8.0a", "x.8.0a", "0.8.a", "0..1a", "b", "0.8.", ""}) {
     ::testing::internal::CaptureStdout();
     EXPECT_THROW(vx::app::To_Version(bad), vx::errors::Range_Error) << bad;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Exception in To_Version when updating version.\n") << bad;

@@ -56,7 +56,8 @@ TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
   for (const auto& [path, log] : {std::pair{home / "stubs" / "make", home / "make.log"},
                                    std::pair{home / "bin" / "vexmor", home / "restart.log"}}) {
     std::filesystem::create_directories(path.parent_path());
-    vx::test::Write_File(path, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } >> '" + log.string() + "'\n");
+    vx::test::Write_File(
+        path, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } >> '" + log.string() + "'\n");
     ::chmod(path.c_str(), 0755);
   }
   session.Ready();
