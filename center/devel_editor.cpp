@@ -550,30 +550,34 @@ bool Devel_Editor::Keep_Unsaved_Lines() {
   return true;
 }
 
-void Devel_Editor::New_File() {
+bool Devel_Editor::Begin_File_Dialog() {
   if (services_.Host != nullptr) services_.Host->Pause_Helpers();
   ansi_console::Clear_Screen();
-  if (services_.Dialogs == nullptr || Keep_Unsaved_Lines()) {
-    After_Dialog();
-    Commit(false);
-    return;
-  }
-  auto ask = [&](std::u16string_view title, std::u16string_view prompt, int width) {
-    std::u16string answer = services_.Dialogs->Get_Dialog_Line(
-        title, prompt, width, std::max(1, screen_lines_ / 2 - 2), std::max(1, screen_columns_ / 2 - width / 2));
-    ansi_console::Clear_Screen();
-    return answer;
-  };
+  if (services_.Dialogs != nullptr && !Keep_Unsaved_Lines()) return true;
+  After_Dialog();
+  Commit(false);
+  return false;
+}
+
+std::u16string Devel_Editor::Ask(std::u16string_view title, std::u16string_view prompt, int width) {
+  std::u16string answer = services_.Dialogs->Get_Dialog_Line(
+      title, prompt, width, std::max(1, screen_lines_ / 2 - 2), std::max(1, screen_columns_ / 2 - width / 2));
+  ansi_console::Clear_Screen();
+  return answer;
+}
+
+void Devel_Editor::New_File() {
+  if (!Begin_File_Dialog()) return;
   try {
-    const std::u16string name = ask(u"New file", u"Filename : ", 80);
+    const std::u16string name = Ask(u"New file", u"Filename : ", 80);
     const fs::path path = center::Document_Path(Working_Directory(), name);
     std::error_code error;
     if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
       Message_Box(u"New document : file already exists.", screen_lines_ / 2 - 1);
     } else {
-      const bool licence = Is_Yes(ask(u"License", u"Include the Gnu Public Licence ? (y/o or n) : ", 50));
-      const std::u16string description = licence ? ask(u"Descrption", u"Descr : ", 80) : std::u16string();
-      const std::u16string version = ask(u"Version", u"Version : ", 20);
+      const bool licence = Is_Yes(Ask(u"License", u"Include the Gnu Public Licence ? (y/o or n) : ", 50));
+      const std::u16string description = licence ? Ask(u"Descrption", u"Descr : ", 80) : std::u16string();
+      const std::u16string version = Ask(u"Version", u"Version : ", 20);
       document_ = Write_New_File_Header(Logname(), document_lines_, name, version, licence, description, Now());
       document_->Path = strings::New_Text(Path_Image(path));
       document_->Owner = strings::New_Text(Logname());
@@ -602,18 +606,10 @@ void Devel_Editor::New_File() {
 }
 
 void Devel_Editor::Open_File() {
-  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
-  ansi_console::Clear_Screen();
-  if (services_.Dialogs == nullptr || Keep_Unsaved_Lines()) {
-    After_Dialog();
-    Commit(false);
-    return;
-  }
+  if (!Begin_File_Dialog()) return;
   std::u16string name;
   try {
-    name = services_.Dialogs->Get_Dialog_Line(u"Open file", u"Filename : ", 80, std::max(1, screen_lines_ / 2 - 2),
-                                              std::max(1, screen_columns_ / 2 - 40));
-    ansi_console::Clear_Screen();
+    name = Ask(u"Open file", u"Filename : ", 80);
   } catch (const std::exception&) {
     After_Dialog();
     Commit();

@@ -187,6 +187,11 @@ class Devel_Editor {
   bool Save_If_Changed(std::u16string& failure);
   bool Keep_Unsaved_Lines();
   void Message_Box(std::u16string_view message, int line);
+  // The helpers paused and the screen cleared for a file dialog; false (the
+  // editor back as it was) when there is none or the unsaved lines stay.
+  bool Begin_File_Dialog();
+  // One line asked in a box of Width centred on the screen, cleared after.
+  std::u16string Ask(std::u16string_view title, std::u16string_view prompt, int width);
   void After_Dialog();
 
   std::u16string Line_At(int index) const;
