@@ -24,13 +24,13 @@ using namespace std::chrono_literals;
 using vx::server::Listener;
 using vx::server::Listener_Settings;
 
-Listener_Settings Quick_Settings() {
+Listener_Settings Quick_Settings(std::chrono::milliseconds receive_timeout = 3s) {
   Listener_Settings settings;
   settings.Port = 0;
   settings.Bind_Delay = 0ms;
   settings.Accept_Pause = 1ms;
   settings.Busy_Pause = 5ms;
-  settings.Receive_Timeout = 3s;
+  settings.Receive_Timeout = receive_timeout;
   settings.Backlog = 64;
   return settings;
 }
@@ -192,9 +192,7 @@ TEST(Listener, APortInUseIsTheStartersErrorAndStartMayBeRetried) {
 TEST(Listener, AConnectionThatSaysNothingIsDropped) {
   vx::test::Temp_Home home;
   std::ostringstream out;
-  Listener_Settings settings = Quick_Settings();
-  settings.Receive_Timeout = 20ms;
-  Listener listener(settings, out);
+  Listener listener(Quick_Settings(20ms), out);
   ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
   const int fd = Connect(listener.Port());
   ASSERT_GE(fd, 0);
@@ -208,9 +206,7 @@ TEST(Listener, AConnectionThatSaysNothingIsDropped) {
 TEST(Listener, HaltCutsAClientThatSendsNothing) {
   vx::test::Temp_Home home;
   std::ostringstream out;
-  Listener_Settings settings = Quick_Settings();
-  settings.Receive_Timeout = 60s;
-  Listener listener(settings, out);
+  Listener listener(Quick_Settings(60s), out);
   ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
   const int fd = Connect(listener.Port());
   ASSERT_GE(fd, 0);
