@@ -12,6 +12,7 @@
 #include "console/input_source.hpp"
 #include "core/errors.hpp"
 #include "core/vx.hpp"
+#include "engine/engine.hpp"
 #include "engine/path_finding.hpp"
 
 namespace vx::app {
@@ -62,6 +63,9 @@ Component_Chain::Component_Chain(const Start_Values& values, console::Terminal_S
       the_window_(windows_, values.Style) {
   // The organizer objects of Classes, their note width from the columns.
   classe::notes_class::Set_Width(values.Columns);
+  // Terminals copy the organizer screen when they are made: lay it out for
+  // this geometry before the center makes its two.
+  engine::Elaborate(values.Lines, values.Columns, values.Style);
   stage_ = 2;
   parts_ = std::make_unique<Parts>();
   // Path_Finding's search thread waits for its first request from here on.

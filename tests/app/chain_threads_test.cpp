@@ -15,6 +15,7 @@
 #include "console/input_source.hpp"
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
+#include "engine/engine.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -60,6 +61,18 @@ TEST_F(Chain_Test, AnErrorBeforeTheCenterStartsHaltsIt) {
   EXPECT_NE(shown.find("Center halted."), std::string::npos) << shown;
   // Never started: the center's own search relay was not asked to halt.
   EXPECT_EQ(shown.find("Haltin Astar process..."), std::string::npos) << shown;
+}
+
+TEST_F(Chain_Test, TheOrganizerScreenTakesTheGeometryOfTheChain) {
+  vx::app::Start_Values values;
+  values.Lines = 39;
+  values.Columns = 229;
+  {
+    vx::app::Component_Chain chain(values, nullptr);
+    EXPECT_EQ(vx::engine::Default_Screen()->Layout().Columns(), 229);
+    EXPECT_EQ(vx::engine::Default_Screen()->Layout().Lines(), 39);
+  }
+  vx::engine::Elaborate(67, 240);
 }
 
 TEST_F(Chain_Test, TheEndOfTheKeyboardAtTheLoginEndsNormally) {
