@@ -72,10 +72,8 @@ void Organizer_Work::Key_F9() {
     if (goal_entry_) {
       goal_entry_ = false;
       path_shown_ = false;
-      user_tree_line_ = 0;
-      ai_tree_line_ = 0;
       Draw_Screen();
-      Show_Trees(fields_.User_Terminal);
+      Show_Trees_From_Top(fields_.User_Terminal);
       Put_Prompt(fields_.Prompt_Text, u": ", true);
       return;
     }
@@ -83,15 +81,13 @@ void Organizer_Work::Key_F9() {
     path_shown_ = false;
     goal_entry_ = true;
     goal_terminal_ = std::make_shared<engine::Terminal_Record>(fields_.User_Terminal.Screen.Shared);
-    user_tree_line_ = 0;
-    ai_tree_line_ = 0;
     auto root = intell::New_Object(Class_Tag_Type::UNIVERSE);
     root->Name = u"Universe";
     root->Name.resize(16, u' ');
     goal_terminal_->Root = root;
     goal_terminal_->Current = root;
     Draw_Screen();
-    Show_Trees(*goal_terminal_);
+    Show_Trees_From_Top(*goal_terminal_);
     Put_Prompt(u"Goal object", u" : ", true);
   } catch (const std::exception&) {
     Report_Failure();
@@ -104,10 +100,8 @@ void Organizer_Work::Key_F10() {
     if (path_shown_ || !goal_terminal_) {
       // Nothing to show before the first goal request: a redraw only.
       path_shown_ = false;
-      user_tree_line_ = 0;
-      ai_tree_line_ = 0;
       Draw_Screen();
-      Show_Trees(fields_.User_Terminal);
+      Show_Trees_From_Top(fields_.User_Terminal);
       Put_Prompt(u"Subject", u" : ", false);
       return;
     }
@@ -124,9 +118,7 @@ void Organizer_Work::Key_F10() {
     goal_terminal_->Current = goal_terminal_->Root;
     goal_terminal_->Path = classe::Abstracted_Vectors();
     Draw_Screen();
-    user_tree_line_ = 0;
-    ai_tree_line_ = 0;
-    Show_Trees(*goal_terminal_);
+    Show_Trees_From_Top(*goal_terminal_);
     Put_Prompt(u"Subject", u" : ", false);
   } catch (const std::exception&) {
     Report_Failure();
@@ -139,9 +131,7 @@ void Organizer_Work::Key_F11() {
     const classe::Abstracted_Vectors path = links_.Found_Path();
     // The path's first object is its start, already in the tree.
     if (path.Length() > 1 && fields_.User_Terminal.Current) Append_Path(fields_.User_Terminal.Current, path, 2);
-    user_tree_line_ = 0;
-    ai_tree_line_ = 0;
-    Show_Trees(fields_.User_Terminal);
+    Show_Trees_From_Top(fields_.User_Terminal);
     Put_Prompt(fields_.Prompt_Text, u": ", false);
   } catch (const std::exception&) {
     Report_Failure();

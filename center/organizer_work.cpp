@@ -78,6 +78,12 @@ void Organizer_Work::Show_Trees(const engine::Terminal_Record& terminal) {
     ai_tree_line_ = Show(fields_.AI_Terminal.Current, Windows().AI_Tree_Window, ai_tree_line_);
 }
 
+void Organizer_Work::Show_Trees_From_Top(const engine::Terminal_Record& terminal) {
+  user_tree_line_ = 0;
+  ai_tree_line_ = 0;
+  Show_Trees(terminal);
+}
+
 void Organizer_Work::Put_Prompt(std::u16string_view prompt, std::u16string_view separator, bool typed) {
   const Window_Type& window = Windows().Command_Window;
   line_intact_ = false;

@@ -121,6 +121,8 @@ class Organizer_Work {
   void Draw_Screen();
   int Show(const classe::Object_Access& object, const Window_Type& window, int line);
   void Show_Trees(const engine::Terminal_Record& terminal);
+  // The same from the top of both tree windows.
+  void Show_Trees_From_Top(const engine::Terminal_Record& terminal);
   // Appends Objects to Parent's children, skipping with a bell every one
   // that would close a loop or is already there, and stopping with a bell
   // at a full parent.
