@@ -61,6 +61,22 @@ class Still_Network : public center::dialog_request::Dialog_Network {
   void Retrain(const center::dialog_request::Samples_Set&) override {}
 };
 
+// The dialog editor's 67 x 240 screen with its eight windows, and the
+// answer slots the center would hold.
+struct Dialog_Stage {
+  Dialog_Stage() {
+    for (std::size_t i = 0; i < 8; ++i) records[i] = &frames[i];
+  }
+  center::dialog_request::Answer_Slots Slots() { return {&answer_1, &response, &answer_2, &internal}; }
+
+  windows_console::Windows_Console windows{67, 240};
+  window::Window layer{windows, Style_Type::COLOR_AND_COLOR};
+  std::array<window::Window_Record, 8> frames;
+  std::array<window::Window_Record*, 8> records{};
+  strings::Wide_Text_Access answer_1, answer_2;
+  strings::Wide_String_Set response{1}, internal{1};
+};
+
 void Report(benchmark::State& state, const console::Null_Sink& sink, std::size_t bytes, std::size_t writes) {
   const auto keys = static_cast<double>(state.iterations());
   state.counters["bytes/key"] = static_cast<double>(sink.Bytes() - bytes) / keys;
@@ -72,16 +88,9 @@ void Report(benchmark::State& state, const console::Null_Sink& sink, std::size_t
 void BM_Dialog_Key_Editor(benchmark::State& state) {
   Bench_Directory directory;
   Counted_Output output;
-  windows_console::Windows_Console windows(67, 240);
-  window::Window layer(windows, Style_Type::COLOR_AND_COLOR);
-  std::array<window::Window_Record, 8> frames;
-  std::array<window::Window_Record*, 8> records{};
-  for (std::size_t i = 0; i < 8; ++i) records[i] = &frames[i];
+  Dialog_Stage stage;
   Still_Network network;
-  strings::Wide_Text_Access answer_1, answer_2;
-  strings::Wide_String_Set response(1), internal(1);
-  center::dialog_task::Dialog_Editor editor(layer, records, 67, 240, network,
-                                            {&answer_1, &response, &answer_2, &internal});
+  center::dialog_task::Dialog_Editor editor(stage.layer, stage.records, 67, 240, network, stage.Slots());
   editor.Start(u"");
   for (int i = 0; i < state.range(0) / 3; ++i) {
     editor.Key(u'a');
@@ -144,16 +153,10 @@ void BM_Dialog_Enter(benchmark::State& state) {
     hander::Encode_Text(answer, u"bonjour.", hander.Words_Glossary);
     hander.Neural_Retrain.Train({{question, answer}}, 1, false, 0.0L);
   }
-  windows_console::Windows_Console windows(67, 240);
-  window::Window layer(windows, Style_Type::COLOR_AND_COLOR);
-  std::array<window::Window_Record, 8> frames;
-  std::array<window::Window_Record*, 8> records{};
-  for (std::size_t i = 0; i < 8; ++i) records[i] = &frames[i];
+  Dialog_Stage stage;
   const auto network = center::dialog_request::Hander_Network(hander, static_cast<int>(state.range(0)));
-  strings::Wide_Text_Access answer_1, answer_2;
-  strings::Wide_String_Set response(1), internal(1);
   center::dialog_task::Dialog_Editor editor(
-      layer, records, 67, 240, *network, {&answer_1, &response, &answer_2, &internal}, {}, {},
+      stage.layer, stage.records, 67, 240, *network, stage.Slots(), {}, {},
       [](const auto& a2, const auto& q, const auto& a1) {
         return std::optional<neural::Samples_Set>(neural::Samples_Set{{a2, q}, {q, a1}});
       });
