@@ -38,7 +38,7 @@ bool Quit_Group(M mode) {
 void Append(std::vector<Action>& out, const std::vector<Action>& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 // The four mode keys come as consecutive finals from FIRST on: ESC [ [ A..D
-// on LINUX, ESC O P..S on FVWM1.
+// on the Linux console, ESC O P..S on FVWM1 and xterm-like terminals.
 void Mode_Key(char16_t c, char16_t first, std::vector<Action>& out) {
   static constexpr M Modes[] = {M::DIALOG_MODE, M::DEVEL_MODE, M::ORGANIZER_MODE, M::MULTI_MODE};
   if (c >= first && c - first < 4) Append(out, Function_Switch(Modes[c - first]));
@@ -174,7 +174,19 @@ void Key_Decoder::Linux(char16_t c, const Key_State& s, std::vector<Action>& out
         out.push_back(Esc_Pending(true));
         Escape_Test(s, out);
         out.push_back(Esc_Pending(false));
+        // xterm and tmux send F1-F4 as ESC O P..S; the O is dropped as
+        // before, and the next character decides.
+        if (c == u'O') state_ = State::SS3;
       }
+      return;
+    case State::SS3:
+      Reset();
+      if (c >= u'P' && c <= u'S') {
+        // Function keys do nothing while logging in, as ESC [ [ A..D.
+        if (s.Mode != M::AUTH_MODE) Mode_Key(c, u'P', out);
+        return;
+      }
+      Linux(c, s, out);
       return;
     case State::CSI:
       Reset();
@@ -200,6 +212,8 @@ void Key_Decoder::Linux(char16_t c, const Key_State& s, std::vector<Action>& out
     case State::CSI_1:
       Reset();
       if (c == u'~') out.push_back(Call(K::KEY_HOME));
+      // F5 of xterm-like terminals: its closing ~ must not be typed.
+      if (c == u'5') Then_Skip({});
       Common_Csi_1(c, s);
       return;
     case State::CSI_2:

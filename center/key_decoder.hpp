@@ -85,7 +85,7 @@ class Key_Decoder {
     CSI_1,     // ESC [ 1
     CSI_2,     // ESC [ 2
     CSI_BRACKET,  // ESC [ [
-    SS3,          // ESC O (FVWM1)
+    SS3,          // ESC O
     SKIP_THEN     // one more character, then the held calls
   };
 

@@ -91,6 +91,8 @@ constexpr Mode_Type MULTI = Mode_Type::MULTI_MODE;
 constexpr Mode_Type QUIT = Mode_Type::QUIT_MODE;
 constexpr Mode_Type AUTH = Mode_Type::AUTH_MODE;
 constexpr Mode_Type NUL = Mode_Type::NULL_MODE;
+constexpr Mode_Type ORG = Mode_Type::ORGANIZER_MODE;
+constexpr Mode_Type SHELL = Mode_Type::SHELL_MODE;
 
 TEST(Key_Decoder, TheTablesOfBothTerminals) {
   const Case cases[] = {
@@ -103,7 +105,7 @@ TEST(Key_Decoder, TheTablesOfBothTerminals) {
       {L, QUIT, u"\x1bx", "Esc(T) Esc(F)"},
       {L, QUIT, u"\x1bx", "Esc(T) Switch(QUIT_MODE) Esc(F)", true, true},
       {L, DIALOG, u"\x1b[H", "Esc(T) Esc(F) Esc(F) Key(H)"},
-      {L, DIALOG, u"\x1b[15~", "Esc(T) Esc(F) Esc(F) Key(~)"},
+      {L, DIALOG, u"\x1b[15~a", "Esc(T) Esc(F) Esc(F) Key(a)"},
       {L, DIALOG, u"\x1b[A\x1b[B\x1b[C\x1b[D",
        "Esc(T) Esc(F) Esc(F) Up Esc(T) Esc(F) Esc(F) Down Esc(T) Esc(F) Esc(F) Right Esc(T) Esc(F) Esc(F) Left"},
       {L, AUTH, u"\x1b[A", "Esc(T) Esc(F)"},
@@ -118,6 +120,17 @@ TEST(Key_Decoder, TheTablesOfBothTerminals) {
       {L, DIALOG, u"\x1b[[C", "Esc(T) Esc(F) Esc(F) Switch(ORGANIZER_MODE) Mode:=ORGANIZER_MODE"},
       {L, DIALOG, u"\x1b[[D", "Esc(T) Esc(F) Esc(F) Switch(MULTI_MODE) Mode:=MULTI_MODE"},
       {L, DIALOG, u"\x1b[[Zq", "Esc(T) Esc(F) Esc(F) Key(q)"},
+      // The same function keys as xterm-like terminals send them.
+      {L, ORG, u"\x1bOP", "Esc(T) Esc(F) Esc(F) Switch(DIALOG_MODE) Mode:=DIALOG_MODE"},
+      {L, ORG, u"\x1bOQ", "Esc(T) Esc(F) Esc(F) Switch(DEVEL_MODE) Mode:=DEVEL_MODE"},
+      {L, DEVEL, u"\x1bOR", "Esc(T) Esc(F) Esc(F) Switch(ORGANIZER_MODE) Mode:=ORGANIZER_MODE"},
+      {L, SHELL, u"\x1bOS", "Esc(T) Esc(F) Esc(F) Switch(MULTI_MODE) Mode:=MULTI_MODE"},
+      {L, QUIT, u"\x1bOP", "Esc(T) Switch(QUIT_MODE) Esc(F) Switch(DIALOG_MODE) Mode:=DIALOG_MODE", true, true},
+      {L, AUTH, u"\x1bOPa", "Esc(T) Esc(F) Esc(F) Key(a)"},
+      {L, MULTI, u"\x1bOx", "Esc(T) Esc(F) Esc(F) Key(x)"},
+      {L, QUIT, u"\x1bOx", "Esc(T) Esc(F) Switch(DIALOG_MODE)"},
+      {L, DIALOG, u"\x1bO\x1b[A", "Esc(T) Esc(F) Esc(F) Esc(T) Esc(F) Esc(F) Up"},
+      {L, DEVEL, u"\x1bO\x1b\x1b", "Esc(T) Esc(F) Esc(F) Absorb Esc(F)"},
       {L, DIALOG, u"\x1b[17~", "Esc(T) Esc(F) Esc(F) Switch(EXECUT_MODE) Mode:=EXECUT_MODE"},
       {L, DIALOG, u"\x1b[18~", "Esc(T) Esc(F) Esc(F) Switch(SHELL_MODE) Mode:=SHELL_MODE"},
       {L, DEVEL, u"\x1b[19~", "Esc(T) Esc(F) Esc(F) F8(DEVEL_MODE)"},
