@@ -45,10 +45,12 @@ Center_Record::Center_Record(const window::Window& layer, path_finding::Astar_Ta
   work_proc_ = std::make_unique<Work_Proc>(*this);
   console_proc_ = std::make_unique<Console_Proc>(*this);
   auth_proc_ = std::make_unique<Auth_Proc>(*this);
+  // The modes' goal-path threads poll the relay from their first moment to
+  // their last: it is made before them and ends after them.
+  astar_proc_ = std::make_unique<Astar_Proc>(*this);
   shell_proc_ = Make_Mode(modes, *this, Mode_Type::SHELL_MODE);
   devel_proc_ = Make_Mode(modes, *this, Mode_Type::DEVEL_MODE);
   dialog_proc_ = Make_Mode(modes, *this, Mode_Type::DIALOG_MODE);
-  astar_proc_ = std::make_unique<Astar_Proc>(*this);
   organizer_proc_ = Make_Mode(modes, *this, Mode_Type::ORGANIZER_MODE);
   multi_proc_ = Make_Mode(modes, *this, Mode_Type::MULTI_MODE);
   command_proc_ = Make_Mode(modes, *this, Mode_Type::COMMAND_MODE);
@@ -63,10 +65,10 @@ Center_Record::~Center_Record() {
   command_proc_.reset();
   multi_proc_.reset();
   organizer_proc_.reset();
-  astar_proc_.reset();
   dialog_proc_.reset();
   devel_proc_.reset();
   shell_proc_.reset();
+  astar_proc_.reset();
 }
 
 bool Center_Record::Halt_Configuration() {
