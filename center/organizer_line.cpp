@@ -88,12 +88,11 @@ void Organizer_Work::Page(int step) {
     ansi_console::Beep();
     return;
   }
-  std::u16string name;
   working.List_Start += step;
-  engine::Execute_Command(working, Windows().User_View_Window, name);
+  engine::Execute_Command(working, Windows().User_View_Window, fields_.Prompt_Text);
   if (&working != &ai && lists(ai) && ai.List_Start + step >= 0) {
     ai.List_Start += step;
-    engine::Execute_Command(ai, Windows().AI_View_Window, name);
+    engine::Execute_Command(ai, Windows().AI_View_Window, fields_.Prompt_Text);
   }
 }
 
@@ -157,9 +156,9 @@ std::optional<Goal_Request> Organizer_Work::Enter() {
     const int children = parent ? parent->Children.Length() : 0;
     bool refused = false;
     try {
-      std::u16string name;
-      engine::Execute_Command(working, Windows().User_View_Window, name);
-      if (!goal) engine::Execute_Command(ai, Windows().AI_View_Window, name);
+      // SWITCH, ROOT and SEARCH name the new current object: it becomes the prompt.
+      engine::Execute_Command(working, Windows().User_View_Window, fields_.Prompt_Text);
+      if (!goal) engine::Execute_Command(ai, Windows().AI_View_Window, fields_.Prompt_Text);
     } catch (const intell::Is_Word&) {
       refused = true;
     }

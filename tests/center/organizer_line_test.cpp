@@ -3,6 +3,7 @@
 #include <string>
 
 #include "classes/contacts_class.hpp"
+#include "core/text.hpp"
 #include "engine/objects_file.hpp"
 #include "tests/center/organizer_stage.hpp"
 
@@ -85,6 +86,36 @@ TEST(Organizer_Line, Enter_Runs_The_Line_On_Both_Terminals) {
   // The command line is ready again: the prompt, its separator, nothing typed.
   const auto& command = stage.screen->Command_Window;
   EXPECT_EQ(stage.Window_Text(command, 1), "Subject          :");
+}
+
+TEST(Organizer_Line, Moving_Through_The_Tree_Names_The_Prompt) {
+  struct Case {
+    const char* Name;
+    std::u16string Keys;
+    std::u16string Prompt;
+  };
+  const std::u16string made = u"create contact Ann 0601020304\rcreate contact Bob 555\r";
+  const Case cases[] = {
+      {"switch to a child", made + u"switch 1\r", u"Ann             "},
+      {"switch to a missing child", made + u"switch 3\r", Repeat(u' ', 16)},
+      {"root goes back up", made + u"switch 1\rroot\r", u"Universe        "},
+      {"search finds an object", made + u"search Bob\r", u"Bob             "},
+      {"a failed search names the current object", made + u"switch 2\rsearch Zed\r", u"Bob             "},
+      {"other commands keep the prompt", made + u"switch 1\rlist\r", u"Ann             "},
+  };
+  for (const Case& c : cases) {
+    Organizer_Stage stage;
+    stage.work.Start_Screen(true);
+    stage.Type(c.Keys);
+    EXPECT_EQ(stage.prompt, c.Prompt) << c.Name;
+    EXPECT_EQ(stage.Window_Text(stage.screen->Command_Window, 1), text::To_Utf8(c.Prompt) + " :") << c.Name;
+    ASSERT_FALSE(stage.prompts.empty()) << c.Name;
+    EXPECT_EQ(stage.prompts.back(), c.Prompt) << c.Name;
+    // The next line goes into the terminals' histories under the new prompt.
+    stage.Type(u"dump\r");
+    for (const engine::Terminal_Record* terminal : {&stage.user, &stage.ai})
+      EXPECT_EQ(terminal->Prompts.back(), c.Prompt) << c.Name;
+  }
 }
 
 TEST(Organizer_Line, A_Bad_Command_Keeps_The_Typed_Text_And_Shows_The_Error) {
