@@ -98,4 +98,19 @@ TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
   Expect_The_Halt(session->Output());
 }
 
+TEST(Vexmor_Terminal, ARestartThatCannotStartEndsWithStatusOne) {
+  // No bin/vexmor in the start-up directory: nothing to come back as.
+  Session session({"-q"}, "LOGNAME=tester");
+  session.Ready();
+  session.Log_In_And_Quit_To_The_Main_Menu();
+  session->Send("5\r");
+  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  const std::string missing = (std::filesystem::canonical(session->Home()) / "bin" / "vexmor").string();
+  EXPECT_NE(session->Output().find("cannot start " + missing), std::string::npos) << session->Output();
+  Expect_The_Halt(session->Output());
+  EXPECT_EQ(session->Settings().c_lflag, session->Initial_Settings().c_lflag);
+}
+
 }  // namespace
