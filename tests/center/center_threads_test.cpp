@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,7 +89,12 @@ TEST_F(Center_Threads, TheHaltTranscriptKeepsEachThreadsOrder) {
       {"Halting Author...", "Author halted"},
   };
   for (const auto& [first, then] : after) EXPECT_GT(Once(out, then), Once(out, first)) << then;
-  // The search thread is halted along the configuration chain.
+  // The search thread is halted along the configuration chain; it writes its
+  // last line after the rendezvous, so read its stream once it has ended.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!search_.Is_Terminated() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(search_.Is_Terminated());
   EXPECT_NE(config_out_.str().find("Astar task halted."), std::string::npos);
 }
 
