@@ -34,7 +34,8 @@ bool Config_Task::Shutdown(bool& stopped) {
     const task::Seize lock(server->Output_Lock);
     engine::Put_Status_Line(out_, "Config : Going to shutdow the server");
   }
-  server->server_proc.Halt(stopped);
+  // The server's halted line comes before the configuration's.
+  if (server->server_proc.Halt(stopped) == task::Call_Status::SERVED) server->server_proc.Join();
   const task::Seize lock(server->Output_Lock);
   engine::Put_Status_Line(out_, "Halting config");
   return stopped;

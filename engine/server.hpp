@@ -30,6 +30,8 @@ class Server_Task {
 
   task::Call_Status Start();
   task::Call_Status Halt(bool& stopped);
+  // After a served Halt: waits for the thread, and so for its halted line.
+  void Join() { task_.Close(); }
 
  private:
   enum class Entry : std::uint8_t { Start = 1, Halt = 2 };
