@@ -123,8 +123,15 @@ TEST_F(Dialog_Thread_Test, A_Sentence_Typed_Through_The_Center_Gets_Two_Answers)
   EXPECT_EQ(screen.Row(23).substr(2, 12), "bonjour toi.");
   EXPECT_EQ(screen.Row(24).substr(2, 8), "answer 1");
   EXPECT_EQ(screen.Row(25).substr(2, 8), "answer 2");
-  // A digit rings the bell and changes nothing on the screen.
-  const std::string before = screen.Text();
+  // A digit rings the bell and changes nothing on the screen; the title-bar
+  // clock (row 2) ticks on by itself.
+  const auto without_clock = [&screen] {
+    std::string rows;
+    for (int line = 1; line <= Lines; ++line)
+      if (line != 2) rows += screen.Row(line) + '\n';
+    return rows;
+  };
+  const std::string before = without_clock();
   Type(u"3");
   ASSERT_TRUE(Eventually([&] { return input_->Drained(); }));
   std::string bytes;
@@ -133,7 +140,7 @@ TEST_F(Dialog_Thread_Test, A_Sentence_Typed_Through_The_Center_Gets_Two_Answers)
     return bytes.find('\a') != std::string::npos;
   }));
   screen.Feed(bytes);
-  EXPECT_EQ(screen.Text(), before);
+  EXPECT_EQ(without_clock(), before);
 }
 
 }  // namespace
