@@ -1,5 +1,9 @@
 #include "center/mode_task.hpp"
 
+#include <cctype>
+#include <string>
+#include <string_view>
+
 #include "center/center.hpp"
 #include "console/ansi_console.hpp"
 #include "core/errors.hpp"
@@ -11,8 +15,22 @@ Mode_Task::Mode_Task(Center_Record& center, std::string halted_message)
 
 Mode_Task::~Mode_Task() { task_.Close(); }
 
+namespace {
+
+// "Dialog halted" runs as "dialog_proc", "Multi Command halted" as
+// "command_proc": the names the threads have in /proc/<pid>/task/*/comm.
+std::string Thread_Name(std::string_view halted_message) {
+  std::string_view mode = halted_message.substr(0, halted_message.rfind(" halted"));
+  if (const std::size_t blank = mode.rfind(' '); blank != std::string_view::npos) mode.remove_prefix(blank + 1);
+  std::string name;
+  for (const char c : mode) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name + "_proc";
+}
+
+}  // namespace
+
 void Mode_Task::Launch() {
-  task_.Start([this] { Body(); });
+  task_.Start([this] { Body(); }, Thread_Name(halted_message_));
 }
 
 void Mode_Task::Close() { task_.Close(); }

@@ -190,6 +190,8 @@ class Task {
 
   // The thread is named after the class that declares E.
   void Start(std::function<void()> body) { core_.Start(std::move(body), Thread_Name_Of(typeid(E))); }
+  // For a class that serves several threads, each under its own name.
+  void Start(std::function<void()> body, std::string name) { core_.Start(std::move(body), std::move(name)); }
   void Set_Name(std::string_view name) { core_.Set_Name(name); }
   void Close() { core_.Close(); }
 

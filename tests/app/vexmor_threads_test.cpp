@@ -15,7 +15,8 @@ TEST(Vexmor_Threads, LoginQuitAndTheHaltLines) {
   ASSERT_TRUE(session->Wait_For_Text("Password :"));
   const std::multiset<std::string> names = Thread_Names(session->Pid());
   for (const char* name :
-       {"astar_task", "config_task", "center_proc", "work_proc", "console_proc", "auth_proc", "astar_proc"})
+       {"astar_task", "config_task", "center_proc", "work_proc", "console_proc", "auth_proc", "astar_proc",
+        "dialog_proc", "devel_proc", "organizer_proc", "multi_proc", "shell_proc", "command_proc"})
     EXPECT_EQ(names.count(name), 1u) << name;
   // The search thread and the center's twelve threads beside the main one
   // (and any the sanitizer keeps under the program's own name), and the
