@@ -7,7 +7,10 @@
 #include <array>
 #include <system_error>
 
+#include "center/center.hpp"
 #include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/player.hpp"
 #include "core/strings.hpp"
 #include "core/text.hpp"
 #include "system/operat.hpp"
@@ -297,6 +300,77 @@ result::Spawn_Result_Record Run_Shell_Line(std::u16string_view line, std::string
                                            const fs::path& directory) {
   const std::optional<fs::path> place = directory.empty() ? std::nullopt : std::optional<fs::path>(directory);
   return operat::Execute_Append_Program("sh", {"-c", text::To_Utf8(line)}, log_name, place);
+}
+
+void Fill_From_Center(Center_Record& center, Shell_Hooks& hooks) {
+  if (!hooks.Working_Directory) hooks.Working_Directory = [&center] { return center.Working_Directory(); };
+  if (!hooks.Set_Working_Directory)
+    hooks.Set_Working_Directory = [&center](const std::filesystem::path& directory) {
+      center.Set_Working_Directory(directory);
+    };
+  if (!hooks.Home)
+    hooks.Home = [&center] {
+      const std::string home = center.Home();
+      if (!home.empty()) return std::filesystem::path(home);
+      return operat::Home_Directory().value_or(std::filesystem::path("/"));
+    };
+  if (!hooks.Aliases)
+    // The user record stays alive while its aliases are in use.
+    hooks.Aliases = [&center, owner = std::make_shared<player::User_Access>()]() -> attrib::Attribut_Set* {
+      *owner = center.Current_User();
+      return *owner ? &(*owner)->Aliases : nullptr;
+    };
+  if (!hooks.Logout) hooks.Logout = [&center] { center.Logout.store(true); };
+}
+
+std::filesystem::path Working_Directory_Of(const Shell_Hooks& hooks) {
+  if (hooks.Working_Directory) {
+    std::filesystem::path directory = hooks.Working_Directory();
+    if (!directory.empty()) return directory;
+  }
+  if (!files::Start_Directory().empty()) return files::Start_Directory();
+  std::error_code error;
+  return std::filesystem::current_path(error);
+}
+
+std::filesystem::path Home_Of(const Shell_Hooks& hooks) {
+  if (hooks.Home) {
+    std::filesystem::path home = hooks.Home();
+    if (!home.empty()) return home;
+  }
+  return operat::Home_Directory().value_or(std::filesystem::path("/"));
+}
+
+bool Run_Shared_Built_In(Shell_Command_Type kind, std::u16string_view line, const Shell_Hooks& hooks,
+                         result::Unbounded_Array_Access& lines) {
+  switch (kind) {
+    case Shell_Command_Type::CLEAR:
+      return false;
+    case Shell_Command_Type::CD: {
+      std::filesystem::path directory = Working_Directory_Of(hooks);
+      Cd_Command(line, Home_Of(hooks), directory, lines);
+      if (hooks.Set_Working_Directory) hooks.Set_Working_Directory(directory);
+      return true;
+    }
+    case Shell_Command_Type::PWD:
+      lines = Append_Unbounded_Line(lines, Pwd_Line(Working_Directory_Of(hooks)));
+      return true;
+    case Shell_Command_Type::LOGOUT:
+      if (hooks.Logout) hooks.Logout();
+      return true;
+    case Shell_Command_Type::HELP:
+      Help_Command(line, lines);
+      return true;
+    case Shell_Command_Type::ALIAS:
+      Alias_Command(line, hooks.Aliases ? hooks.Aliases() : nullptr, lines);
+      return true;
+    case Shell_Command_Type::UNALIAS:
+      Unalias_Command(line, hooks.Aliases ? hooks.Aliases() : nullptr, lines);
+      return true;
+    case Shell_Command_Type::NULL_CMD:
+      return true;
+  }
+  return true;
 }
 
 }  // namespace vx::center

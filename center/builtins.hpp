@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,5 +90,38 @@ bool Delete_Log(const std::filesystem::path& log);
 // program.
 result::Spawn_Result_Record Run_Shell_Line(std::u16string_view line, std::string_view log_name,
                                            const std::filesystem::path& directory);
+
+// What a shell's runs and built-ins need of the center. Both shells (the
+// devel Command state and the multi mode) take the same hooks; tests set
+// their own.
+struct Shell_Hooks {
+  // Runs a line for the shell in a directory.
+  std::function<result::Spawn_Result_Record(std::u16string_view, const std::filesystem::path&)> Run;
+  std::function<std::filesystem::path()> Working_Directory;
+  std::function<void(const std::filesystem::path&)> Set_Working_Directory;
+  // The home directory, where the logs live and where cd alone goes.
+  std::function<std::filesystem::path()> Home;
+  // The logged-in user's aliases; null when nobody is logged in.
+  std::function<attrib::Attribut_Set*()> Aliases;
+  std::function<void()> Logout;
+  std::function<void()> Bell;
+};
+
+class Center_Record;
+
+// Fills the hooks left empty from the center: its held working directory,
+// the logged-in user's home (the passwd one when none), aliases and logout.
+void Fill_From_Center(Center_Record& center, Shell_Hooks& hooks);
+
+// The working directory and home the hooks give, with the start-up
+// directory and the passwd home when they give none.
+std::filesystem::path Working_Directory_Of(const Shell_Hooks& hooks);
+std::filesystem::path Home_Of(const Shell_Hooks& hooks);
+
+// Runs the built-ins both shells share (cd, pwd, logout, help, alias,
+// unalias) on Line, appending to Lines. CLEAR, whose log and message are the
+// shell's own, is left to the caller: false for it, true otherwise.
+bool Run_Shared_Built_In(Shell_Command_Type kind, std::u16string_view line, const Shell_Hooks& hooks,
+                         result::Unbounded_Array_Access& lines);
 
 }  // namespace vx::center

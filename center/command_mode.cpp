@@ -144,23 +144,9 @@ void Command_Shell::Bell() const {
     ansi_console::Beep();
 }
 
-fs::path Command_Shell::Working_Directory() const {
-  if (services_.Working_Directory) {
-    fs::path directory = services_.Working_Directory();
-    if (!directory.empty()) return directory;
-  }
-  if (!files::Start_Directory().empty()) return files::Start_Directory();
-  std::error_code error;
-  return fs::current_path(error);
-}
+fs::path Command_Shell::Working_Directory() const { return Working_Directory_Of(services_); }
 
-fs::path Command_Shell::Home() const {
-  if (services_.Home) {
-    fs::path home = services_.Home();
-    if (!home.empty()) return home;
-  }
-  return operat::Home_Directory().value_or(fs::path("/"));
-}
+fs::path Command_Shell::Home() const { return Home_Of(services_); }
 
 void Command_Shell::Set_View(int panel_width, int visible_lines) {
   panel_width_ = std::max(0, panel_width);
@@ -294,28 +280,8 @@ void Command_Shell::Run_Built_In(int kind) {
       }
       return;
     }
-    case Shell_Command_Type::CD: {
-      fs::path directory = Working_Directory();
-      Cd_Command(line_, Home(), directory, lines);
-      if (services_.Set_Working_Directory) services_.Set_Working_Directory(directory);
-      return;
-    }
-    case Shell_Command_Type::PWD:
-      lines = Append_Unbounded_Line(lines, Pwd_Line(Working_Directory()));
-      return;
-    case Shell_Command_Type::LOGOUT:
-      if (services_.Logout) services_.Logout();
-      return;
-    case Shell_Command_Type::HELP:
-      Help_Command(line_, lines);
-      return;
-    case Shell_Command_Type::ALIAS:
-      Alias_Command(line_, services_.Aliases ? services_.Aliases() : nullptr, lines);
-      return;
-    case Shell_Command_Type::UNALIAS:
-      Unalias_Command(line_, services_.Aliases ? services_.Aliases() : nullptr, lines);
-      return;
-    case Shell_Command_Type::NULL_CMD:
+    default:
+      Run_Shared_Built_In(static_cast<Shell_Command_Type>(kind), line_, services_, lines);
       return;
   }
 }

@@ -12,6 +12,7 @@
 #include "core/attrib.hpp"
 #include "core/result.hpp"
 #include "core/strings.hpp"
+#include "center/builtins.hpp"
 
 // The multi mode's command shell without its screen: the typed line, the
 // history, the aliases, completion, the built-ins and the runs of other
@@ -55,20 +56,12 @@ class Shell_Log {
   std::uint64_t bytes_read_ = 0;
 };
 
-// What the shell needs of the center.
-struct Shell_Services {
-  // Runs a line as `sh -c Line` in a directory, its output appended to the
-  // log; the result's lines are the new output only.
-  std::function<result::Spawn_Result_Record(std::u16string_view, const std::filesystem::path&)> Run;
-  std::function<std::filesystem::path()> Working_Directory;
-  std::function<void(const std::filesystem::path&)> Set_Working_Directory;
-  // Where the log and the snapshot live and where cd alone goes.
-  std::function<std::filesystem::path()> Home;
+// What the shell needs of the center. Run runs a line as `sh -c Line` in a
+// directory, its output appended to the log; the result's lines are the new
+// output only.
+struct Shell_Services : Shell_Hooks {
   // The snapshot of what was on show before a run.
   std::function<std::filesystem::path()> Outfile;
-  std::function<attrib::Attribut_Set*()> Aliases;
-  std::function<void()> Logout;
-  std::function<void()> Bell;
 };
 
 class Command_Shell {

@@ -38,28 +38,13 @@ fs::path Start_Directory() {
 
 Shell_Services Services_Of(Center_Record& center, Shell_Services given) {
   Shell_Services services = std::move(given);
-  if (!services.Working_Directory) services.Working_Directory = [&center] { return center.Working_Directory(); };
-  if (!services.Set_Working_Directory)
-    services.Set_Working_Directory = [&center](const fs::path& directory) { center.Set_Working_Directory(directory); };
-  if (!services.Home)
-    services.Home = [&center] {
-      const std::string home = center.Home();
-      if (!home.empty()) return fs::path(home);
-      return operat::Home_Directory().value_or(fs::path("/"));
-    };
+  Fill_From_Center(center, services);
   if (!services.Outfile)
     services.Outfile = [&center, home = services.Home] {
       const std::string outfile = center.Shell_Outfile();
       if (!outfile.empty()) return fs::path(outfile);
       return home() / Shell_Outfile_Name;
     };
-  if (!services.Aliases)
-    // The user record stays alive while its aliases are in use.
-    services.Aliases = [&center, owner = std::make_shared<player::User_Access>()]() -> attrib::Attribut_Set* {
-      *owner = center.Current_User();
-      return *owner ? &(*owner)->Aliases : nullptr;
-    };
-  if (!services.Logout) services.Logout = [&center] { center.Logout.store(true); };
   return services;
 }
 

@@ -47,20 +47,9 @@ void Devel_Command::Bell() const {
     ansi_console::Beep();
 }
 
-fs::path Devel_Command::Working_Directory() const {
-  if (services_.Working_Directory) return services_.Working_Directory();
-  if (!files::Start_Directory().empty()) return files::Start_Directory();
-  std::error_code error;
-  return fs::current_path(error);
-}
+fs::path Devel_Command::Working_Directory() const { return Working_Directory_Of(services_); }
 
-fs::path Devel_Command::Home() const {
-  if (services_.Home) {
-    fs::path home = services_.Home();
-    if (!home.empty()) return home;
-  }
-  return operat::Home_Directory().value_or(fs::path("/"));
-}
+fs::path Devel_Command::Home() const { return Home_Of(services_); }
 
 Command_Redraw Devel_Command::Key(char16_t key, bool overwrite) {
   if (!Is_Control(key)) return Type(key, overwrite);
@@ -182,28 +171,8 @@ void Devel_Command::Run_Built_In(int kind) {
       }
       return;
     }
-    case Shell_Command_Type::CD: {
-      fs::path directory = Working_Directory();
-      Cd_Command(line_, Home(), directory, lines);
-      if (services_.Set_Working_Directory) services_.Set_Working_Directory(directory);
-      return;
-    }
-    case Shell_Command_Type::PWD:
-      lines = Append_Unbounded_Line(lines, Pwd_Line(Working_Directory()));
-      return;
-    case Shell_Command_Type::LOGOUT:
-      if (services_.Logout) services_.Logout();
-      return;
-    case Shell_Command_Type::HELP:
-      Help_Command(line_, lines);
-      return;
-    case Shell_Command_Type::ALIAS:
-      Alias_Command(line_, services_.Aliases ? services_.Aliases() : nullptr, lines);
-      return;
-    case Shell_Command_Type::UNALIAS:
-      Unalias_Command(line_, services_.Aliases ? services_.Aliases() : nullptr, lines);
-      return;
-    case Shell_Command_Type::NULL_CMD:
+    default:
+      Run_Shared_Built_In(static_cast<Shell_Command_Type>(kind), line_, services_, lines);
       return;
   }
 }

@@ -11,6 +11,7 @@
 #include "core/attrib.hpp"
 #include "core/result.hpp"
 #include "core/strings.hpp"
+#include "center/builtins.hpp"
 
 // The devel editor's Command state: a one-line shell in the command frame.
 // It keeps the line, its cursor, the history of built-in lines, the output
@@ -31,19 +32,8 @@ enum class Command_Redraw : std::uint8_t {
   SCREEN_PANELS // the whole screen with every panel
 };
 
-// What the Command state needs of the center.
-struct Command_Services {
-  // Runs a line for the shell in a directory (Run_Shell_Line with the devel log by default).
-  std::function<result::Spawn_Result_Record(std::u16string_view, const std::filesystem::path&)> Run;
-  std::function<std::filesystem::path()> Working_Directory;
-  std::function<void(const std::filesystem::path&)> Set_Working_Directory;
-  // The home directory, where the log lives and where cd alone goes.
-  std::function<std::filesystem::path()> Home;
-  // The logged-in user's aliases; null when nobody is logged in.
-  std::function<attrib::Attribut_Set*()> Aliases;
-  std::function<void()> Logout;
-  std::function<void()> Bell;
-};
+// What the Command state needs of the center (Run: Run_Shell_Line with the devel log by default).
+using Command_Services = Shell_Hooks;
 
 class Devel_Command {
  public:

@@ -37,26 +37,13 @@ std::u16string Home_Text(const Center_Record& center) {
   }
 }
 
-Command_Services Command_Services_Of(Center_Record& center, const Command_Services& given,
-                                     player::User_Access& alias_owner) {
+Command_Services Command_Services_Of(Center_Record& center, const Command_Services& given) {
   Command_Services services = given;
   if (!services.Run)
     services.Run = [](std::u16string_view line, const fs::path& directory) {
       return Run_Shell_Line(line, Devel_Log_Name, directory);
     };
-  services.Working_Directory = [&center] { return center.Working_Directory(); };
-  services.Set_Working_Directory = [&center](const fs::path& directory) { center.Set_Working_Directory(directory); };
-  services.Home = [&center] {
-    const std::string home = center.Home();
-    if (!home.empty()) return fs::path(home);
-    return operat::Home_Directory().value_or(fs::path("/"));
-  };
-  // The user record stays alive while its aliases are in use.
-  services.Aliases = [&center, &alias_owner]() -> attrib::Attribut_Set* {
-    alias_owner = center.Current_User();
-    return alias_owner ? &alias_owner->Aliases : nullptr;
-  };
-  services.Logout = [&center] { center.Logout.store(true); };
+  Fill_From_Center(center, services);
   return services;
 }
 
@@ -92,7 +79,7 @@ Devel_Proc::Devel_Proc(Center_Record& center, Devel_Settings settings)
                               settings_.Highlight},
               settings_.Line_Capacity),
       command_(columns_ / 2 - 5, ((lines_ - 17) / 8) * 3,
-               Command_Services_Of(center, settings_.Command, alias_owner_)),
+               Command_Services_Of(center, settings_.Command)),
       clocking_([this](bool& blink) { Draw_Clock(blink); }, settings_.Clock),
       goal_([this](task::Time_Span limit) { return Center().astar_proc().Poll(limit) == task::Call_Status::SERVED; },
             [this] { Draw_Goal_Path(); }, settings_.Goal) {

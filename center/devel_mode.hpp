@@ -133,7 +133,6 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   axiome::main_work::Preuve_Record axiom_;
   std::shared_ptr<Ranked_Array> ranked_copy_;
   std::unique_ptr<Line_Dialogs> own_dialogs_;
-  player::User_Access alias_owner_;
   Devel_Editor editor_;
   Devel_Command command_;
 
