@@ -509,40 +509,34 @@ void Devel_Proc::On_Key_Page_Up() {
     Guarded([&] { Command_Redrawn(command_.Key_Page_Up()); });
 }
 
-void Devel_Proc::On_Key_Up() {
+void Devel_Proc::Navigate(const std::function<Command_Redraw()>& command, const std::function<void()>& document) {
   if (!fits_) return;
-  if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command_.Key_Up()); });
-  if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded([&] { Document_Up(); });
+  if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command()); });
+  if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded(document);
+}
+
+void Devel_Proc::On_Key_Up() {
+  Navigate([&] { return command_.Key_Up(); }, [&] { Document_Up(); });
 }
 
 void Devel_Proc::On_Key_Down() {
-  if (!fits_) return;
-  if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command_.Key_Down()); });
-  if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded([&] { editor_.Key_Down(); });
+  Navigate([&] { return command_.Key_Down(); }, [&] { editor_.Key_Down(); });
 }
 
 void Devel_Proc::On_Key_Left() {
-  if (!fits_) return;
-  if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command_.Key_Left()); });
-  if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded([&] { editor_.Key_Left(); });
+  Navigate([&] { return command_.Key_Left(); }, [&] { editor_.Key_Left(); });
 }
 
 void Devel_Proc::On_Key_Right() {
-  if (!fits_) return;
-  if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command_.Key_Right()); });
-  if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded([&] { editor_.Key_Right(); });
+  Navigate([&] { return command_.Key_Right(); }, [&] { editor_.Key_Right(); });
 }
 
 void Devel_Proc::On_Key_Home() {
-  if (!fits_) return;
-  if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command_.Key_Home()); });
-  if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded([&] { editor_.Key_Home(); });
+  Navigate([&] { return command_.Key_Home(); }, [&] { editor_.Key_Home(); });
 }
 
 void Devel_Proc::On_Key_End() {
-  if (!fits_) return;
-  if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command_.Key_End()); });
-  if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded([&] { Document_End(); });
+  Navigate([&] { return command_.Key_End(); }, [&] { Document_End(); });
 }
 
 void Devel_Proc::On_Key_Insert() {

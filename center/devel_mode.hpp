@@ -114,6 +114,9 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
 
   void Command_Key(char16_t c);
   void Command_Redrawn(Command_Redraw redraw);
+  // A navigation key: Command serves it in the Command state, Document in
+  // the Document state; the Search state has no use for it.
+  void Navigate(const std::function<Command_Redraw()>& command, const std::function<void()>& document);
   void Set_Editor_State(Editor_State_Type state);
   void Document_Up();
   void Document_End();
