@@ -135,10 +135,30 @@ void Cd_Command(std::u16string_view line, const fs::path& home, fs::path& direct
 std::u16string Pwd_Line(const fs::path& directory) {
   std::string name = directory.string();
   if (!name.ends_with('/')) name += '/';
+  return Path_Text(name);
+}
+
+bool Is_Control_Key(char16_t c) { return c <= 31 || (c >= 127 && c <= 159); }
+
+std::u16string Walk_Name_Text(std::u16string_view widened) {
+  std::string bytes;
+  bytes.reserve(widened.size());
+  for (char16_t c : widened) {
+    if (c > 0xFF) return std::u16string(widened);
+    bytes += static_cast<char>(c);
+  }
   try {
-    return text::From_Utf8(name);
+    return text::From_Utf8(bytes);
   } catch (const errors::Data_Error&) {
-    return text::Widen(name);
+    return std::u16string(widened);
+  }
+}
+
+std::u16string Path_Text(const fs::path& path) {
+  try {
+    return text::From_Utf8(path.string());
+  } catch (const errors::Data_Error&) {
+    return text::Widen(path.string());
   }
 }
 

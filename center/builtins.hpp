@@ -91,6 +91,16 @@ bool Delete_Log(const std::filesystem::path& log);
 result::Spawn_Result_Record Run_Shell_Line(std::u16string_view line, std::string_view log_name,
                                            const std::filesystem::path& directory);
 
+// A control character, as the shells' key handlers take it (C0, DEL, C1).
+bool Is_Control_Key(char16_t c);
+
+// The glob walk names files by their bytes, each widened: read them back as
+// the UTF-8 they are (as bytes when they are not).
+std::u16string Walk_Name_Text(std::u16string_view widened);
+
+// A path as shown in a shell: its UTF-8, or its bytes when it is not UTF-8.
+std::u16string Path_Text(const std::filesystem::path& path);
+
 // What a shell's runs and built-ins need of the center. Both shells (the
 // devel Command state and the multi mode) take the same hooks; tests set
 // their own.

@@ -21,32 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Is_Control(char16_t c) { return c <= 31 || (c >= 127 && c <= 159); }
-
-// The glob walk names files by their bytes, each widened: read them back as
-// the UTF-8 they are (as bytes when they are not).
-std::u16string Name_Text(std::u16string_view widened) {
-  std::string bytes;
-  bytes.reserve(widened.size());
-  for (char16_t c : widened) {
-    if (c > 0xFF) return std::u16string(widened);
-    bytes += static_cast<char>(c);
-  }
-  try {
-    return text::From_Utf8(bytes);
-  } catch (const errors::Data_Error&) {
-    return std::u16string(widened);
-  }
-}
-
-std::u16string Path_Text(const fs::path& path) {
-  try {
-    return text::From_Utf8(path.string());
-  } catch (const errors::Data_Error&) {
-    return text::Widen(path.string());
-  }
-}
-
 // Where the first word of a line ends: blanks separate words, a stretch
 // between double quotes stays in one.
 std::size_t First_Word_End(std::u16string_view line, std::size_t start) {
@@ -177,7 +151,7 @@ void Command_Shell::Report(const std::exception& error) {
 }
 
 void Command_Shell::Key(char16_t key) {
-  if (!Is_Control(key)) {
+  if (!Is_Control_Key(key)) {
     Type(key);
     return;
   }
@@ -223,11 +197,11 @@ void Command_Shell::Complete() {
   first_shown_ = 0;
   if (entries.Result) {
     if (entries.Result->Lines)
-      for (std::u16string& name : *entries.Result->Lines) name = Name_Text(name);
+      for (std::u16string& name : *entries.Result->Lines) name = Walk_Name_Text(name);
     Set_Result(std::move(entries.Result));
   }
   if (!entries.Line) return;
-  std::u16string completed = Name_Text(*entries.Line);
+  std::u16string completed = Walk_Name_Text(*entries.Line);
   if (static_cast<int>(completed.size()) > Line_Limit()) {
     Bell();
     return;

@@ -15,28 +15,6 @@ namespace vx::center {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool Is_Control(char16_t c) { return c <= 31 || (c >= 127 && c <= 159); }
-
-// The walk names files by their bytes, each widened: read them back as the
-// UTF-8 they are (as bytes when they are not).
-std::u16string Name_Text(std::u16string_view widened) {
-  std::string bytes;
-  bytes.reserve(widened.size());
-  for (char16_t c : widened) {
-    if (c > 0xFF) return std::u16string(widened);
-    bytes += static_cast<char>(c);
-  }
-  try {
-    return text::From_Utf8(bytes);
-  } catch (const errors::Data_Error&) {
-    return std::u16string(widened);
-  }
-}
-
-}  // namespace
-
 Devel_Command::Devel_Command(int text_width, int output_page, Command_Services services)
     : text_width_(std::max(1, text_width)), output_page_(std::max(0, output_page)), services_(std::move(services)) {}
 
@@ -52,7 +30,7 @@ fs::path Devel_Command::Working_Directory() const { return Working_Directory_Of(
 fs::path Devel_Command::Home() const { return Home_Of(services_); }
 
 Command_Redraw Devel_Command::Key(char16_t key, bool overwrite) {
-  if (!Is_Control(key)) return Type(key, overwrite);
+  if (!Is_Control_Key(key)) return Type(key, overwrite);
   switch (key) {
     case 127:
       return Erase(overwrite);
@@ -113,7 +91,7 @@ Command_Redraw Devel_Command::Complete() {
     return Command_Redraw::VIEW;
   }
   if (entries.Line) {
-    std::u16string completed = Name_Text(*entries.Line);
+    std::u16string completed = Walk_Name_Text(*entries.Line);
     if (static_cast<int>(completed.size()) > text_width_) {
       Bell();
       return Command_Redraw::VIEW;
@@ -124,7 +102,7 @@ Command_Redraw Devel_Command::Complete() {
     return Command_Redraw::VIEW;
   }
   if (entries.Result && entries.Result->Lines)
-    for (std::u16string& name : *entries.Result->Lines) name = Name_Text(name);
+    for (std::u16string& name : *entries.Result->Lines) name = Walk_Name_Text(name);
   listing_ = std::move(entries.Result);
   return Command_Redraw::VIEW;
 }
@@ -161,13 +139,7 @@ void Devel_Command::Run_Built_In(int kind) {
       if (Delete_Log(log)) {
         lines = std::make_shared<result::Unbounded_Array>(1);
       } else {
-        std::u16string path;
-        try {
-          path = text::From_Utf8(log.string());
-        } catch (const errors::Data_Error&) {
-          path = text::Widen(log.string());
-        }
-        lines = Append_Unbounded_Line(lines, u"An error occured when attempt of \"" + path + u"\" deletion.");
+        lines = Append_Unbounded_Line(lines, u"An error occured when attempt of \"" + Path_Text(log) + u"\" deletion.");
       }
       return;
     }
