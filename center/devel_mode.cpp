@@ -125,12 +125,7 @@ void Devel_Proc::Seize() { devel_lock_.acquire(); }
 void Devel_Proc::Release() { devel_lock_.release(); }
 
 void Devel_Proc::Draw_Document_Panel(const Devel_Editor&) {
-  if (!laid_out_) return;
-  try {
-    layer_.Draw(frames_[Document_Frame]);
-  } catch (const std::exception&) {
-  }
-  Draw_Document_Info();
+  if (laid_out_) Draw_Document_Frame();
 }
 
 void Devel_Proc::Draw_Screen(const Devel_Editor&) {
@@ -139,12 +134,27 @@ void Devel_Proc::Draw_Screen(const Devel_Editor&) {
   Draw_Left_Side(true, true);
   Draw_Output(true);
   Draw_Command_Line();
+  Draw_Document_Frame();
+  ansi_console::Restore_Cursor_Position();
+}
+
+void Devel_Proc::Draw_Document_Frame() {
   try {
     layer_.Draw(frames_[Document_Frame]);
   } catch (const std::exception&) {
   }
   Draw_Document_Info();
-  ansi_console::Restore_Cursor_Position();
+}
+
+void Devel_Proc::Draw_Whole_Screen(bool lay_out, bool class_panels) {
+  const task::Seize lock(devel_lock_);
+  const console::Output_Batch batch;
+  if (lay_out) Layout();
+  Draw_Left_Side(true, class_panels);
+  Draw_Document_Frame();
+  editor_.Show_Text();
+  Draw_Output(false);
+  Draw_Command_Line();
 }
 
 void Devel_Proc::Cursor_Changed(const Devel_Editor&) { Publish(); }
@@ -341,18 +351,7 @@ void Devel_Proc::On_Start(std::u16string_view) {
       const console::Output_Batch batch;
       Draw_Mode_Box();
     }
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
-    if (!was_running || !laid_out_) Layout();
-    Draw_Left_Side(true, false);
-    try {
-      layer_.Draw(frames_[Document_Frame]);
-    } catch (const std::exception&) {
-    }
-    Draw_Document_Info();
-    editor_.Show_Text();
-    Draw_Output(false);
-    Draw_Command_Line();
+    Draw_Whole_Screen(!was_running || !laid_out_, false);
   });
   clocking_.Resume();
   if (was_running) goal_.Resume();
@@ -367,18 +366,7 @@ void Devel_Proc::On_Resume() {
       Draw_Too_Small();
       return;
     }
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
-    Layout();
-    Draw_Left_Side(true, true);
-    try {
-      layer_.Draw(frames_[Document_Frame]);
-    } catch (const std::exception&) {
-    }
-    Draw_Document_Info();
-    editor_.Show_Text();
-    Draw_Output(false);
-    Draw_Command_Line();
+    Draw_Whole_Screen(true, true);
   });
   clocking_.Resume();
   goal_.Resume();
@@ -470,11 +458,7 @@ void Devel_Proc::Command_Redrawn(Command_Redraw redraw) {
         ansi_console::Save_Cursor_Position();
         Draw_Left_Side(panels, panels);
         Draw_Output(true);
-        try {
-          layer_.Draw(frames_[Document_Frame]);
-        } catch (const std::exception&) {
-        }
-        Draw_Document_Info();
+        Draw_Document_Frame();
         editor_.Show_Text();
         ansi_console::Restore_Cursor_Position();
       }

@@ -105,6 +105,10 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   void Draw_Too_Small();
   void Draw_Mode_Box();
   void Draw_Left_Side(bool right_panels, bool class_panels);
+  // The document's frame (a frame that cannot be drawn is left out) and its info.
+  void Draw_Document_Frame();
+  // The whole devel screen under the devel lock, in one write.
+  void Draw_Whole_Screen(bool lay_out, bool class_panels);
   void Draw_Status_Panel();
   void Draw_Document_Info();
   void Draw_Output(bool with_message);
