@@ -1,5 +1,7 @@
 #include "engine/engine_threads.hpp"
 
+#include <utility>
+
 #include "core/errors.hpp"
 #include "engine/status_line.hpp"
 
@@ -28,13 +30,17 @@ task::Call_Status Engine_Astar_Task::Get_Path(classe::Abstracted_Vectors& path, 
   return task_.Call(
       Entry::Get_Path,
       [&] {
-        path_.clear();
         const bool was_idle = idle_;
         if (!was_idle) done = false;
+        // A search that answers late leaves the last path it gave: the poll
+        // that reports done hands back that path, never an empty one.
+        search::Element_Lists answer;
         bool search_done = false;
-        if (search_.Get_Path(path_, search_done, settings_.Poll_Timeout, classe::Abstracted_Vectors::Capacity) ==
-            task::Call_Status::SERVED)
+        if (search_.Get_Path(answer, search_done, settings_.Poll_Timeout, classe::Abstracted_Vectors::Capacity) ==
+            task::Call_Status::SERVED) {
+          path_ = std::move(answer);
           done_ = search_done;
+        }
         path_finding::Append_Path(path, path_);
         if (was_idle)
           done = true;

@@ -66,6 +66,33 @@ TEST(Engine_Astar_Task, LongPathsAreCutToTwentyFour) {
   EXPECT_EQ(search.Halt(), Call_Status::SERVED);
 }
 
+TEST(Engine_Astar_Task, ThePollThatReportsDoneKeepsThePathWhenTheSearchAnswersLate) {
+  std::ostringstream out;
+  Astar_Task search(Quick_Astar(), out);
+  Engine_Astar_Task front(search, {}, out);
+  ASSERT_EQ(front.Request(Named(T::NOTE, u"Ann"), Named(T::NOTE, u"Ann")), Call_Status::SERVED);
+  // The search is over before the front door polls it.
+  vx::search::Element_Lists found;
+  bool search_done = false;
+  do {
+    found.clear();
+    ASSERT_EQ(search.Get_Path(found, search_done), Call_Status::SERVED);
+  } while (!search_done);
+  ASSERT_EQ(found.size(), 1U);
+  vx::classe::Abstracted_Vectors path;
+  bool done = true;
+  ASSERT_EQ(front.Get_Path(path, done), Call_Status::SERVED);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(path.Length(), 1);
+  // The latest answer: a search that no longer answers at all.
+  EXPECT_EQ(search.Halt(), Call_Status::SERVED);
+  vx::classe::Abstracted_Vectors again;
+  ASSERT_EQ(front.Get_Path(again, done), Call_Status::SERVED);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(again.Length(), 1);
+  EXPECT_EQ(front.Halt(), Call_Status::SERVED);
+}
+
 TEST(Engine_Astar_Task, ARequestToAStoppedSearchIsAnError) {
   std::ostringstream out;
   Astar_Task search(Quick_Astar(), out);
