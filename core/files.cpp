@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,16 +144,44 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes, std
 void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
   if (fd < 0) throw errors::Io_Error(errors::System_Message("cannot open " + path.string(), errno), errno);
-  // One write: O_APPEND makes it land whole at the end, unless the disk is full.
-  ssize_t n;
-  do {
-    n = ::write(fd, bytes.data(), bytes.size());
-  } while (n < 0 && errno == EINTR);
-  const int saved = errno;
-  ::close(fd);
-  if (n < 0) throw errors::Io_Error(errors::System_Message("cannot append to " + path.string(), saved), saved);
-  if (static_cast<std::size_t>(n) != bytes.size())
-    throw errors::Io_Error("short append to " + path.string(), 0);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) throw errors::Io_Error(errors::System_Message("cannot lock " + path.string(), errno), errno);
+  Append_Locked(fd, path, bytes);
+}
+
+void Append_Locked(int fd, const std::filesystem::path& path, std::string_view bytes) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0)
+    throw errors::Io_Error(errors::System_Message("cannot append to " + path.string(), errno), errno);
+  // Under the lock nobody else appends, so the end stays where the record goes.
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                               status.st_size + static_cast<off_t>(done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+  }
+  if (done == bytes.size()) return;
+  // Half a record would be read as a whole one, or shift every later one.
+  if (done > 0) {
+    while (::ftruncate(fd, status.st_size) != 0)
+      if (errno != EINTR)
+        throw errors::Io_Error(
+            errors::System_Message("cannot append to " + path.string() + " nor cut its partial record back", errno),
+            errno);
+  }
+  throw errors::Io_Error(errors::System_Message("cannot append to " + path.string(), error), error);
 }
 
 std::string Read_All(const std::filesystem::path& path) {

@@ -24,10 +24,17 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt);
 
 // Appends one record to an append-only log (glossary, listing, users) with a
-// single O_APPEND write, so concurrent writers never interleave a record and a
-// crash never leaves half of one. A new file is created with Mode (less the
-// umask); an existing file keeps its mode. Io_Error on failure.
+// single O_APPEND write under the file's exclusive lock (flock), so concurrent
+// writers never interleave a record and a crash never leaves half of one. A
+// new file is created with Mode (less the umask); an existing file keeps its
+// mode. Io_Error on failure, the file then as it was before.
 void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0666);
+
+// The same append to a file that the caller opened for writing (Fd) and
+// holds the exclusive lock of; Path names it in the error. A write that
+// stops short (a full disk, a file-size limit) is cut back to the size the
+// file had, so a record is whole or absent, and Io_Error is raised.
+void Append_Locked(int fd, const std::filesystem::path& path, std::string_view bytes);
 
 // Reads a whole file; Name_Error when it cannot be opened.
 std::string Read_All(const std::filesystem::path& path);

@@ -108,7 +108,9 @@ std::optional<bool> Check_User(const std::filesystem::path& users_file, const um
       return um::Has_Credential(um::User_Type::From_Bytes(record), request.Credential());
   }
   try {
-    files::Append_Record(users_file, request.Bytes(), 0600);
+    // Through the descriptor that holds the lock: a second one would wait
+    // for this one's lock for ever.
+    files::Append_Locked(file.Get(), users_file, request.Bytes());
   } catch (const errors::Io_Error&) {
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "core/files.hpp"
 #include "core/numbers.hpp"
 #include "core/text.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -191,6 +193,31 @@ TEST(Files, AppendRecordAddsWholeRecords) {
   EXPECT_EQ(vx::test::Read_File(path), "one\ntwo\n");
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
   EXPECT_THROW(vx::files::Append_Record("/proc/vx-no-such/x", "a"), vx::errors::Io_Error);
+}
+
+TEST(Files, AnAppendThatStopsShortLeavesTheFileAsItWas) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "glossary.txt";
+  const std::string before = "one\ntwo\n";
+  const std::string record = "three\n";
+  // Room for none, one byte, all but the line end, of the record.
+  for (const std::size_t room : {std::size_t{0}, std::size_t{1}, record.size() - 1}) {
+    SCOPED_TRACE(room);
+    vx::test::Write_File(path, before);
+    {
+      const vx::test::File_Size_Limit disk(before.size() + room);
+      try {
+        vx::files::Append_Record(path, record);
+        ADD_FAILURE() << "the append went through";
+      } catch (const vx::errors::Io_Error& error) {
+        EXPECT_EQ(error.Error_Number(), EFBIG);
+        EXPECT_NE(std::string(error.what()).find("glossary.txt"), std::string::npos) << error.what();
+      }
+    }
+    EXPECT_EQ(vx::test::Read_File(path), before);
+    vx::files::Append_Record(path, record);
+    EXPECT_EQ(vx::test::Read_File(path), before + record);
+  }
 }
 
 TEST(Files, StartDirectoryIgnoresLaterChdir) {

@@ -6,6 +6,7 @@
 
 #include "core/errors.hpp"
 #include "engine/listener.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -46,6 +47,22 @@ TEST(Users_Manager, TheFirstRecordOfANameDecides) {
   EXPECT_EQ(std::filesystem::file_size(file), 208U);
   EXPECT_EQ(vx::server::Check_User(file, User("grace", 'b')), true);
   EXPECT_EQ(std::filesystem::file_size(file), 312U);
+}
+
+TEST(Users_Manager, ARegistrationTheDiskCannotHoldLeavesWholeRecords) {
+  vx::test::Temp_Home home;
+  const auto file = home.Path() / ".users";
+  vx::test::Write_File(file, User("frank", 'a').Bytes());
+  {
+    const vx::test::File_Size_Limit disk(um::Record_Size + 50);
+    EXPECT_EQ(vx::server::Check_User(file, User("grace", 'b')), std::nullopt);
+  }
+  EXPECT_EQ(std::filesystem::file_size(file), um::Record_Size);
+  // The file is still whole records: both are answered, the newcomer registered.
+  EXPECT_EQ(vx::server::Check_User(file, User("frank", 'a')), true);
+  EXPECT_EQ(vx::server::Check_User(file, User("grace", 'b')), true);
+  EXPECT_EQ(vx::server::Check_User(file, User("grace", 'c')), false);
+  EXPECT_EQ(std::filesystem::file_size(file), 2 * um::Record_Size);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
 #include "core/text.hpp"
+#include "tests/support/file_size_limit.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -138,6 +139,21 @@ TEST_F(Coding, AFailedAppendLeavesTheGlossaryUnchanged) {
   EXPECT_THROW(Encode(u"toi"), vx::errors::Io_Error);
   EXPECT_THROW(Code(u"toi"), Specification_Error);
   EXPECT_EQ(glossary_->Key_Node_Count(), 4);
+}
+
+TEST_F(Coding, AWordTheDiskCannotHoldLeavesNoFragmentAndLaterCodesSurviveAReload) {
+  const std::string before = Read_File(File());
+  {
+    const vx::test::File_Size_Limit disk(before.size() + 3);
+    EXPECT_THROW(Encode(u"bonsoir"), vx::errors::Io_Error);
+  }
+  EXPECT_EQ(Read_File(File()), before);
+  EXPECT_THROW(Code(u"bonsoir"), Specification_Error);
+  // The next word gets the code a restart gives it.
+  EXPECT_EQ(Encode(u"toi"), std::vector<std::int32_t>{5});
+  Reload();
+  EXPECT_EQ(Code(u"toi"), 5);
+  EXPECT_EQ(glossary_->Key_Node_Count(), 5);
 }
 
 TEST_F(Coding, ANewWordNeverJoinsAnUnfinishedLastLine) {
