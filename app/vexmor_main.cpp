@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -181,6 +182,9 @@ int Run(int argc, char** argv) {
     // Inside the handlers: a working directory that no longer exists is
     // reported like any other error, not left to abort the process.
     files::Capture_Start_Directory();
+    // A write past a file-size limit is then an error like a full disk's,
+    // with its message and the halt, not a silent end of the program.
+    ::signal(SIGXFSZ, SIG_IGN);
     return Start(argc, argv);
   } catch (const errors::End_Error& error) {
     if (!Is_Input_End(error)) return Report(error);

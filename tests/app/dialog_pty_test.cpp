@@ -51,4 +51,20 @@ TEST(Dialog_Terminal, A_Sentence_Gets_Its_Turn_And_A_Digit_Only_Rings) {
   ASSERT_TRUE(session->Wait_Exit().has_value());
 }
 
+// The weights save meets a file-size limit: the usual error, its message
+// and the halt, not a silent end by SIGXFSZ.
+TEST(Dialog_Terminal, AFileSizeLimitAtTheWeightsSaveIsAnErrorWithItsHalt) {
+  Session session({"-q", "-l", "-m", "1"}, "LOGNAME=tester", "ulimit -f 8");
+  session.Ready();
+  const auto status = session->Wait_Exit(std::chrono::seconds(120));
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  const std::string& output = session->Output();
+  EXPECT_TRUE(In_Order(output, {"Center halted.", "vexmor: vx::errors::Io_Error: ", "vexmor.wgt1: File too large"}))
+      << output;
+  for (const auto& entry : std::filesystem::directory_iterator(session->Home()))
+    EXPECT_EQ(entry.path().filename().string().find("wgt"), std::string::npos) << entry.path();
+}
+
 }  // namespace
