@@ -6,7 +6,6 @@
 #include "center/center_init.hpp"
 #include "center/center_proc.hpp"
 #include "center/console_proc.hpp"
-#include "center/organizer_mode.hpp"
 #include "center/work_proc.hpp"
 #include "classes/notes_class.hpp"
 #include "console/input_source.hpp"
@@ -14,16 +13,32 @@
 #include "core/vx.hpp"
 #include "engine/engine.hpp"
 #include "engine/path_finding.hpp"
+#include "modes/devel/devel_mode.hpp"
+#include "modes/dialog/dialog_task.hpp"
+#include "modes/organizer/organizer_mode.hpp"
+#include "modes/shell/command_mode_task.hpp"
+#include "modes/shell/multi_mode.hpp"
+#include "modes/shell/shell_mode.hpp"
 
 namespace vx::app {
 
 namespace {
 
-// The modes the center does not make itself.
+// The work modes, which the center knows only as their threads.
 std::unique_ptr<center::mode_task::Mode_Task> Make_Mode(center::Center_Record& center, errors::Mode_Type mode) {
   switch (mode) {
+    case errors::Mode_Type::DIALOG_MODE:
+      return center::dialog_task::Make_Dialog(center);
+    case errors::Mode_Type::DEVEL_MODE:
+      return center::devel_mode::Make_Devel(center);
     case errors::Mode_Type::ORGANIZER_MODE:
       return std::make_unique<center::Organizer_Proc>(center);
+    case errors::Mode_Type::MULTI_MODE:
+      return std::make_unique<center::Multi_Proc>(center);
+    case errors::Mode_Type::COMMAND_MODE:
+      return std::make_unique<center::Command_Proc>(center);
+    case errors::Mode_Type::SHELL_MODE:
+      return std::make_unique<center::Shell_Proc>(center);
     default:
       return nullptr;
   }

@@ -8,10 +8,10 @@
 #include "center/center.hpp"
 #include "center/console_proc.hpp"
 #include "center/key_decoder.hpp"
-#include "center/stand_in_modes.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
 #include "engine/path_finding.hpp"
+#include "tests/support/stand_in_modes.hpp"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "bench/counted_output.hpp"
-#include "center/devel_editor.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
 #include "core/files.hpp"
 #include "core/strings.hpp"
+#include "modes/devel/devel_editor.hpp"
 
 namespace {
 

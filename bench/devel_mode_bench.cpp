@@ -8,13 +8,13 @@
 #include <string>
 
 #include "center/center.hpp"
-#include "center/devel_mode.hpp"
-#include "center/stand_in_modes.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
 #include "core/files.hpp"
 #include "engine/path_finding.hpp"
+#include "modes/devel/devel_mode.hpp"
+#include "tests/support/stand_in_modes.hpp"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "bench/counted_output.hpp"
 #include "center/center.hpp"
 #include "center/console_proc.hpp"
-#include "center/dialog_task.hpp"
-#include "center/stand_in_modes.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
 #include "core/files.hpp"
 #include "engine/path_finding.hpp"
 #include "language/hander.hpp"
+#include "modes/dialog/dialog_task.hpp"
+#include "tests/support/stand_in_modes.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "center/command_mode.hpp"
 #include "core/files.hpp"
+#include "modes/shell/command_mode.hpp"
 #include "system/operat.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "bench/counted_output.hpp"
-#include "center/organizer_work.hpp"
 #include "classes/notes_class.hpp"
 #include "console/output_sink.hpp"
 #include "engine/engine.hpp"
 #include "engine/intell.hpp"
+#include "modes/organizer/organizer_work.hpp"
 
 namespace {
 

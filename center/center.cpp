@@ -3,13 +3,7 @@
 #include "center/astar_proc.hpp"
 #include "center/auth_proc.hpp"
 #include "center/center_proc.hpp"
-#include "center/command_mode_task.hpp"
 #include "center/console_proc.hpp"
-#include "center/devel_mode.hpp"
-#include "center/dialog_task.hpp"
-#include "center/multi_mode.hpp"
-#include "center/shell_mode.hpp"
-#include "center/stand_in_modes.hpp"
 #include "center/work_proc.hpp"
 #include "console/output_sink.hpp"
 #include "core/files.hpp"
@@ -19,16 +13,12 @@ namespace vx::center {
 
 namespace {
 
+// The center knows a mode only as its thread: the program's component chain
+// (or a test) makes every one of them.
 std::unique_ptr<mode_task::Mode_Task> Make_Mode(const Mode_Factory& factory, Center_Record& center, Mode_Type mode) {
-  if (factory) {
-    if (auto made = factory(center, mode)) return made;
-  }
-  if (mode == Mode_Type::DIALOG_MODE) return dialog_task::Make_Dialog(center);
-  if (mode == Mode_Type::DEVEL_MODE) return devel_mode::Make_Devel(center);
-  if (mode == Mode_Type::MULTI_MODE) return std::make_unique<Multi_Proc>(center);
-  if (mode == Mode_Type::COMMAND_MODE) return std::make_unique<Command_Proc>(center);
-  if (mode == Mode_Type::SHELL_MODE) return std::make_unique<Shell_Proc>(center);
-  return stand_in_modes::Make_Stand_In(center, mode);
+  std::unique_ptr<mode_task::Mode_Task> made = factory ? factory(center, mode) : nullptr;
+  if (!made) throw errors::Spec_Error("center: no thread for the " + std::string(errors::Image(mode)));
+  return made;
 }
 
 bool Geometry_Given(const params::Parameters_Kit_Record_Type& kit) {
@@ -48,15 +38,23 @@ Center_Record::Center_Record(const window::Window& layer, path_finding::Astar_Ta
   // The modes' goal-path threads poll the relay from their first moment to
   // their last: it is made before them and ends after them.
   astar_proc_ = std::make_unique<Astar_Proc>(*this);
-  shell_proc_ = Make_Mode(modes, *this, Mode_Type::SHELL_MODE);
-  devel_proc_ = Make_Mode(modes, *this, Mode_Type::DEVEL_MODE);
-  dialog_proc_ = Make_Mode(modes, *this, Mode_Type::DIALOG_MODE);
-  organizer_proc_ = Make_Mode(modes, *this, Mode_Type::ORGANIZER_MODE);
-  multi_proc_ = Make_Mode(modes, *this, Mode_Type::MULTI_MODE);
-  command_proc_ = Make_Mode(modes, *this, Mode_Type::COMMAND_MODE);
+  try {
+    shell_proc_ = Make_Mode(modes, *this, Mode_Type::SHELL_MODE);
+    devel_proc_ = Make_Mode(modes, *this, Mode_Type::DEVEL_MODE);
+    dialog_proc_ = Make_Mode(modes, *this, Mode_Type::DIALOG_MODE);
+    organizer_proc_ = Make_Mode(modes, *this, Mode_Type::ORGANIZER_MODE);
+    multi_proc_ = Make_Mode(modes, *this, Mode_Type::MULTI_MODE);
+    command_proc_ = Make_Mode(modes, *this, Mode_Type::COMMAND_MODE);
+  } catch (...) {
+    // No destructor runs for a record half made: its threads end here, in order.
+    End_Threads();
+    throw;
+  }
 }
 
-Center_Record::~Center_Record() {
+Center_Record::~Center_Record() { End_Threads(); }
+
+void Center_Record::End_Threads() noexcept {
   // The callers first, so no thread is left waiting on one already gone.
   center_proc_.reset();
   console_proc_.reset();

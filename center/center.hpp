@@ -20,13 +20,13 @@
 #include "core/aiinfo.hpp"
 #include "core/errors.hpp"
 #include "core/interf.hpp"
-#include "engine/config.hpp"
-#include "engine/engine.hpp"
-#include "engine/path_finding.hpp"
 #include "core/player.hpp"
 #include "core/strings.hpp"
 #include "core/task.hpp"
 #include "core/vx.hpp"
+#include "engine/config.hpp"
+#include "engine/engine.hpp"
+#include "engine/path_finding.hpp"
 
 // The control center: the one record of the interactive session's state and
 // its network of threads (keyboard reader, mode switching, main-loop
@@ -94,8 +94,8 @@ using Mode_Factory = std::function<std::unique_ptr<mode_task::Mode_Task>(Center_
 
 // The center's windows, dialogs and menus are laid out on Layer's screen,
 // which must outlive the record, as must Search, the program's goal-path
-// search thread (the configuration part halts it). Modes come from Modes
-// (stand-ins for any mode it leaves out). Every thread runs from
+// search thread (the configuration part halts it). Modes makes the thread of
+// every mode (Spec_Error for one it leaves out). Every thread runs from
 // construction to destruction.
 class Center_Record : public config::Config_Record {
  public:
@@ -234,6 +234,8 @@ class Center_Record : public config::Config_Record {
   std::filesystem::path working_directory_;
 
   // Threads, in creation order; the destructor ends them in reverse.
+  void End_Threads() noexcept;
+
   std::unique_ptr<Center_Proc> center_proc_;
   std::unique_ptr<Work_Proc> work_proc_;
   std::unique_ptr<Console_Proc> console_proc_;

@@ -34,3 +34,13 @@ function(vx_tests name)
     add_dependencies(thread_tests ${name}_thread_tests)
   endif()
 endfunction()
+
+# The stand-in work modes that tests and benchmarks hand to a center in place
+# of the real ones; made once, by whichever of the two asks first.
+function(vx_stand_in_library)
+  if(NOT TARGET vx_test_stand_ins)
+    add_library(vx_test_stand_ins STATIC ${PROJECT_SOURCE_DIR}/tests/support/stand_in_modes.cpp)
+    target_include_directories(vx_test_stand_ins PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(vx_test_stand_ins PUBLIC vx_center)
+  endif()
+endfunction()

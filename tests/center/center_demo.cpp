@@ -11,12 +11,12 @@
 
 #include "center/center.hpp"
 #include "center/center_proc.hpp"
-#include "center/stand_in_modes.hpp"
 #include "center/work_proc.hpp"
 #include "console/terminal_session.hpp"
 #include "console/window.hpp"
 #include "core/files.hpp"
 #include "engine/path_finding.hpp"
+#include "tests/support/stand_in_modes.hpp"
 
 int main(int argc, char** argv) {
   const int lines = argc > 2 ? std::atoi(argv[1]) : 39;

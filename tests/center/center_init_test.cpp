@@ -12,7 +12,7 @@
 #include "core/shared.hpp"
 #include "engine/objects_file.hpp"
 #include "language/hander.hpp"
-#include "tests/center/center_fixture.hpp"
+#include "tests/support/center_fixture.hpp"
 
 namespace vx::center {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "center/center.hpp"
 #include "center/frames.hpp"
-#include "center/stand_in_modes.hpp"
 #include "core/errors.hpp"
 #include "core/option.hpp"
 #include "tests/support/settings_tables.hpp"
+#include "tests/support/stand_in_modes.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -99,6 +99,14 @@ TEST_F(Center_Record_Test, AScreenTooSmallForTheLoginIsRefused) {
   windows_console::Windows_Console tiny{7, 207};
   const vx::window::Window layer{tiny, vx::Style_Type::COLOR_AND_COLOR};
   EXPECT_THROW(Center_Record(layer, search_, {}, {}, {}, engine_out_), vx::errors::Range_Error);
+}
+
+// The center makes no mode of its own: a factory that leaves one out is refused.
+TEST_F(Center_Record_Test, AModeTheFactoryLeavesOutIsRefused) {
+  const vx::center::Mode_Factory without_devel = [](Center_Record& center, vx::errors::Mode_Type mode) {
+    return mode == vx::errors::Mode_Type::DEVEL_MODE ? nullptr : vx::center::stand_in_modes::Make_Stand_In(center, mode);
+  };
+  EXPECT_THROW(Center_Record(layer_, search_, without_devel, {}, {}, engine_out_), vx::errors::Spec_Error);
 }
 
 }  // namespace

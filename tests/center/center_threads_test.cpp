@@ -8,7 +8,7 @@
 
 #include "center/auth_proc.hpp"
 #include "engine/intell.hpp"
-#include "tests/center/center_fixture.hpp"
+#include "tests/support/center_fixture.hpp"
 
 namespace {
 

@@ -1,0 +1,722 @@
+#include "modes/devel/devel_editor.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "center/line_dialog.hpp"
+#include "console/ansi_console.hpp"
+#include "console/output_sink.hpp"
+#include "console/windows_console.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/text.hpp"
+#include "modes/devel/devel_cursor.hpp"
+#include "modes/devel/devel_document.hpp"
+#include "modes/devel/devel_header.hpp"
+#include "modes/devel/devel_help.hpp"
+#include "modes/devel/devel_highlight.hpp"
+
+namespace vx::center {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::u16string_view Press_Enter = u"Press 'enter' to continue.";
+constexpr int Message_Width = 30;
+
+bool Is_Control(char16_t c) { return c <= 31 || (c >= 127 && c <= 159); }
+bool Is_High_Surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool Is_Low_Surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+int Visible(std::u16string_view text) { return windows_console::Visible_Length(text); }
+
+// "y", "o" (oui) in either case, or any answer that starts with one.
+bool Is_Yes(std::u16string_view answer) {
+  if (answer.empty()) return false;
+  const char16_t upper = static_cast<char16_t>(answer.front() & ~0x20);
+  return upper == u'Y' || upper == u'O';
+}
+
+// One unit of a line as the center's line printer cuts it: an escape
+// sequence (no column), a surrogate pair, or one character (a TAB 4 columns).
+struct Unit {
+  std::size_t Length;
+  int Columns;
+};
+Unit Unit_At(std::u16string_view line, std::size_t position) {
+  const char16_t c = line[position];
+  if (c == 27) {
+    const std::size_t end = line.find(u'm', position + 1);
+    return {end == std::u16string_view::npos ? line.size() - position : end - position + 1, 0};
+  }
+  if (Is_High_Surrogate(c) && position + 1 < line.size() && Is_Low_Surrogate(line[position + 1])) return {2, 2};
+  return {1, c == u'\t' ? 4 : 1};
+}
+
+std::u16string_view Without_Trailing_Blanks(std::u16string_view line) {
+  while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
+  return line;
+}
+
+bool Shown_On_One_Row(std::u16string_view trimmed, int width, int height) {
+  const int visible = Visible(trimmed);
+  return visible == 0 || static_cast<long long>(visible) >= static_cast<long long>(width) * height;
+}
+
+// Where the line printer stands in rows of Width columns: the row (from 0)
+// and the columns used on it.
+struct Wrap_Point {
+  int Row = 0;
+  int Used = 0;
+};
+
+// A character of Columns that does not fit after others opens the next row.
+void Break_Before(Wrap_Point& at, int columns, int width) {
+  if (columns > 0 && at.Used > 0 && at.Used + columns > width) {
+    ++at.Row;
+    at.Used = 0;
+  }
+}
+
+// The printer's place after the characters of Line before End.
+Wrap_Point Wrap_To(std::u16string_view line, std::size_t end, int width) {
+  Wrap_Point at;
+  for (std::size_t i = 0; i < end;) {
+    const Unit unit = Unit_At(line, i);
+    Break_Before(at, unit.Columns, width);
+    at.Used += unit.Columns;
+    i += unit.Length;
+  }
+  return at;
+}
+
+// Rows a line takes as the line printer shows it in rows of Width columns:
+// blank lines and lines longer than the whole window take one.
+int Rows_Shown(std::u16string_view line, int width, int height) {
+  const std::u16string_view trimmed = Without_Trailing_Blanks(line);
+  if (Shown_On_One_Row(trimmed, width, height)) return 1;
+  return Wrap_To(trimmed, trimmed.size(), width).Row + 1;
+}
+
+// The row in the line (from 0) and the column (from 1) of a cursor after
+// Position characters, where the printer puts the character it stands on;
+// after a full last row the cursor stays on that row, one column past it.
+struct Text_Place {
+  int Row;
+  int Column;
+};
+Text_Place Place_In_Line(std::u16string_view line, std::size_t position, int width, int height) {
+  if (Shown_On_One_Row(Without_Trailing_Blanks(line), width, height))
+    return {0, std::min(Visible(line.substr(0, position)), width) + 1};
+  Wrap_Point at = Wrap_To(line, std::min(position, line.size()), width);
+  // The character under the cursor opens the next row when it does not fit.
+  if (position < line.size()) Break_Before(at, Unit_At(line, position).Columns, width);
+  return {at.Row, at.Used + 1};
+}
+
+std::u16string Save_Failure(const errors::Io_Error& error) {
+  std::string reason = std::error_code(error.Error_Number(), std::system_category()).message();
+  return u"Save document : document not saved (" + text::Widen(reason) + u").";
+}
+
+}  // namespace
+
+std::u16string_view State_Label(Editor_State_Type state) {
+  switch (state) {
+    case Editor_State_Type::DOCUMENT_STATE:
+      return u"Is Document mode";
+    case Editor_State_Type::SEARCH_STATE:
+      return u"Is Search mode  ";
+    case Editor_State_Type::COMMAND_STATE:
+      break;
+  }
+  return u"Is Command mode ";
+}
+
+std::u16string Console_Line_Dialogs::Get_Dialog_Line(std::u16string_view title, std::u16string_view prompt,
+                                                     int maximum, int line, int column) {
+  return center::Get_Dialog_Line(layer_, title, prompt, maximum, line, column);
+}
+
+std::u16string Console_Line_Dialogs::Get_Masked_Line(std::u16string_view title, std::u16string_view prompt,
+                                                     int maximum, int line, int column, bool visible) {
+  return center::Get_Masked_Line(layer_, title, prompt, maximum, line, column, visible);
+}
+
+// The screen lock of the host for the life of the object.
+class Devel_Editor::Screen_Hold {
+ public:
+  explicit Screen_Hold(Editor_Host* host) : host_(host) {
+    if (host_ != nullptr) host_->Seize();
+  }
+  Screen_Hold(const Screen_Hold&) = delete;
+  Screen_Hold& operator=(const Screen_Hold&) = delete;
+  ~Screen_Hold() {
+    if (host_ != nullptr) host_->Release();
+  }
+
+ private:
+  Editor_Host* host_;
+};
+
+Devel_Editor::Devel_Editor(const window::Window& layer, Editor_Services services, int line_capacity)
+    : layer_(layer),
+      services_(std::move(services)),
+      screen_lines_(layer.Windows().Screen_Lines()),
+      screen_columns_(layer.Windows().Screen_Columns()),
+      text_width_(std::max(1, screen_columns_ / 2 - 5)),
+      text_height_(std::max(1, ((screen_lines_ - 19) / 8) * 5 - 3)),
+      document_lines_((errors::Require_In_Range(line_capacity >= Document_Help_Lines, "line capacity below 27"),
+                       line_capacity)),
+      view_lines_(line_capacity) {
+  const int frame_lines = 5 * ((screen_lines_ - 19) / 8);
+  try {
+    window::Window_Record frame;
+    layer_.Initialize(frame, 8, 2, frame_lines, screen_columns_ / 2 - 2, window::Color_Type::WHITE,
+                      window::Color_Type::RED);
+    text_frame_ = frame;
+  } catch (const errors::Range_Error&) {
+    // A screen too small for the devel frames: the text window stays undrawn.
+  }
+  Document_Help(Logname(), document_lines_);
+}
+
+// --- keys ---------------------------------------------------------------
+
+void Devel_Editor::Key(char16_t key) {
+  if (!Is_Control(key)) {
+    Insert(key);
+    return;
+  }
+  switch (key) {
+    case 9:
+      Tab();
+      return;
+    case 10:
+      Enter();
+      return;
+    case 12:
+      Refresh_Screen();
+      return;
+    case 14:
+      New_File();
+      return;
+    case 15:
+      Open_File();
+      return;
+    case 127:
+      Backspace();
+      return;
+    default:
+      Commit();
+      return;
+  }
+}
+
+void Devel_Editor::Refuse() {
+  Bell();
+  Commit();
+}
+
+void Devel_Editor::Show_Edit() {
+  Take_Line();
+  Place_Cursor();
+  Commit();
+}
+
+void Devel_Editor::Insert(char16_t key) {
+  std::u16string line = Line_At(cursor_.Current_Line);
+  int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  // A pair of surrogates goes in whole or not at all.
+  const int room = Is_High_Surrogate(key) ? Max_Line_Length - 1 : Max_Line_Length;
+  if (line.empty()) {
+    line.assign(1, key);
+    position = 1;
+  } else if (static_cast<int>(line.size()) >= room) {
+    Refuse();
+    return;
+  } else if (position == static_cast<int>(line.size())) {
+    line.push_back(key);
+    ++position;
+  } else if (overwrite_ && !(Is_Low_Surrogate(key) && position > 0 &&
+                               Is_High_Surrogate(line[static_cast<std::size_t>(position - 1)]))) {
+    // The second half of a typed pair joins the first; a pair overwritten goes whole.
+    const bool pair = position + 1 < static_cast<int>(line.size()) &&
+                      Is_High_Surrogate(line[static_cast<std::size_t>(position)]) &&
+                      Is_Low_Surrogate(line[static_cast<std::size_t>(position + 1)]);
+    line.replace(static_cast<std::size_t>(position), pair ? 2 : 1, 1, key);
+    ++position;
+  } else {
+    line.insert(static_cast<std::size_t>(position), 1, key);
+    ++position;
+  }
+  Store_Line(cursor_.Current_Line, std::move(line));
+  cursor_.Line_Cursor = position;
+  Show_Edit();
+}
+
+void Devel_Editor::Tab() {
+  std::u16string line = Line_At(cursor_.Current_Line);
+  if (!document_open_ || static_cast<int>(line.size()) + 3 > Max_Line_Length) {
+    Refuse();
+    return;
+  }
+  const int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  line.insert(static_cast<std::size_t>(position), 3, u' ');
+  Store_Line(cursor_.Current_Line, std::move(line));
+  cursor_.Line_Cursor = position + 3;
+  Show_Edit();
+}
+
+void Devel_Editor::Enter() {
+  if (document_lines_.Last() >= document_lines_.N ||
+      (cursor_.Current_Line > document_lines_.Last() && document_lines_.Last() + 2 > document_lines_.N)) {
+    Refuse();
+    return;
+  }
+  std::u16string line = Line_At(cursor_.Current_Line);
+  const int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  std::u16string rest = line.substr(static_cast<std::size_t>(position));
+  line.resize(static_cast<std::size_t>(position));
+  Store_Line(cursor_.Current_Line, std::move(line));
+  Insert_Line_After(cursor_.Current_Line, std::move(rest));
+  ++cursor_.Current_Line;
+  cursor_.Line_Cursor = 0;
+  Show_Edit();
+}
+
+void Devel_Editor::Backspace() {
+  if (cursor_.Current_Line < 1 || cursor_.Current_Line > document_lines_.Last()) {
+    Commit();
+    return;
+  }
+  std::u16string line = Line_At(cursor_.Current_Line);
+  int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
+  if (position == 0) {
+    if (cursor_.Current_Line <= 1) {
+      Refuse();
+      return;
+    }
+    const std::u16string previous = Line_At(cursor_.Current_Line - 1);
+    if (!overwrite_) {
+      // Joined to the end of the previous line, as long as it stays a line.
+      if (previous.size() + line.size() > static_cast<std::size_t>(Max_Line_Length)) {
+        Refuse();
+        return;
+      }
+      Store_Line(cursor_.Current_Line - 1, previous + line);
+      Remove_Line(cursor_.Current_Line);
+    }
+    --cursor_.Current_Line;
+    cursor_.Line_Cursor = static_cast<int>(previous.size());
+  } else {
+    const bool pair = position >= 2 && Is_Low_Surrogate(line[static_cast<std::size_t>(position - 1)]) &&
+                      Is_High_Surrogate(line[static_cast<std::size_t>(position - 2)]);
+    const int width = pair ? 2 : 1;
+    if (overwrite_) line.replace(static_cast<std::size_t>(position - width), static_cast<std::size_t>(width), u" ");
+    else line.erase(static_cast<std::size_t>(position - width), static_cast<std::size_t>(width));
+    position -= width;
+    Store_Line(cursor_.Current_Line, std::move(line));
+    cursor_.Line_Cursor = position;
+  }
+  Show_Edit();
+}
+
+void Devel_Editor::Key_Down() {
+  if (cursor_.Current_Line < document_lines_.Last()) {
+    ++cursor_.Current_Line;
+    cursor_.Line_Cursor = 0;
+  } else {
+    // On the last line the cursor goes one row down inside a wrapped line.
+    const std::u16string line = Line_At(cursor_.Current_Line);
+    const int size = static_cast<int>(line.size());
+    const int position = std::clamp(cursor_.Line_Cursor, 0, size);
+    if (Visible(line) <= text_width_ || position >= size) {
+      Bell();
+    } else {
+      cursor_.Line_Cursor = std::min(position + text_width_, size);
+    }
+  }
+  Take_Line();
+  Place_Cursor();
+  After_Move(true);
+}
+
+void Devel_Editor::Key_Right() {
+  const std::u16string line = Line_At(cursor_.Current_Line);
+  const int size = static_cast<int>(line.size());
+  const int position = std::clamp(cursor_.Line_Cursor, 0, size);
+  if (position < size) {
+    const bool pair = position + 1 < size && Is_High_Surrogate(line[static_cast<std::size_t>(position)]) &&
+                      Is_Low_Surrogate(line[static_cast<std::size_t>(position + 1)]);
+    cursor_.Line_Cursor = position + (pair ? 2 : 1);
+  } else if (cursor_.Current_Line < document_lines_.Last()) {
+    ++cursor_.Current_Line;
+    cursor_.Line_Cursor = 0;
+  } else {
+    Bell();
+  }
+  Take_Line();
+  Place_Cursor();
+  After_Move(true);
+}
+
+void Devel_Editor::Key_Left() {
+  cursor_.Line_Cursor = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(cursor_.Line_Text.size()));
+  const Cursor_Place place =
+      Locate_Cursor(document_lines_, cursor_.Top_Line, cursor_.Current_Line, cursor_.Line_Cursor, cursor_.Cursor_Row,
+                    cursor_.Cursor_Column, text_height_, text_width_);
+  if (place.Bell) {
+    Bell();
+  } else {
+    cursor_.Top_Line = std::max(0, place.Top);
+    cursor_.Current_Line = std::max(1, place.Index);
+    const std::u16string line = Line_At(cursor_.Current_Line);
+    // The step back counts visible columns; the cursor stays on a character.
+    int position = std::clamp(place.Cursor, 0, static_cast<int>(line.size()));
+    if (position > 0 && position < static_cast<int>(line.size()) &&
+        Is_Low_Surrogate(line[static_cast<std::size_t>(position)]) &&
+        Is_High_Surrogate(line[static_cast<std::size_t>(position - 1)]))
+      --position;
+    cursor_.Line_Cursor = position;
+  }
+  Take_Line();
+  Place_Cursor();
+  After_Move(true);
+}
+
+void Devel_Editor::Key_Home() {
+  cursor_.Line_Cursor = 0;
+  Take_Line();
+  Place_Cursor();
+  After_Move(false);
+}
+
+void Devel_Editor::After_Move(bool save_cursor) {
+  {
+    const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
+    if (save_cursor) ansi_console::Save_Cursor_Position();
+    Redraw_Text();
+    if (save_cursor) ansi_console::Restore_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Cursor_Changed(*this);
+  }
+  if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
+}
+
+void Devel_Editor::Refresh_Screen() {
+  ansi_console::Clear_Screen();
+  {
+    const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
+    ansi_console::Save_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
+    Show_Text();
+    ansi_console::Restore_Cursor_Position();
+  }
+  if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
+  Commit();
+}
+
+// --- states -------------------------------------------------------------
+
+void Devel_Editor::Enter_State(Editor_State_Type state) {
+  state_ = state;
+  if (!document_) return;
+  if (state == Editor_State_Type::DOCUMENT_STATE) {
+    if (document_open_ && document_->Name && !document_->Name->empty()) document_->Opened = true;
+  } else {
+    document_->Opened = false;
+  }
+}
+
+// --- commit and drawing -------------------------------------------------
+
+bool Devel_Editor::Unsaved() const {
+  return document_open_ && saved_revision_ != revision_ && revision_ != fresh_revision_;
+}
+
+bool Devel_Editor::Save_If_Changed(std::u16string& failure) {
+  if (!document_open_ || !document_ || !document_->Opened) return true;
+  if (saved_revision_ == revision_) return true;
+  try {
+    Save_Lines(Link_Target(document_path_), document_lines_);
+    saved_revision_ = revision_;
+    return true;
+  } catch (const errors::Io_Error& error) {
+    failure = Save_Failure(error);
+  } catch (const std::exception&) {
+    failure = u"Save document : document not saved.";
+  }
+  return false;
+}
+
+void Devel_Editor::Commit(bool save) {
+  std::u16string failure;
+  if (save && !Save_If_Changed(failure)) {
+    // The lines stay in memory and the next key tries again.
+    if (services_.Host != nullptr) services_.Host->Pause_Helpers();
+    Message_Box(failure, screen_lines_ / 2 - 1);
+    After_Dialog();
+  }
+  {
+    const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
+    ansi_console::Save_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Draw_Document_Panel(*this);
+    Show_Text();
+    ansi_console::Restore_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Cursor_Changed(*this);
+  }
+  if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
+}
+
+void Devel_Editor::Show_Text() {
+  const bool showing_document = document_open_ && document_ && document_->Name && !document_->Name->empty();
+  if (showing_document) {
+    const View_Key key{revision_, saved_revision_ == revision_};
+    if (view_key_ != key) {
+      const Highlight_Function& highlight = services_.Highlight ? services_.Highlight : Highlight_File;
+      // The highlighter reads the file: only a file that holds the lines is worth colouring.
+      if (!key.from_file || !highlight(Link_Target(document_path_), view_lines_)) {
+        view_lines_.Set_Free();
+        for (int i = 1; i <= document_lines_.Last(); ++i) view_lines_.Items[i] = document_lines_.Items[i];
+        view_lines_.Set_Last(document_lines_.Last());
+      }
+      view_key_ = key;
+    }
+  } else {
+    Document_Help(Logname(), document_lines_);
+    view_key_.reset();
+  }
+  Redraw_Text();
+}
+
+void Devel_Editor::Redraw_Text() {
+  if (!text_frame_) return;
+  const bool showing_document = document_open_ && document_ && document_->Name && !document_->Name->empty();
+  try {
+    layer_.Draw(*text_frame_);
+  } catch (const std::exception&) {
+    return;
+  }
+  shown_lines_ = 0;
+  const strings::Wide_String_Set& lines = showing_document ? view_lines_ : document_lines_;
+  try {
+    const Lines_Printed printed = services_.Put_Lines
+                                      ? services_.Put_Lines(lines, *text_frame_, cursor_.Top_Line)
+                                      : Put_Lines(layer_, lines, *text_frame_, cursor_.Top_Line);
+    shown_lines_ = printed.Rows;
+  } catch (const std::exception&) {
+    // What was printed stays; the rest of the screen is still drawn.
+  }
+}
+
+// --- New and Open -------------------------------------------------------
+
+void Devel_Editor::Message_Box(std::u16string_view message, int line) {
+  ansi_console::Clear_Screen();
+  if (services_.Dialogs == nullptr) return;
+  // Wide enough for the message on its title line.
+  const int maximum = std::max(Message_Width, static_cast<int>(message.size()) - static_cast<int>(Press_Enter.size()));
+  try {
+    services_.Dialogs->Get_Masked_Line(message, Press_Enter, maximum, std::max(1, line),
+                                       std::max(1, screen_columns_ / 2 - maximum / 2), false);
+  } catch (const std::exception&) {
+    // Giving up the box, or a screen that cannot show it, is as good as reading it.
+  }
+}
+
+void Devel_Editor::After_Dialog() {
+  ansi_console::Clear_Screen();
+  try {
+    const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
+    if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
+  } catch (const std::exception&) {
+    // A screen that failed to draw must not leave the helper threads paused.
+  }
+  if (services_.Host != nullptr) services_.Host->Resume_Helpers();
+}
+
+bool Devel_Editor::Keep_Unsaved_Lines() {
+  if (!Unsaved()) return false;
+  std::u16string failure;
+  if (Save_If_Changed(failure) && !Unsaved()) return false;
+  if (failure.empty()) failure = u"Save document : document not saved.";
+  Message_Box(failure, screen_lines_ / 2 - 1);
+  return true;
+}
+
+bool Devel_Editor::Begin_File_Dialog() {
+  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
+  ansi_console::Clear_Screen();
+  if (services_.Dialogs != nullptr && !Keep_Unsaved_Lines()) return true;
+  After_Dialog();
+  Commit(false);
+  return false;
+}
+
+std::u16string Devel_Editor::Ask(std::u16string_view title, std::u16string_view prompt, int width) {
+  std::u16string answer = services_.Dialogs->Get_Dialog_Line(
+      title, prompt, width, std::max(1, screen_lines_ / 2 - 2), std::max(1, screen_columns_ / 2 - width / 2));
+  ansi_console::Clear_Screen();
+  return answer;
+}
+
+void Devel_Editor::New_File() {
+  if (!Begin_File_Dialog()) return;
+  try {
+    const std::u16string name = Ask(u"New file", u"Filename : ", 80);
+    const fs::path path = center::Document_Path(Working_Directory(), name);
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+      Message_Box(u"New document : file already exists.", screen_lines_ / 2 - 1);
+    } else {
+      const bool licence = Is_Yes(Ask(u"License", u"Include the Gnu Public Licence ? (y/o or n) : ", 50));
+      const std::u16string description = licence ? Ask(u"Descrption", u"Descr : ", 80) : std::u16string();
+      const std::u16string version = Ask(u"Version", u"Version : ", 20);
+      document_ = Write_New_File_Header(Logname(), document_lines_, name, version, licence, description, Now());
+      document_->Path = strings::New_Text(Path_Image(path));
+      document_->Owner = strings::New_Text(Logname());
+      document_path_ = path;
+      document_open_ = true;
+      // The typing starts on an empty line after the header, never in it.
+      if (document_lines_.Last() < document_lines_.N) {
+        document_lines_.Items[document_lines_.Last() + 1] = strings::New_Wide_Text(u"");
+        document_lines_.Set_Last(document_lines_.Last() + 1);
+      }
+      ++revision_;
+      fresh_revision_ = revision_;
+      saved_revision_.reset();
+      view_key_.reset();
+      cursor_ = Document_Cursor{};
+      cursor_.Current_Line = document_lines_.Last();
+      Take_Line();
+      Place_Cursor();
+      state_ = Editor_State_Type::DOCUMENT_STATE;
+    }
+  } catch (const std::exception&) {
+    // Given up (or a dialog the screen cannot show): the current document stays as it was.
+  }
+  After_Dialog();
+  Commit();
+}
+
+void Devel_Editor::Open_File() {
+  if (!Begin_File_Dialog()) return;
+  std::u16string name;
+  try {
+    name = Ask(u"Open file", u"Filename : ", 80);
+  } catch (const std::exception&) {
+    After_Dialog();
+    Commit();
+    return;
+  }
+  // The previous document is let go before the new one is read.
+  document_.reset();
+  document_open_ = false;
+  document_path_.clear();
+  view_key_.reset();
+  ++revision_;
+  fresh_revision_ = revision_;
+  saved_revision_.reset();
+  cursor_ = Document_Cursor{};
+  const fs::path path = center::Document_Path(Working_Directory(), name);
+  if (const std::optional<Open_Failure> failure = Load_Document(path, document_lines_)) {
+    Message_Box(Open_Failure_Message(*failure, document_lines_.N), screen_lines_ / 2 - 1);
+  } else {
+    document_ = Opened_Descriptor(name, path, document_lines_, Now());
+    document_path_ = path;
+    document_open_ = true;
+    // What was read is what the file holds: the commit below writes nothing.
+    saved_revision_ = revision_;
+  }
+  Take_Line();
+  Place_Cursor();
+  state_ = Editor_State_Type::DOCUMENT_STATE;
+  After_Dialog();
+  Commit();
+}
+
+// --- lines and cursor ---------------------------------------------------
+
+std::u16string Devel_Editor::Line_At(int index) const {
+  if (index < 1 || index > document_lines_.Last() || !document_lines_.Items[index]) return {};
+  return *document_lines_.Items[index];
+}
+
+void Devel_Editor::Store_Line(int index, std::u16string text) {
+  // A line typed just after the last one is appended.
+  if (index > document_lines_.Last()) index = document_lines_.Last() + 1;
+  if (index > document_lines_.N) return;
+  document_lines_.Items[index] = strings::New_Wide_Text(std::move(text));
+  if (index > document_lines_.Last()) document_lines_.Set_Last(index);
+  cursor_.Current_Line = std::min(cursor_.Current_Line, document_lines_.Last());
+  ++revision_;
+}
+
+void Devel_Editor::Insert_Line_After(int index, std::u16string text) {
+  const int last = document_lines_.Last();
+  if (last >= document_lines_.N) return;
+  for (int i = last; i > index; --i) document_lines_.Items[i + 1] = std::move(document_lines_.Items[i]);
+  document_lines_.Items[index + 1] = strings::New_Wide_Text(std::move(text));
+  document_lines_.Set_Last(last + 1);
+  ++revision_;
+}
+
+void Devel_Editor::Remove_Line(int index) {
+  const int last = document_lines_.Last();
+  if (index < 1 || index > last) return;
+  for (int i = index; i < last; ++i) document_lines_.Items[i] = std::move(document_lines_.Items[i + 1]);
+  document_lines_.Items[last].reset();
+  document_lines_.Set_Last(last - 1);
+  ++revision_;
+}
+
+void Devel_Editor::Take_Line() {
+  cursor_.Current_Line = std::max(1, cursor_.Current_Line);
+  cursor_.Line_Text = Line_At(cursor_.Current_Line);
+  cursor_.Line_Cursor = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(cursor_.Line_Text.size()));
+  cursor_.Line_Length = Visible(cursor_.Line_Text);
+}
+
+void Devel_Editor::Place_Cursor() {
+  Document_Cursor& c = cursor_;
+  c.Current_Line = std::max(1, c.Current_Line);
+  c.Top_Line = std::clamp(c.Top_Line, 0, c.Current_Line - 1);
+  const Text_Place place = Place_In_Line(
+      c.Line_Text, static_cast<std::size_t>(std::clamp(c.Line_Cursor, 0, static_cast<int>(c.Line_Text.size()))),
+      text_width_, text_height_);
+  int row = 0;
+  for (;;) {
+    int before = 0;
+    for (int i = c.Top_Line + 1; i < c.Current_Line && before <= text_height_; ++i)
+      before += Rows_Shown(Line_At(i), text_width_, text_height_);
+    row = before + place.Row + 1;
+    if (row <= text_height_ || c.Top_Line >= c.Current_Line - 1) break;
+    ++c.Top_Line;
+  }
+  c.Cursor_Row = std::clamp(row, 1, std::min(text_height_, 82));
+  c.Cursor_Column = std::clamp(place.Column, 1, 320);
+}
+
+void Devel_Editor::Bell() const { ansi_console::Beep(); }
+
+docume::Calendar_Time Devel_Editor::Now() const {
+  if (services_.Clock) return services_.Clock();
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
+
+fs::path Devel_Editor::Working_Directory() const {
+  if (services_.Working_Directory) return services_.Working_Directory();
+  if (!files::Start_Directory().empty()) return files::Start_Directory();
+  std::error_code error;
+  return fs::current_path(error);
+}
+
+std::string Devel_Editor::Logname() const { return services_.Logname ? services_.Logname() : std::string(); }
+
+}  // namespace vx::center

@@ -1,0 +1,72 @@
+#include "modes/devel/devel_highlight.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/text.hpp"
+#include "system/operat.hpp"
+
+namespace vx::center {
+
+namespace {
+
+// The capture of the runner (the highlighter's messages) gets a name of its
+// own, so it never meets the devel command log.
+constexpr std::string_view Message_Capture = ".highlight_messages.txt";
+
+// A new empty file only this user can read, removed with the object.
+class Private_File {
+ public:
+  Private_File() {
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::temp_directory_path(error);
+    if (error) directory = "/tmp";
+    std::string pattern = (directory / "vexmor-highlight-XXXXXX").string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    ::close(fd);
+    path_ = pattern;
+  }
+  Private_File(const Private_File&) = delete;
+  Private_File& operator=(const Private_File&) = delete;
+  ~Private_File() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  bool Made() const { return !path_.empty(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+bool Highlight_File(const std::filesystem::path& path, strings::Wide_String_Set& lines) {
+  lines.Set_Free();
+  const Private_File output;
+  if (!output.Made()) return false;
+  const std::vector<std::string> arguments = {"-O", "ANSI", "--force", "-i", path.string(), "-o", output.Path()};
+  const result::Spawn_Result_Record run = operat::Execute_Program("highlight", arguments, Message_Capture);
+  if (!run.Success || run.Return_Code != 0) return false;
+  try {
+    const std::string bytes = files::Read_All(output.Path());
+    int index = 0;
+    text::For_Each_Line(bytes, [&](std::string_view line) {
+      // A file longer than the set keeps its first lines.
+      if (index < lines.N) lines.Items[++index] = strings::New_Wide_Text(text::From_Utf8(line));
+    });
+    lines.Set_Last(index);
+  } catch (const std::exception&) {
+    lines.Set_Free();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vx::center

@@ -1,0 +1,214 @@
+#include "modes/organizer/organizer_work.hpp"
+
+#include <algorithm>
+
+#include "console/ansi_console.hpp"
+#include "console/output_sink.hpp"
+#include "engine/object_view.hpp"
+#include "engine/objects_file.hpp"
+#include "engine/organizer_screen.hpp"
+#include "language/coding.hpp"
+#include "language/cyborg.hpp"
+
+namespace vx::center::organizer {
+
+using ansi_console::Color_Type;
+
+namespace {
+
+std::pair<std::u16string, std::u16string> Ask_Program_Network(std::u16string_view sentence) {
+  auto& hander = cyborg::Hander();
+  neural::Neural& network = hander.Neural_Retrain;
+  lexics::Glossary_Record& glossary = hander.Words_Glossary;
+  neural::Vector input(static_cast<std::size_t>(network.Settings().Num_Inputs), 0.0L);
+  neural::Vector output(static_cast<std::size_t>(network.Settings().Num_Outputs), 0.0L);
+  hander::Encode_Text(input, sentence, glossary);
+  network.Request(&input, &output);
+  std::u16string first = lexics::Decode_Output(output, glossary);
+  // The answer goes back in as the next question: both layers have one size.
+  input = output;
+  input.resize(static_cast<std::size_t>(network.Settings().Num_Inputs), 0.0L);
+  std::fill(output.begin(), output.end(), 0.0L);
+  network.Request(&input, &output);
+  return {std::move(first), lexics::Decode_Output(output, glossary)};
+}
+
+}  // namespace
+
+Organizer_Work::Organizer_Work(Organizer_Fields fields, Organizer_Links links)
+    : fields_(fields),
+      links_(std::move(links)),
+      columns_(fields.User_Terminal.Layout().Columns()),
+      line_width_(fields.User_Terminal.Layout().Line_Width()),
+      input_line_(static_cast<std::size_t>(line_width_), u' ') {
+  if (!links_.Draw_Screen) links_.Draw_Screen = [this] { engine::Draw_Screen(Windows()); };
+  if (!links_.Show_Object)
+    links_.Show_Object = [this](const classe::Object_Access& object, const Window_Type& window, int line) {
+      return engine::Show_Object(Windows(), object, window, line);
+    };
+  if (!links_.Ask_Network) links_.Ask_Network = Ask_Program_Network;
+  if (!links_.Found_Path) links_.Found_Path = [] { return classe::Abstracted_Vectors(); };
+  if (!links_.Clear_Found_Path) links_.Clear_Found_Path = [] {};
+}
+
+Line_State Organizer_Work::State() const {
+  if (goal_entry_ && path_shown_) return Line_State::BOTH;
+  if (goal_entry_) return Line_State::GOAL_ENTRY;
+  if (path_shown_) return Line_State::PATH_SHOWN;
+  return Line_State::NORMAL;
+}
+
+engine::Terminal_Record& Organizer_Work::Working_Terminal() {
+  if (State() == Line_State::NORMAL || !goal_terminal_) return fields_.User_Terminal;
+  return *goal_terminal_;
+}
+
+void Organizer_Work::Draw_Screen() {
+  line_intact_ = false;
+  links_.Draw_Screen();
+}
+
+int Organizer_Work::Show(const classe::Object_Access& object, const Window_Type& window, int line) {
+  return links_.Show_Object(object, window, line);
+}
+
+void Organizer_Work::Show_Trees(const engine::Terminal_Record& terminal) {
+  if (terminal.Current) user_tree_line_ = Show(terminal.Current, Windows().User_Tree_Window, user_tree_line_);
+  if (fields_.AI_Terminal.Current)
+    ai_tree_line_ = Show(fields_.AI_Terminal.Current, Windows().AI_Tree_Window, ai_tree_line_);
+}
+
+void Organizer_Work::Show_Trees_From_Top(const engine::Terminal_Record& terminal) {
+  user_tree_line_ = 0;
+  ai_tree_line_ = 0;
+  Show_Trees(terminal);
+}
+
+void Organizer_Work::Put_Prompt(std::u16string_view prompt, std::u16string_view separator, bool typed) {
+  const Window_Type& window = Windows().Command_Window;
+  line_intact_ = false;
+  Console().Draw_Window(window);
+  Console().Put_Text(window, 1, 1, Color_Type::MAGENTA, prompt);
+  Console().Put_Text(window, 1, 17, Color_Type::WHITE, separator);
+  shown_typed_.clear();
+  if (typed) {
+    shown_typed_ = Typed();
+    Console().Put_Text(window, 1, 20, Color_Type::WHITE, shown_typed_);
+  }
+  shown_prompt_ = prompt;
+  shown_separator_ = separator;
+  line_intact_ = true;
+}
+
+void Organizer_Work::Start_Screen(bool first) {
+  const console::Output_Batch batch;
+  const auto& layer = Windows().The_Window();
+  const int lines = fields_.User_Terminal.Layout().Lines();
+  layer.Initialize(fields_.Mode_Box, lines / 2 - 1, columns_ / 2 - 20, 3, 40, Color_Type::CYAN, Color_Type::WHITE);
+  layer.Draw(fields_.Mode_Box);
+  layer.Put_Text(fields_.Mode_Box, 1, 13, Color_Type::WHITE, u"Organizer mode");
+  Draw_Screen();
+  user_tree_line_ = 0;
+  ai_tree_line_ = 0;
+  if (first) {
+    // The first screen says where a tree is missing.
+    if (fields_.User_Terminal.Current)
+      user_tree_line_ = Show(fields_.User_Terminal.Current, Windows().User_Tree_Window, user_tree_line_);
+    else
+      Console().Put_Text(Windows().User_Tree_Window, 1, 1, Color_Type::WHITE, u"Obj_Cur = null");
+    if (fields_.AI_Terminal.Current)
+      ai_tree_line_ = Show(fields_.AI_Terminal.Current, Windows().AI_Tree_Window, ai_tree_line_);
+    else
+      Console().Put_Text(Windows().AI_Tree_Window, 1, 1, Color_Type::WHITE, u"Obj_Cur = null");
+    fields_.Prompt_Text = u"Subject";
+    fields_.Prompt_Text.resize(16, u' ');
+    Put_Prompt(fields_.Prompt_Text, u" : ", false);
+    return;
+  }
+  Show_Trees(fields_.User_Terminal);
+  Put_Prompt(u"Subject", u" : ", false);
+}
+
+void Organizer_Work::Resume_Screen() {
+  const console::Output_Batch batch;
+  Draw_Screen();
+  user_tree_line_ = 0;
+  ai_tree_line_ = 0;
+  // The user's object in both tree windows, as the mode has always shown it.
+  if (const auto& current = fields_.User_Terminal.Current) {
+    user_tree_line_ = Show(current, Windows().User_Tree_Window, 0);
+    ai_tree_line_ = Show(current, Windows().AI_Tree_Window, 0);
+  }
+  Put_Prompt(u"Subject", u" : ", false);
+}
+
+void Organizer_Work::Show_Error() {
+  user_tree_line_ = 0;
+  ai_tree_line_ = 0;
+  redraw_pending_ = true;
+  Console().Put_Text(Windows().Main_Window, 1, (columns_ - 2) / 2 - 12, Color_Type::WHITE, Error_Message);
+  Redraw_Line();
+}
+
+std::optional<Goal_Request> Organizer_Work::Key(char16_t c) {
+  const console::Output_Batch batch;
+  // Both goal flags set: no line works; the key is taken and dropped.
+  if (State() == Line_State::BOTH) return std::nullopt;
+  try {
+    if (c == u'\n' || c == u'\r') {
+      auto request = Enter();
+      Redraw_Line();
+      return request;
+    }
+    Edit(c);
+    const bool edit = c == u' ' || c == u'\b' || c >= u'!';
+    Redraw_Line(edit);
+    return std::nullopt;
+  } catch (const std::exception&) {
+    Report_Failure();
+    return std::nullopt;
+  }
+}
+
+void Organizer_Work::Report_Failure() {
+  ansi_console::Beep();
+  try {
+    Show_Error();
+  } catch (const std::exception&) {
+    // The screen itself refuses: the bell has said it.
+  }
+}
+
+std::vector<std::string> Organizer_Work::Save_Trees() {
+  std::vector<std::string> failures;
+  const std::pair<const engine::Terminal_Record*, const std::string*> trees[] = {
+      {&fields_.User_Terminal, &fields_.User_Objects_File}, {&fields_.AI_Terminal, &fields_.AI_Objects_File}};
+  for (const auto& [terminal, file] : trees) {
+    // An empty tree leaves the file as it is.
+    if (!terminal->Root) continue;
+    try {
+      engine::Save_Objects(terminal->Root, *file);
+    } catch (const std::exception& error) {
+      failures.push_back(*file + " : " + error.what());
+    }
+  }
+  return failures;
+}
+
+bool Is_List_Line(std::u16string_view line) {
+  const auto first = line.find_first_not_of(u' ');
+  if (first == std::u16string_view::npos) return false;
+  line.remove_prefix(first);
+  const auto end = line.find(u' ');
+  const std::u16string_view word = line.substr(0, end);
+  if (word.size() != 4) return false;
+  static constexpr std::u16string_view list = u"list";
+  for (std::size_t i = 0; i < 4; ++i) {
+    char16_t c = word[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != list[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace vx::center::organizer

@@ -1,0 +1,138 @@
+#include "center/line_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/window.hpp"
+#include "console/windows_console.hpp"
+#include "tests/support/console_screen.hpp"
+
+namespace vx::center {
+namespace {
+
+// An output window at the top-left of a 30 x 40 screen: 10 lines by 12
+// columns, so 5 output lines are considered, rows are 10 columns wide and
+// there are 8 inner lines.
+class Line_Output : public ::testing::Test {
+ protected:
+  Line_Output() : windows_(30, 40), layer_(windows_, Style_Type::COLOR_AND_COLOR) {
+    layer_.Initialize(window_, 1, 1, 10, 12, window::Color_Type::WHITE, window::Color_Type::RED);
+  }
+
+  std::shared_ptr<result::Spawn_Result_Record> Result_Of(const std::vector<std::u16string>& lines) {
+    auto result = std::make_shared<result::Spawn_Result_Record>();
+    result->Lines = std::make_shared<result::Unbounded_Array>();
+    for (const std::u16string& line : lines) result->Lines->Append(line);
+    return result;
+  }
+
+  // Inner rows 1 .. 8 as shown (the window's border is not drawn here).
+  static std::vector<std::string> Rows(test::Console_Screen& screen) {
+    std::vector<std::string> rows;
+    for (int line = 2; line <= 9; ++line) rows.push_back(screen.Shown().Row(line));
+    return rows;
+  }
+
+  test::Console_Screen screen_{30, 40};
+  windows_console::Windows_Console windows_;
+  window::Window layer_;
+  window::Window_Record window_;
+};
+
+TEST_F(Line_Output, Wraps_Trims_And_Skips_As_The_Rows_Allow) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> lines;
+    int start;
+    std::vector<std::string> rows;
+  };
+  const std::string none;
+  const std::vector<Case> cases = {
+      {"25 characters over three rows",
+       {u"abcdefghijklmnopqrstuvwxy"},
+       0,
+       {" abcdefghij", " klmnopqrst", " uvwxy", none, none, none, none, none}},
+      {"an exact multiple ends with an empty row",
+       {u"abcdefghijklmnopqrst", u"next"},
+       0,
+       {" abcdefghij", " klmnopqrst", none, " next", none, none, none, none}},
+      {"blanks take an empty row; trailing blanks go",
+       {u"   ", u"  a  "},
+       0,
+       {none, "   a", none, none, none, none, none, none}},
+      {"a line of rows x width or more takes one empty row",
+       {std::u16string(50, u'x'), u"after"},
+       0,
+       {none, " after", none, none, none, none, none, none}},
+      {"start skips lines", {u"one", u"two", u"three"}, 1, {" two", " three", none, none, none, none, none, none}},
+      {"start at the end draws nothing", {u"one", u"two"}, 2, {none, none, none, none, none, none, none, none}},
+      {"stops at the last inner line",
+       {std::u16string(45, u'a'), std::u16string(45, u'b')},
+       0,
+       {" aaaaaaaaaa", " aaaaaaaaaa", " aaaaaaaaaa", " aaaaaaaaaa", " aaaaa", " bbbbbbbbbb", " bbbbbbbbbb",
+        " bbbbbbbbbb"}},
+      {"only five lines a call", {u"1", u"2", u"3", u"4", u"5", u"6"}, 0, {" 1", " 2", " 3", " 4", " 5", none, none, none}},
+  };
+  for (const Case& c : cases) {
+    test::Console_Screen screen(30, 40);
+    const auto result = Result_Of(c.lines);
+    Put_Unbounded_Lines(layer_, result.get(), window_, c.start);
+    EXPECT_EQ(Rows(screen), c.rows) << c.what;
+  }
+}
+
+TEST_F(Line_Output, Colours_Hold_Across_A_Cut) {
+  // A colour change right at the cut, and a colour that runs over it.
+  const auto result = Result_Of({u"abcdefghij\x1b[31mklm\x1b[m", u"\x1b[32mnopqrstuvwxyz\x1b[m."});
+  Put_Unbounded_Lines(layer_, result.get(), window_, 0);
+  test::Screen& shown = screen_.Shown();
+  EXPECT_EQ(shown.Row(2), " abcdefghij");
+  EXPECT_EQ(shown.Row(3), " klm");
+  EXPECT_EQ(shown.At(2, 2).Foreground, 7);
+  EXPECT_EQ(shown.At(3, 2).Foreground, 1);
+  EXPECT_EQ(shown.Row(4), " nopqrstuvw");
+  EXPECT_EQ(shown.Row(5), " xyz.");
+  EXPECT_EQ(shown.At(5, 2).Foreground, 2);
+  EXPECT_EQ(shown.At(5, 5).Foreground, -1);
+}
+
+TEST_F(Line_Output, Nothing_For_No_Result_And_Nothing_Thrown) {
+  Put_Unbounded_Lines(layer_, nullptr, window_, 0);
+  auto empty = std::make_shared<result::Spawn_Result_Record>();
+  Put_Unbounded_Lines(layer_, empty.get(), window_, 0);
+  EXPECT_EQ(screen_.Bytes(), "");
+  // A window placed past the screen's edge: the layer refuses, the call returns.
+  window::Window_Record outside = window_;
+  outside.Window.Column = 35;
+  const auto result = Result_Of({u"some text"});
+  EXPECT_NO_THROW(Put_Unbounded_Lines(layer_, result.get(), outside, 0));
+}
+
+TEST_F(Line_Output, A_Tab_Wider_Than_The_Row_Is_Clipped) {
+  window::Window_Record narrow;
+  layer_.Initialize(narrow, 1, 1, 10, 5, window::Color_Type::WHITE, window::Color_Type::RED);
+  const auto result = Result_Of({u"ab\tcd"});
+  Put_Unbounded_Lines(layer_, result.get(), narrow, 0);
+  test::Screen& shown = screen_.Shown();
+  EXPECT_EQ(shown.Row(2), " ab");
+  EXPECT_EQ(shown.Row(3), "");
+  EXPECT_EQ(shown.Row(4), " cd");
+}
+
+TEST(Line_Rows, Split_Keeps_Pairs_And_Clip_Keeps_Escapes) {
+  const std::u16string smile = u"\U0001F600";
+  const std::u16string text = u"a" + smile + u"b";
+  const auto rows = Split_Visible_Rows(text, 2);
+  EXPECT_EQ(rows, (std::vector<std::u16string_view>{u"a", smile, u"b"}));
+  EXPECT_EQ(Split_Visible_Rows(u"\t", 2), std::vector<std::u16string_view>{u"\t"});
+  EXPECT_EQ(Split_Visible_Rows(u"123456789\tX", 10), (std::vector<std::u16string_view>{u"123456789", u"\tX"}));
+  EXPECT_EQ(Clip_Visible(u"\x1b[31mabc\x1b[m", 2), u"\x1b[31mab");
+  EXPECT_EQ(Clip_Visible(u"ab\x1b[31m", 2), u"ab\x1b[31m");
+  EXPECT_EQ(Clip_Visible(u"a\tb", 4), u"a");
+}
+
+}  // namespace
+}  // namespace vx::center

@@ -1,0 +1,633 @@
+#include "modes/devel/devel_editor.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/input_source.hpp"
+#include "console/window.hpp"
+#include "console/windows_console.hpp"
+#include "core/errors.hpp"
+#include "core/text.hpp"
+#include "modes/devel/devel_help.hpp"
+#include "tests/support/console_screen.hpp"
+#include "tests/support/temp_home.hpp"
+
+namespace vx::center {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using ::testing::ElementsAre;
+
+const docume::Calendar_Time Fixed = sys_days{2026y / 12 / 17} + 4h + 5min + 6s;
+
+// Answers the dialogs from a script (an absent answer is Esc) and keeps what
+// they asked and the messages they showed.
+class Scripted_Dialogs : public Line_Dialogs {
+ public:
+  std::u16string Get_Dialog_Line(std::u16string_view title, std::u16string_view, int, int, int) override {
+    Titles.emplace_back(title);
+    if (Answers.empty()) throw errors::End_Error("no more answers");
+    const std::optional<std::u16string> answer = Answers.front();
+    Answers.pop_front();
+    if (!answer) throw errors::End_Error("Esc");
+    return *answer;
+  }
+  std::u16string Get_Masked_Line(std::u16string_view title, std::u16string_view prompt, int, int, int,
+                                 bool) override {
+    Messages.emplace_back(title);
+    Prompts.emplace_back(prompt);
+    return u"";
+  }
+  std::deque<std::optional<std::u16string>> Answers;
+  std::vector<std::u16string> Titles;
+  std::vector<std::u16string> Messages;
+  std::vector<std::u16string> Prompts;
+};
+
+// Counts what the editor asks of the devel mode and checks the lock pairs.
+class Counting_Host : public Editor_Host {
+ public:
+  void Seize() override {
+    EXPECT_FALSE(held);
+    held = true;
+  }
+  void Release() override {
+    EXPECT_TRUE(held);
+    held = false;
+  }
+  void Draw_Document_Panel(const Devel_Editor&) override { ++panels; }
+  void Draw_Screen(const Devel_Editor&) override { ++screens; }
+  void Pause_Helpers() override {
+    EXPECT_FALSE(held);
+    ++pauses;
+  }
+  void Resume_Helpers() override {
+    EXPECT_FALSE(held);
+    ++resumes;
+  }
+  void Refresh_Helpers() override {
+    EXPECT_FALSE(held);
+    ++refreshes;
+  }
+  bool held = false;
+  int panels = 0, screens = 0, pauses = 0, resumes = 0, refreshes = 0;
+};
+
+class Editor : public ::testing::Test {
+ protected:
+  explicit Editor(int capacity = Devel_Editor::Default_Capacity)
+      : windows_(67, 240), layer_(windows_, Style_Type::COLOR_AND_COLOR), editor_(layer_, Services(), capacity) {}
+
+  Editor_Services Services() {
+    Editor_Services services;
+    services.Dialogs = &dialogs_;
+    services.Host = &host_;
+    services.Clock = [] { return Fixed; };
+    services.Logname = [] { return std::string("tester"); };
+    services.Working_Directory = [this] { return working_; };
+    // The file read back as it is: the view follows the disk.
+    services.Highlight = [this](const fs::path& path, strings::Wide_String_Set& lines) {
+      ++highlights_;
+      lines.Set_Free();
+      if (!highlighter_works_) return false;
+      int index = 0;
+      text::For_Each_Line(test::Read_File(path), [&](std::string_view line) {
+        lines.Items[++index] = strings::New_Wide_Text(u">" + text::From_Utf8(line));
+      });
+      lines.Set_Last(index);
+      return true;
+    };
+    return services;
+  }
+
+  void Type(std::u16string_view keys) {
+    for (char16_t key : keys) editor_.Key(key);
+  }
+  void New(std::u16string name, std::u16string licence, std::u16string description, std::u16string version) {
+    dialogs_.Answers = {name, licence};
+    if (!description.empty()) dialogs_.Answers.push_back(description);
+    dialogs_.Answers.push_back(version);
+    editor_.Key(14);
+  }
+  void Open(std::u16string name) {
+    dialogs_.Answers = {std::move(name)};
+    editor_.Key(15);
+  }
+  std::vector<std::u16string> Lines() const {
+    std::vector<std::u16string> lines;
+    const strings::Wide_String_Set& set = editor_.Document_Lines();
+    for (int i = 1; i <= set.Last(); ++i) lines.push_back(set.Items[i] ? *set.Items[i] : u"<null>");
+    return lines;
+  }
+  std::string Shown() { return screen_.Bytes(); }
+
+  test::Temp_Home home_;
+  fs::path working_ = home_.Path();
+  test::Console_Screen screen_{67, 240};
+  windows_console::Windows_Console windows_;
+  window::Window layer_;
+  Scripted_Dialogs dialogs_;
+  Counting_Host host_;
+  int highlights_ = 0;
+  bool highlighter_works_ = true;
+  Devel_Editor editor_;
+};
+
+std::vector<std::string> File_Lines(const fs::path& path) {
+  std::vector<std::string> lines;
+  text::For_Each_Line(test::Read_File(path), [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+TEST_F(Editor, New_With_The_Licence_Typed_And_Saved) {
+  New(u"notes.txt", u"y", u"My notes", u"1.0");
+  EXPECT_THAT(dialogs_.Titles, ElementsAre(u"New file", u"License", u"Descrption", u"Version"));
+  EXPECT_EQ(editor_.State(), Editor_State_Type::DOCUMENT_STATE);
+  EXPECT_EQ(editor_.Cursor().Current_Line, 21);
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 21);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, 1);
+  const fs::path file = home_.Path() / "notes.txt";
+  ASSERT_TRUE(fs::exists(file)) << "New writes the file";
+  Type(u"first line caf\u00e9");
+  editor_.Key(10);
+  Type(u"second \U0001F600");
+  editor_.Key(1);  // Ctrl+A
+  const std::vector<std::string> lines = File_Lines(file);
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[0], "--" + std::string(53, ' ') + "2026-12-17 04:05:06");
+  EXPECT_EQ(lines[1], "-- notes My notes " + std::string(57, ' ') + "--");
+  EXPECT_EQ(lines[2], "-- notes Copyright (C) 2026 tester");
+  EXPECT_EQ(lines[19], "-- Version := \"1.0\"");
+  EXPECT_EQ(lines[20], "first line caf\xC3\xA9");
+  EXPECT_EQ(lines[21], "second \xF0\x9F\x98\x80");
+  EXPECT_EQ(*editor_.Document()->Owner, "tester");
+  EXPECT_EQ(*editor_.Document()->Title, "notes");
+  EXPECT_EQ(*editor_.Document()->Unit, "txt");
+
+  // A re-save keeps the file's mode.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Type(u"!");
+  EXPECT_EQ(File_Lines(file).back(), "second \xF0\x9F\x98\x80!");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_FALSE(host_.held);
+  EXPECT_EQ(host_.pauses, 1);
+  EXPECT_EQ(host_.resumes, 1);
+}
+
+TEST_F(Editor, Licence_Answers) {
+  struct Case {
+    std::u16string answer;
+    bool licence;
+  };
+  const std::vector<Case> cases = {{u"o", true},  {u"O", true},   {u"y", true},  {u"Y", true}, {u"yes", true},
+                                   {u"oui", true}, {u"n", false}, {u"", false},  {u"x", false}, {u" y", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    dialogs_.Titles.clear();
+    const std::u16string name = u"f" + text::Widen(std::to_string(++n)) + u".adb";
+    New(name, c.answer, c.licence ? u"About it" : u"", u"2");
+    const std::u16string what = u"answer '" + c.answer + u"'";
+    EXPECT_EQ(dialogs_.Titles.size(), c.licence ? 4u : 3u) << text::To_Utf8(what);
+    EXPECT_EQ(Lines().size(), c.licence ? 21u : 1u) << text::To_Utf8(what);
+    EXPECT_EQ(editor_.Cursor().Current_Line, c.licence ? 21 : 1);
+    EXPECT_EQ(File_Lines(home_.Path() / text::To_Utf8(name)).size(), c.licence ? 21u : 1u);
+  }
+}
+
+TEST_F(Editor, Open_On_A_Missing_File_Leaves_No_Document) {
+  New(u"a.txt", u"n", u"", u"1");
+  Open(u"missing.txt");
+  EXPECT_THAT(dialogs_.Messages, ElementsAre(u"Open document : document not found."));
+  EXPECT_THAT(dialogs_.Prompts, ElementsAre(u"Press 'enter' to continue."));
+  EXPECT_FALSE(editor_.Document_Open());
+  EXPECT_FALSE(editor_.Document());
+  EXPECT_EQ(editor_.State(), Editor_State_Type::DOCUMENT_STATE);
+  EXPECT_EQ(Lines().size(), static_cast<std::size_t>(Document_Help_Lines)) << "the help text again";
+  EXPECT_FALSE(fs::exists(home_.Path() / "missing.txt"));
+}
+
+TEST_F(Editor, Refused_Files_Stay_Byte_For_Byte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u16string message;
+  };
+  std::string long_file;
+  for (int i = 0; i < Devel_Editor::Default_Capacity + 1; ++i) long_file += "x\n";
+  const std::vector<Case> cases = {
+      {"latin1.txt", "caf\xE9\n", u"Open document : document not in UTF-8."},
+      {"long.txt", long_file, u"Open document : document over 16384 lines."},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = home_.Path() / c.name;
+    test::Write_File(file, c.bytes);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    dialogs_.Messages.clear();
+    Open(text::Widen(c.name));
+    EXPECT_THAT(dialogs_.Messages, ElementsAre(c.message)) << c.name;
+    EXPECT_FALSE(editor_.Document_Open()) << c.name;
+    Type(u"abc");
+    EXPECT_EQ(test::Read_File(file), c.bytes) << c.name;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << c.name;
+  }
+}
+
+TEST_F(Editor, New_On_An_Existing_Name_Keeps_Both) {
+  const fs::path existing = home_.Path() / "keep.txt";
+  test::Write_File(existing, "precious\n");
+  Open(u"keep.txt");
+  dialogs_.Titles.clear();
+  dialogs_.Answers = {u"keep.txt"};
+  editor_.Key(14);
+  EXPECT_THAT(dialogs_.Titles, ElementsAre(u"New file"));
+  EXPECT_THAT(dialogs_.Messages, ElementsAre(u"New document : file already exists."));
+  EXPECT_THAT(dialogs_.Prompts, ElementsAre(u"Press 'enter' to continue."));
+  EXPECT_TRUE(editor_.Document_Open());
+  EXPECT_THAT(Lines(), ElementsAre(u"precious"));
+  EXPECT_EQ(test::Read_File(existing), "precious\n");
+}
+
+TEST_F(Editor, Opening_Never_Rewrites_And_An_Unchanged_Document_Is_Not_Written) {
+  const fs::path file = home_.Path() / "crlf.txt";
+  test::Write_File(file, "one\r\ntwo");  // no final line end
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  Open(u"crlf.txt");
+  ASSERT_TRUE(editor_.Document_Open());
+  EXPECT_EQ(editor_.Document()->Size, 7);
+  EXPECT_EQ(*editor_.Document()->Title, "crlf");
+  EXPECT_EQ(editor_.Document()->Created, docume::Calendar_Time{});
+  EXPECT_EQ(editor_.Document()->Modified, Fixed);
+  EXPECT_FALSE(editor_.Document()->Owner->empty());
+  editor_.Key(1);
+  editor_.Key(12);
+  editor_.Key_Down();
+  editor_.Key_Right();
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(test::Read_File(file), "one\r\ntwo");
+  EXPECT_EQ(highlights_, 1) << "the view is reused while nothing changes";
+  Type(u"!");
+  EXPECT_EQ(test::Read_File(file), "one\r\nt!wo\n");
+  EXPECT_EQ(highlights_, 2);
+}
+
+TEST_F(Editor, The_View_Is_Highlighted_Or_Plain) {
+  test::Write_File(home_.Path() / "v.txt", "one\ntwo\n");
+  Open(u"v.txt");
+  ASSERT_EQ(editor_.View_Lines().Last(), 2);
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u">one");
+  highlighter_works_ = false;
+  Type(u"1");
+  ASSERT_EQ(editor_.View_Lines().Last(), 2);
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u"1one");
+  EXPECT_EQ(*editor_.View_Lines().Items[2], u"two");
+}
+
+TEST_F(Editor, Typing_Into_An_Empty_File_Is_Saved) {
+  const fs::path file = home_.Path() / "empty.txt";
+  test::Write_File(file, "");
+  Open(u"empty.txt");
+  EXPECT_EQ(Lines().size(), 0u);
+  Type(u"hi");
+  EXPECT_EQ(test::Read_File(file), "hi\n");
+}
+
+TEST_F(Editor, Saves_Go_To_The_Link_Target) {
+  fs::create_directories(home_.Path() / "real");
+  test::Write_File(home_.Path() / "real" / "target.txt", "a\n");
+  fs::create_symlink("real/target.txt", home_.Path() / "link.txt");
+  Open(u"link.txt");
+  Type(u"b");
+  EXPECT_TRUE(fs::is_symlink(home_.Path() / "link.txt"));
+  EXPECT_EQ(test::Read_File(home_.Path() / "real" / "target.txt"), "ba\n");
+}
+
+TEST_F(Editor, Names_Resolve_Against_The_Working_Directory) {
+  working_ = home_.Path() / "sub";
+  fs::create_directories(working_);
+  New(u"x.adb", u"n", u"", u"1");
+  EXPECT_TRUE(fs::exists(working_ / "x.adb"));
+  EXPECT_FALSE(fs::exists(home_.Path() / "x.adb"));
+  test::Write_File(working_ / "y.txt", "why\n");
+  Open(u"y.txt");
+  EXPECT_THAT(Lines(), ElementsAre(u"why"));
+}
+
+TEST_F(Editor, Names_Beyond_Latin1_Name_The_Right_File) {
+  New(u"\u65e5\u8a18.txt", u"n", u"", u"1");
+  Type(u"x");
+  EXPECT_EQ(test::Read_File(home_.Path() / "\xE6\x97\xA5\xE8\xA8\x98.txt"), "x\n");
+  EXPECT_EQ(*editor_.Document()->Name, "  .txt");
+  Open(u"\u65e5\u8a18.txt");
+  EXPECT_THAT(Lines(), ElementsAre(u"x"));
+}
+
+TEST_F(Editor, A_Failed_Save_Keeps_The_Lines_And_Says_So) {
+  fs::create_directories(home_.Path() / "dir");
+  test::Write_File(home_.Path() / "dir" / "a.txt", "a\n");
+  Open(u"dir/a.txt");
+  fs::rename(home_.Path() / "dir", home_.Path() / "gone");
+  Type(u"x");
+  ASSERT_EQ(dialogs_.Messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.Messages[0].starts_with(u"Save document : document not saved (")) << text::To_Utf8(dialogs_.Messages[0]);
+  EXPECT_TRUE(editor_.Unsaved());
+  EXPECT_THAT(Lines(), ElementsAre(u"xa"));
+  EXPECT_THAT(editor_.View_Lines().Last(), 1);
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u"xa") << "the plain lines, not the stale file";
+  // Opening another file would drop them: refused while they cannot be written.
+  dialogs_.Messages.clear();
+  dialogs_.Titles.clear();
+  test::Write_File(home_.Path() / "other.txt", "o\n");
+  Open(u"other.txt");
+  EXPECT_EQ(dialogs_.Messages.size(), 1u);
+  EXPECT_THAT(dialogs_.Titles, ::testing::IsEmpty()) << "no file name asked";
+  EXPECT_THAT(Lines(), ElementsAre(u"xa"));
+  // Once the directory is back the next key writes everything typed.
+  fs::rename(home_.Path() / "gone", home_.Path() / "dir");
+  Type(u"y");
+  EXPECT_FALSE(editor_.Unsaved());
+  EXPECT_EQ(test::Read_File(home_.Path() / "dir" / "a.txt"), "xya\n");
+}
+
+TEST_F(Editor, Esc_In_A_Dialog_Keeps_The_Current_Document) {
+  test::Write_File(home_.Path() / "a.txt", "a\n");
+  Open(u"a.txt");
+  dialogs_.Answers = {u"new.txt", std::nullopt};
+  editor_.Key(14);
+  EXPECT_THAT(Lines(), ElementsAre(u"a"));
+  EXPECT_FALSE(fs::exists(home_.Path() / "new.txt"));
+  dialogs_.Answers = {std::nullopt};
+  editor_.Key(15);
+  EXPECT_THAT(Lines(), ElementsAre(u"a"));
+  EXPECT_EQ(host_.pauses, host_.resumes);
+}
+
+class Keys : public Editor {
+ protected:
+  void Open_Text(const std::string& bytes) {
+    test::Write_File(home_.Path() / "k.txt", bytes);
+    Open(u"k.txt");
+    ASSERT_TRUE(editor_.Document_Open());
+  }
+  bool Rang() { return Shown().find('\a') != std::string::npos; }
+};
+
+TEST_F(Keys, Enter_Splits_Opens_And_Backspace_Joins) {
+  Open_Text("abcdef\nlast\n");
+  editor_.Key_Right();
+  editor_.Key_Right();
+  editor_.Key(10);
+  EXPECT_THAT(Lines(), ElementsAre(u"ab", u"cdef", u"last"));
+  EXPECT_EQ(editor_.Cursor().Current_Line, 2);
+  EXPECT_EQ(editor_.Cursor().Line_Cursor, 0);
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 2);
+  editor_.Key(127);
+  EXPECT_THAT(Lines(), ElementsAre(u"abcdef", u"last"));
+  EXPECT_EQ(editor_.Cursor().Line_Cursor, 2);
+  editor_.Key_Down();
+  for (int i = 0; i < 4; ++i) editor_.Key_Right();
+  editor_.Key(10);
+  EXPECT_THAT(Lines(), ElementsAre(u"abcdef", u"last", u""));
+  EXPECT_EQ(test::Read_File(home_.Path() / "k.txt"), "abcdef\nlast\n\n");
+}
+
+TEST_F(Keys, Overwrite_Replaces_And_Blanks) {
+  Open_Text("abc\n");
+  editor_.Set_Overwrite(true);
+  Type(u"X");
+  EXPECT_THAT(Lines(), ElementsAre(u"Xbc"));
+  editor_.Key_Right();
+  Type(u"YZ");
+  EXPECT_THAT(Lines(), ElementsAre(u"XbYZ")) << "at the end it appends";
+  editor_.Key(127);
+  EXPECT_THAT(Lines(), ElementsAre(u"XbY "));
+  EXPECT_EQ(editor_.Cursor().Line_Cursor, 3);
+  // Pairs of surrogates are overwritten and typed whole.
+  editor_.Key_Home();
+  Type(u"\U0001F600");
+  EXPECT_THAT(Lines(), ElementsAre(u"\U0001F600bY "));
+  Type(u"\U0001F601");
+  EXPECT_THAT(Lines(), ElementsAre(u"\U0001F600\U0001F601Y "));
+  editor_.Key_Home();
+  Type(u"Q");
+  EXPECT_THAT(Lines(), ElementsAre(u"Q\U0001F601Y "));
+}
+
+TEST_F(Keys, Bells_Where_Nothing_Can_Change) {
+  Open_Text(std::string(256, 'a') + "\nb\n");
+  Shown();
+  Type(u"c");
+  EXPECT_TRUE(Rang()) << "a 257th character";
+  EXPECT_EQ(Lines()[0].size(), 256u);
+  editor_.Key_Left();
+  EXPECT_TRUE(Rang()) << "left at the top-left cell";
+  editor_.Key_Down();
+  editor_.Key_Down();
+  EXPECT_TRUE(Rang()) << "down on a last line of one row";
+  editor_.Key_Right();
+  EXPECT_FALSE(Rang());
+  editor_.Key_Right();
+  EXPECT_TRUE(Rang()) << "right at the end of the last line";
+}
+
+TEST_F(Keys, Tab_Inserts_Three_Blanks_Only_In_A_Document) {
+  Shown();
+  editor_.Key(9);
+  EXPECT_TRUE(Rang());
+  EXPECT_EQ(Lines().size(), static_cast<std::size_t>(Document_Help_Lines));
+  Open_Text("ab\n");
+  editor_.Key_Right();
+  editor_.Key(9);
+  EXPECT_THAT(Lines(), ElementsAre(u"a   b"));
+  EXPECT_EQ(editor_.Cursor().Line_Cursor, 4);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, 5);
+}
+
+TEST_F(Keys, Typing_Into_The_Help_Keeps_Nothing) {
+  Type(u"zz");
+  editor_.Key(10);
+  EXPECT_EQ(Lines().size(), static_cast<std::size_t>(Document_Help_Lines));
+  EXPECT_EQ(Lines()[1], u"For to create an new document, you must try Crtl+N.");
+  EXPECT_FALSE(editor_.Document_Open());
+}
+
+TEST_F(Keys, The_Cursor_Follows_Wrapped_Lines) {
+  const int width = editor_.Text_Width();
+  ASSERT_EQ(width, 115);
+  Open_Text(std::string(250, 'a') + "\nnext\n");
+  editor_.Key_Down();
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 4) << "after a line of three rows";
+  editor_.Key_Left();
+  EXPECT_EQ(editor_.Cursor().Current_Line, 1);
+  EXPECT_EQ(editor_.Cursor().Line_Cursor, 250);
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 3);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, 250 - 2 * width + 1);
+  editor_.Key_Home();
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 1);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, 1);
+  for (int i = 0; i < width; ++i) editor_.Key_Right();
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 2);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, 1);
+  editor_.Key_Left();
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 1);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, width);
+}
+
+TEST_F(Keys, The_Cursor_Stands_Where_The_Text_Is_Shown) {
+  const int width = editor_.Text_Width();
+  highlighter_works_ = false;  // the view shows the very text
+  Open_Text(std::string(static_cast<std::size_t>(width), 'a') + "\nnext\n");
+  editor_.Key_Down();
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 2) << "a full row is one row on the screen";
+  editor_.Key_Left();
+  EXPECT_EQ(editor_.Cursor().Line_Cursor, width);
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, 1);
+  EXPECT_EQ(editor_.Cursor().Cursor_Column, width + 1) << "just past the full row, inside the window";
+  Shown();
+  editor_.Key_Down();
+  test::Screen& screen = screen_.Shown();
+  EXPECT_TRUE(screen.Row(10).starts_with(" |next")) << screen.Row(10);
+}
+
+TEST_F(Keys, Down_Scrolls_At_The_Bottom) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
+  Open_Text(text);
+  const int height = editor_.Text_Height();
+  for (int i = 1; i < height; ++i) editor_.Key_Down();
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, height);
+  EXPECT_EQ(editor_.Cursor().Top_Line, 0);
+  editor_.Key_Down();
+  EXPECT_EQ(editor_.Cursor().Top_Line, 1);
+  EXPECT_EQ(editor_.Cursor().Current_Line, height + 1);
+  EXPECT_EQ(editor_.Cursor().Cursor_Row, height);
+}
+
+class Small_Editor : public Editor {
+ protected:
+  Small_Editor() : Editor(30) {}
+};
+
+TEST_F(Small_Editor, Enter_With_A_Full_Set_Rings_And_Saves) {
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += std::to_string(i) + "\n";
+  test::Write_File(home_.Path() / "full.txt", text);
+  Open(u"full.txt");
+  Shown();
+  Type(u"x");
+  editor_.Key(10);
+  EXPECT_NE(Shown().find('\a'), std::string::npos);
+  EXPECT_EQ(Lines().size(), 30u);
+  EXPECT_EQ(test::Read_File(home_.Path() / "full.txt"), "x" + text);
+}
+
+TEST_F(Editor, The_Help_Text_On_Screen) {
+  editor_.Key(12);
+  test::Screen& screen = screen_.Shown();
+  EXPECT_TRUE(screen.Row(9).starts_with(" |Hello tester and welcome to Devel mode of Vexmor program."))
+      << screen.Row(9);
+  EXPECT_EQ(screen.At(9, 9).Foreground, 6) << "the logname in cyan";
+  EXPECT_EQ(host_.screens, 1);
+  EXPECT_GE(host_.panels, 1);
+  EXPECT_FALSE(host_.held);
+}
+
+TEST_F(Editor, A_Key_Is_One_Write_Of_The_Document_As_Shown) {
+  test::Write_File(home_.Path() / "w.txt", "one\n" + std::string(130, 'w') + "\n");
+  Open(u"w.txt");
+  Shown();
+  std::size_t before = screen_.Writes();
+  Type(u"a");
+  EXPECT_EQ(screen_.Writes() - before, 1u);
+  before = screen_.Writes();
+  editor_.Key_Home();
+  EXPECT_EQ(screen_.Writes() - before, 1u);
+  test::Screen& screen = screen_.Shown();
+  EXPECT_TRUE(screen.Row(9).starts_with(" |>aone")) << screen.Row(9);
+  // Rows of Text_Width (115) columns.
+  EXPECT_EQ(screen.Row(10), " |>" + std::string(114, 'w') + " |");
+  EXPECT_TRUE(screen.Row(11).starts_with(" |" + std::string(16, 'w') + " ")) << screen.Row(11);
+}
+
+TEST_F(Editor, States_Set_And_Clear_The_Opened_Flag) {
+  New(u"s.txt", u"n", u"", u"1");
+  editor_.Enter_State(Editor_State_Type::SEARCH_STATE);
+  EXPECT_FALSE(editor_.Document()->Opened);
+  editor_.Enter_State(Editor_State_Type::DOCUMENT_STATE);
+  EXPECT_TRUE(editor_.Document()->Opened);
+  editor_.Enter_State(Editor_State_Type::COMMAND_STATE);
+  EXPECT_FALSE(editor_.Document()->Opened);
+  EXPECT_EQ(State_Label(Editor_State_Type::COMMAND_STATE), u"Is Command mode ");
+  EXPECT_EQ(State_Label(Editor_State_Type::DOCUMENT_STATE), u"Is Document mode");
+  EXPECT_EQ(State_Label(Editor_State_Type::SEARCH_STATE), u"Is Search mode  ");
+}
+
+}  // namespace
+}  // namespace vx::center
+
+namespace vx::center {
+namespace {
+
+// The console input replaced by a fixed text for the life of the object.
+class Typed_Input {
+ public:
+  explicit Typed_Input(std::u16string text)
+      : previous_(console::Set_Input(std::make_shared<console::Text_Source>(std::move(text)))) {}
+  Typed_Input(const Typed_Input&) = delete;
+  Typed_Input& operator=(const Typed_Input&) = delete;
+  ~Typed_Input() { console::Set_Input(previous_); }
+
+ private:
+  std::shared_ptr<console::Input_Source> previous_;
+};
+
+TEST(Devel_Editor_Dialogs, New_And_Open_Through_The_Center_Dialogs) {
+  test::Temp_Home home;
+  test::Console_Screen screen(67, 240);
+  windows_console::Windows_Console windows(67, 240);
+  window::Window layer(windows, Style_Type::COLOR_AND_COLOR);
+  Console_Line_Dialogs dialogs(layer);
+  Editor_Services services;
+  services.Dialogs = &dialogs;
+  services.Logname = [] { return std::string("tester"); };
+  services.Clock = [] { return Fixed; };
+  Devel_Editor editor(layer, services);
+  {
+    const Typed_Input input(u"notes.txt\ny\nMy notes\n1.0\n");
+    editor.Key(14);
+  }
+  for (char16_t key : std::u16string_view(u"first\nsecond")) editor.Key(key);
+  editor.Key(1);
+  const std::vector<std::string> lines = File_Lines(home.Path() / "notes.txt");
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[1], "-- notes My notes " + std::string(57, ' ') + "--");
+  EXPECT_EQ(lines[20], "first");
+  EXPECT_EQ(lines[21], "second");
+  EXPECT_THAT(screen.Bytes(), ::testing::HasSubstr("Include the Gnu Public Licence ? (y/o or n) : "));
+  {
+    const Typed_Input input(u"nope.txt\n\n");
+    editor.Key(15);
+  }
+  const std::string shown = screen.Bytes();
+  EXPECT_THAT(shown, ::testing::HasSubstr("Open document : document not found."));
+  EXPECT_THAT(shown, ::testing::HasSubstr("Press 'enter' to continue."));
+  EXPECT_FALSE(editor.Document_Open());
+}
+
+}  // namespace
+}  // namespace vx::center

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "core/text.hpp"
+#include "engine/intell.hpp"
+#include "modes/devel/devel_mode.hpp"
+#include "tests/modes/devel/devel_fixture.hpp"
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screen text from a column (1-based) of a row.
+std::string At(Screen& screen, int line, int column, std::size_t count = std::string::npos) {
+  const std::string row = screen.Row(line);
+  const auto first = static_cast<std::size_t>(column - 1);
+  return first < row.size() ? row.substr(first, count) : std::string();
+}
+
+TEST_F(Devel_Test, First_Drawing_Without_A_Document_Shows_The_Help) {
+  Make();
+  ASSERT_EQ(Devel().Start(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  // The text frame's first row, inside its border at line 8, column 2.
+  EXPECT_EQ(At(screen, 9, 3, 57), "Hello tester and welcome to Devel mode of Vexmor program.");
+  EXPECT_EQ(At(screen, 10, 3, 51), "For to create an new document, you must try Crtl+N.");
+  EXPECT_EQ(At(screen, 63, 4, 16), "Is Command mode ");
+  // The document panel shows its labels only.
+  EXPECT_EQ(At(screen, 4, 3, 8), "Title : ");
+  EXPECT_EQ(At(screen, 4, 11, 5), "     ");
+}
+
+TEST_F(Devel_Test, The_Right_Hand_Panels_At_240_Columns) {
+  Make();
+  Enter_Mode();
+  ASSERT_EQ(Devel().Rank_Classes(center_->Ranked ? center_->Ranked : Ranked_Table()), task::Call_Status::SERVED);
+  ASSERT_EQ(Devel().Show_State_Panels(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  EXPECT_EQ(At(screen, 2, 122, 10), "Loganme : ");
+  EXPECT_EQ(At(screen, 2, 164, 8), "Email : ");
+  EXPECT_EQ(At(screen, 10, 122, 12), "Veritable : ");
+  EXPECT_EQ(At(screen, 14, 122, 25), "Neural network layer 0 : ");
+  EXPECT_EQ(At(screen, 19, 122, 11), "Tag name : ");
+  EXPECT_EQ(At(screen, 46, 122, 11), "Class name,");
+  // No goal request yet: the goal view says so.
+  EXPECT_NE(screen.Row(24).find("End : TRUE"), std::string::npos);
+  EXPECT_EQ(At(screen, 43, 122, 13), "no goal path.");
+}
+
+TEST_F(Devel_Test, F8_Walks_The_State_Labels) {
+  Make();
+  Enter_Mode();
+  const std::string labels[] = {"Is Document mode", "Is Search mode  ", "Is Command mode "};
+  for (const std::string& label : labels) {
+    Next_State();
+    EXPECT_EQ(At(Shown(), 63, 4, 16), label);
+  }
+}
+
+TEST_F(Devel_Test, Too_Small_A_Screen_Shows_Why_And_Ignores_Keys) {
+  Make(46, 240);
+  Enter_Mode();
+  Type(u"abc\n");
+  Screen& screen = Shown();
+  EXPECT_NE(screen.Text().find("Devel mode: screen too small (47x230)"), std::string::npos);
+  EXPECT_EQ(Devel().Command().Line(), u"");
+  EXPECT_EQ(Devel().Command().Result(), nullptr);
+}
+
+TEST_F(Devel_Test, A_Command_Runs_And_Shows_Its_Output) {
+  Make();
+  Enter_Mode();
+  Type(u"echo \"a b\"");
+  EXPECT_EQ(At(Shown(), 39, 3, 11), "echo \"a b\" ");
+  Type(u"\n");
+  Screen& screen = Shown();
+  EXPECT_EQ(At(screen, 42, 3, 11), "sh Success ");
+  EXPECT_EQ(At(screen, 45, 3, 4), "a b ");
+  EXPECT_EQ(At(screen, 39, 3, 11), std::string(11, ' '));
+  Type(u"false\n");
+  EXPECT_EQ(At(Shown(), 42, 3, 14), "sh Error :  1 ");
+  Type(u"no_such_command_here\n");
+  EXPECT_EQ(At(Shown(), 42, 3, 16), "sh Error :  127 ");
+}
+
+TEST_F(Devel_Test, Cd_Moves_The_Shell_Not_The_Program) {
+  Make();
+  Enter_Mode();
+  Type(u"cd /tmp\npwd\n");
+  EXPECT_EQ(At(Shown(), 46, 3, 6), fs::canonical("/tmp").string() + "/ ");
+  EXPECT_EQ(center_->Working_Directory(), fs::canonical("/tmp"));
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(home_.Path()));
+}
+
+TEST_F(Devel_Test, Clock_Shows_The_Time_And_The_Overwrite_Cell) {
+  Make();
+  Enter_Mode();
+  Type(u"ab");
+  ASSERT_EQ(Devel().Key_Insert(), task::Call_Status::SERVED);
+  Devel().Key_Left();
+  ASSERT_EQ(Devel().Clock().Refresh(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  EXPECT_TRUE(std::regex_match(At(screen, 2, 100, 19), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+      << screen.Row(2);
+  // The cell under the cursor, the "b", in reverse video.
+  EXPECT_EQ(At(screen, 39, 4, 1), "b");
+  EXPECT_TRUE(screen.At(39, 4).Reverse);
+  EXPECT_NE(screen.Row(63 + 2).find("; Overwrite : TRUE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(Devel_Test, Typing_Into_An_Opened_Empty_File_Saves_Each_Key) {
+  Write_File(home_.Path() / "doc.txt", "");
+  center::devel_mode::Devel_Settings settings = Quiet_Settings();
+  settings.Highlight = {};
+  settings.Clock.Deamon_Period = std::chrono::milliseconds(5);
+  settings.Goal.Period = std::chrono::milliseconds(5);
+  Make(67, 240, settings);
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  Type(u"abc");
+  EXPECT_EQ(Read_File(home_.Path() / "doc.txt"), "abc\n");
+  EXPECT_NE(Shown().Text().find("Is Document mode"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(Devel_Test, State_Changes_And_Insert_Show_In_The_Panels) {
+  Write_File(home_.Path() / "doc.txt", "one\n");
+  Make();
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  // Document panel, line 2: "Openned : " at column 67 of the frame, the value at 77.
+  EXPECT_EQ(Shown().Row(5).substr(68, 14), "Openned : TRUE");
+  Next_State();
+  EXPECT_EQ(Shown().Row(63).substr(3, 16), "Is Search mode  ");
+  EXPECT_EQ(Shown().Row(5).substr(68, 15), "Openned : FALSE");
+  ASSERT_EQ(Devel().Key_Insert(), task::Call_Status::SERVED);
+  EXPECT_NE(Shown().Row(65).find("; Overwrite : TRUE"), std::string::npos);
+  ASSERT_EQ(Devel().Key_Insert(), task::Call_Status::SERVED);
+  EXPECT_NE(Shown().Row(65).find("; Overwrite : FALSE"), std::string::npos);
+  // Back in the Command state the document stays on show.
+  Next_State();
+  EXPECT_EQ(Shown().Row(9).substr(2, 3), "one");
+}
+
+TEST_F(Devel_Test, Up_And_End_In_The_Document) {
+  std::string long_line(250, 'x');
+  Write_File(home_.Path() / "doc.txt", "ab\n" + long_line + "\n");
+  Make();
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  const auto cursor = [&] { return Devel().Editor().Cursor(); };
+  ASSERT_EQ(Devel().Key_Up(), task::Call_Status::SERVED);  // first row of the first line: a bell
+  EXPECT_EQ(cursor().Current_Line, 1);
+  Devel().Key_Down();
+  ASSERT_EQ(Devel().Key_End(), task::Call_Status::SERVED);
+  // 250 columns over rows of 115: the third row, column 21.
+  EXPECT_EQ(cursor().Line_Cursor, 250);
+  EXPECT_EQ(cursor().Cursor_Row, 4);
+  EXPECT_EQ(cursor().Cursor_Column, 21);
+  Devel().Key_Up();
+  EXPECT_EQ(cursor().Line_Cursor, 135);
+  EXPECT_EQ(cursor().Cursor_Row, 3);
+  Devel().Key_Up();
+  Devel().Key_Up();
+  EXPECT_EQ(cursor().Current_Line, 1);
+  EXPECT_EQ(cursor().Line_Cursor, 0);
+  Devel().Key_End();
+  EXPECT_EQ(cursor().Line_Cursor, 2);
+  EXPECT_EQ(cursor().Cursor_Column, 3);
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(Devel_Test, The_Goal_View_Shows_The_Last_Path) {
+  Make();
+  Enter_Mode();
+  center::Goal_Path_Record path;
+  path.Done = true;
+  for (Class_Tag_Type tag : {Class_Tag_Type::UNIVERSE, Class_Tag_Type::CONTACT}) path.Objects.Append(intell::New_Object(tag));
+  center_->Set_Goal_Path(path);
+  ASSERT_EQ(Devel().Goal_View().Refresh(), task::Call_Status::SERVED);
+  Screen& screen = Shown();
+  EXPECT_EQ(At(screen, 26, 122, 8), "UNIVERSE");
+  EXPECT_EQ(At(screen, 27, 122, 7), "CONTACT");
+  EXPECT_EQ(At(screen, 28, 122, 7), "       ");
+}
+
+TEST_F(Devel_Test, Ctrl_L_Leaves_The_Right_Hand_Panels_Blank_Until_Asked) {
+  Make();
+  Enter_Mode();
+  EXPECT_EQ(At(Shown(), 10, 122, 12), "Veritable : ");
+  Type(u"\x0c");
+  EXPECT_EQ(At(Shown(), 10, 122, 12), std::string(12, ' '));
+  ASSERT_EQ(Devel().Show_State_Panels(), task::Call_Status::SERVED);
+  EXPECT_EQ(At(Shown(), 10, 122, 12), "Veritable : ");
+}
+
+}  // namespace
+}  // namespace vx::test

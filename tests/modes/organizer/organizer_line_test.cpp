@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "classes/contacts_class.hpp"
+#include "core/text.hpp"
+#include "engine/objects_file.hpp"
+#include "tests/modes/organizer/organizer_stage.hpp"
+
+namespace vx::test {
+namespace {
+
+using center::organizer::Line_State;
+
+std::u16string Repeat(char16_t c, int n) { return std::u16string(static_cast<std::size_t>(n), c); }
+
+TEST(Organizer_Line, The_Line_Takes_Columns_Less_26_Characters) {
+  struct Case {
+    int Columns;
+    int Accepted;
+  };
+  for (const Case c : {Case{240, 214}, Case{207, 181}}) {
+    Organizer_Stage stage(67, c.Columns);
+    stage.Type(Repeat(u'a', c.Accepted));
+    EXPECT_EQ(stage.Bells(), 0) << c.Columns;
+    EXPECT_EQ(stage.work.Typed().size(), static_cast<std::size_t>(c.Accepted));
+    // The next character is refused twice over: the line and the sentence are full.
+    stage.Type(u"b");
+    EXPECT_EQ(stage.Bells(), 2) << c.Columns;
+    // A blank is refused in silence.
+    stage.Type(u" ");
+    EXPECT_EQ(stage.Bells(), 0) << c.Columns;
+    EXPECT_EQ(stage.work.Typed(), Repeat(u'a', c.Accepted)) << c.Columns;
+  }
+}
+
+TEST(Organizer_Line, Bells_And_Silences) {
+  struct Case {
+    const char* Name;
+    std::u16string Keys;
+    int Bells;
+    std::u16string Typed;
+  };
+  const Case cases[] = {
+      {"BS on an empty line", u"\b", 0, u""},
+      {"DEL on an empty line", u"\x7f", 1, u""},
+      {"DEL takes the last character", u"ab\x7f", 0, u"a"},
+      {"BS takes the last character", u"ab\b", 0, u"a"},
+      {"other controls do nothing", u"a\x02\x03\x1b", 0, u"a"},
+      {"Ctrl+P at the first page does nothing", u"\x10", 0, u""},
+      {"Ctrl+N after no listing", u"\x0e", 1, u""},
+      {"Ctrl+N after a create", u"create contact Bob 555\r\x0e", 1, u""},
+      {"Latin-1 and beyond are typed", u"\u00e9\u4e2d", 0, u"\u00e9\u4e2d"},
+  };
+  for (const Case& c : cases) {
+    Organizer_Stage stage;
+    stage.Type(c.Keys);
+    EXPECT_EQ(stage.Bells(), c.Bells) << c.Name;
+    EXPECT_EQ(stage.work.Typed(), c.Typed) << c.Name;
+  }
+}
+
+TEST(Organizer_Line, A_Create_Line_Is_Never_Run_Twice) {
+  Organizer_Stage stage;
+  stage.Type(u"create contact Bob 555\r");
+  ASSERT_EQ(stage.user.Root->Children.Length(), 1);
+  stage.Type(u"\x0e\x0e\x10");
+  EXPECT_EQ(stage.user.Root->Children.Length(), 1);
+  EXPECT_EQ(stage.ai.Root->Children.Length(), 1);
+}
+
+TEST(Organizer_Line, Enter_Runs_The_Line_On_Both_Terminals) {
+  Organizer_Stage stage;
+  stage.Type(u"create contact Bob 555\r");
+  for (const engine::Terminal_Record* terminal : {&stage.user, &stage.ai}) {
+    ASSERT_EQ(terminal->Root->Children.Length(), 1);
+    const auto& contact = terminal->Root->Children.Element(1);
+    EXPECT_EQ(contact->Tag(), Class_Tag_Type::CONTACT);
+    EXPECT_EQ(terminal->Line_Count, 1);
+  }
+  ASSERT_EQ(stage.expressions.size(), 1U);
+  EXPECT_EQ(classe::Trimmed(stage.expressions[0]), u"create contact Bob 555");
+  EXPECT_EQ(stage.prompts, std::vector<std::u16string>{u"Subject         "});
+  EXPECT_EQ(stage.work.Typed(), u"");
+  EXPECT_EQ(stage.work.Sentence(), u"");
+  // The command line is ready again: the prompt, its separator, nothing typed.
+  const auto& command = stage.screen->Command_Window;
+  EXPECT_EQ(stage.Window_Text(command, 1), "Subject          :");
+}
+
+TEST(Organizer_Line, Moving_Through_The_Tree_Names_The_Prompt) {
+  struct Case {
+    const char* Name;
+    std::u16string Keys;
+    std::u16string Prompt;
+  };
+  const std::u16string made = u"create contact Ann 0601020304\rcreate contact Bob 555\r";
+  const Case cases[] = {
+      {"switch to a child", made + u"switch 1\r", u"Ann             "},
+      {"switch to a missing child", made + u"switch 3\r", Repeat(u' ', 16)},
+      {"root goes back up", made + u"switch 1\rroot\r", u"Universe        "},
+      {"search finds an object", made + u"search Bob\r", u"Bob             "},
+      {"a failed search names the current object", made + u"switch 2\rsearch Zed\r", u"Bob             "},
+      {"other commands keep the prompt", made + u"switch 1\rlist\r", u"Ann             "},
+  };
+  for (const Case& c : cases) {
+    Organizer_Stage stage;
+    stage.work.Start_Screen(true);
+    stage.Type(c.Keys);
+    EXPECT_EQ(stage.prompt, c.Prompt) << c.Name;
+    EXPECT_EQ(stage.Window_Text(stage.screen->Command_Window, 1), text::To_Utf8(c.Prompt) + " :") << c.Name;
+    ASSERT_FALSE(stage.prompts.empty()) << c.Name;
+    EXPECT_EQ(stage.prompts.back(), c.Prompt) << c.Name;
+    // The next line goes into the terminals' histories under the new prompt.
+    stage.Type(u"dump\r");
+    for (const engine::Terminal_Record* terminal : {&stage.user, &stage.ai})
+      EXPECT_EQ(terminal->Prompts.back(), c.Prompt) << c.Name;
+  }
+}
+
+TEST(Organizer_Line, A_Bad_Command_Keeps_The_Typed_Text_And_Shows_The_Error) {
+  Organizer_Stage stage;
+  stage.Type(u"frobnicate now\r");
+  EXPECT_EQ(stage.Bells(), 1);
+  EXPECT_EQ(stage.work.Typed(), u"frobnicate now");
+  EXPECT_EQ(stage.work.Sentence(), u"frobnicate now");
+  EXPECT_TRUE(stage.work.Redraw_Pending());
+  // Centred on the main window's first line: column (240 - 2) / 2 - 12 of
+  // the window, screen column 108.
+  const std::string row = stage.Row(2);
+  EXPECT_EQ(row.find("Error : cannot exec cmd"), 107U) << row;
+  EXPECT_EQ(stage.Window_Text(stage.screen->Command_Window, 1), "Subject          : frobnicate now");
+  EXPECT_TRUE(stage.expressions.empty());
+  // The line is in the histories all the same, and the tree is as it was.
+  EXPECT_EQ(stage.user.Line_Count, 1);
+  EXPECT_EQ(stage.user.Root->Children.Length(), 0);
+}
+
+TEST(Organizer_Line, A_Sentence_Goes_To_The_Network) {
+  Small_Lexicon lexicon;
+  Organizer_Stage stage;
+  stage.answers = {u"oui", u"non"};
+  stage.Type(u"bonjour toi\r");
+  EXPECT_EQ(stage.asked, std::vector<std::u16string>{u"bonjour toi"});
+  EXPECT_EQ(stage.work.Typed(), u"");
+  EXPECT_EQ(stage.work.Sentence(), u"");
+  EXPECT_TRUE(stage.work.Redraw_Pending());
+  EXPECT_EQ(stage.user.Line_Count, 1);
+  EXPECT_EQ(stage.user.Root->Children.Length(), 0);
+  EXPECT_TRUE(stage.expressions.empty());
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "oui");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Response_Window, 1), "non");
+  // The next Enter starts from a whole screen.
+  stage.Type(u"\r");
+  EXPECT_FALSE(stage.work.Redraw_Pending());
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "");
+}
+
+TEST(Organizer_Line, A_Long_Answer_Is_Split_Over_Two_Lines) {
+  Small_Lexicon lexicon;
+  struct Case {
+    int Length;
+    std::size_t First;
+    std::size_t Second;
+  };
+  // With 240 columns: whole below 117 characters, else 116 then at most 116.
+  for (const Case c : {Case{116, 116, 0}, Case{117, 116, 1}, Case{200, 116, 84}, Case{300, 116, 116}}) {
+    Organizer_Stage stage;
+    std::u16string answer;
+    for (int i = 0; i < c.Length; ++i) answer.push_back(static_cast<char16_t>(u'a' + i % 26));
+    stage.answers = {answer, u""};
+    stage.Type(u"bonjour\r");
+    const std::string first = stage.Window_Text(stage.screen->Output_Window, 1);
+    const std::string second = stage.Window_Text(stage.screen->Output_Window, 2);
+    EXPECT_EQ(first.size(), c.First) << c.Length;
+    EXPECT_EQ(second.size(), c.Second) << c.Length;
+    EXPECT_EQ(first + second, std::string(answer.begin(), answer.begin() + static_cast<long>(c.First + c.Second)));
+  }
+}
+
+TEST(Organizer_Line, An_Empty_Enter_Clears_The_Answers_Only) {
+  Small_Lexicon lexicon;
+  Organizer_Stage stage;
+  stage.Type(u"bonjour\r");
+  stage.Type(u"\r");
+  EXPECT_EQ(stage.Bells(), 0);
+  EXPECT_EQ(stage.user.Line_Count, 1);
+  EXPECT_EQ(stage.Window_Text(stage.screen->Response_Window, 1), "");
+}
+
+TEST(Organizer_Line, Paging_Runs_The_Listing_Again) {
+  Organizer_Stage stage;
+  for (int i = 1; i <= 3; ++i) stage.Type(u"create note N" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u"\r");
+  stage.Type(u"list\r");
+  EXPECT_EQ(stage.user.List_Start, 0);
+  stage.Type(u"\x0e");
+  EXPECT_EQ(stage.Bells(), 0);
+  EXPECT_EQ(stage.user.List_Start, 1);
+  EXPECT_EQ(stage.ai.List_Start, 1);
+  stage.Type(u"\x10\x10");
+  EXPECT_EQ(stage.user.List_Start, 0);
+  EXPECT_EQ(stage.ai.List_Start, 0);
+  EXPECT_EQ(stage.user.Root->Children.Length(), 3);
+}
+
+TEST(Organizer_Line, Ctrl_A_Saves_Both_Trees_And_Logs_The_Last_Lines) {
+  Organizer_Stage stage;
+  stage.Type(u"create contact Bob 555\r\x01");
+  EXPECT_EQ(stage.Bells(), 0);
+  for (const char* file : {"user_objects_file.txt", "ai_objects_file.txt"}) {
+    engine::Terminal_Record loaded(stage.screen);
+    ASSERT_EQ(engine::Load_Objects(loaded, file).Status, engine::Load_Status::LOADED) << file;
+    ASSERT_EQ(loaded.Root->Children.Length(), 1) << file;
+    EXPECT_EQ(loaded.Root->Children.Element(1)->Tag(), Class_Tag_Type::CONTACT);
+  }
+  const std::string listing = Read_File(stage.home.Path() / "organizer-listing.txt");
+  EXPECT_NE(listing.find("create contact Bob 555"), std::string::npos) << listing;
+}
+
+TEST(Organizer_Line, Ctrl_A_Saves_Only_In_The_Normal_State) {
+  Organizer_Stage stage;
+  stage.work.Key_F9();
+  stage.Type(u"\x01");
+  EXPECT_FALSE(std::filesystem::exists(stage.home.Path() / "user_objects_file.txt"));
+  EXPECT_FALSE(std::filesystem::exists(stage.home.Path() / "organizer-listing.txt"));
+}
+
+TEST(Organizer_Line, Saves_Leave_The_File_Of_An_Empty_Tree_Alone) {
+  Organizer_Stage stage;
+  Write_File(stage.home.Path() / "ai_objects_file.txt", "kept\n");
+  stage.ai.Root = nullptr;
+  stage.ai.Current = nullptr;
+  EXPECT_TRUE(stage.work.Save_Trees().empty());
+  EXPECT_EQ(Read_File(stage.home.Path() / "ai_objects_file.txt"), "kept\n");
+  EXPECT_TRUE(std::filesystem::exists(stage.home.Path() / "user_objects_file.txt"));
+}
+
+TEST(Organizer_Line, Both_Goal_Flags_Take_Keys_And_Drop_Them) {
+  Organizer_Stage stage;
+  stage.work.Key_F9();
+  stage.work.Key_F10();
+  ASSERT_EQ(stage.work.State(), Line_State::BOTH);
+  stage.Type(u"abc\r");
+  EXPECT_EQ(stage.work.Typed(), u"");
+  EXPECT_EQ(stage.Bells(), 0);
+}
+
+TEST(Organizer_Line, The_First_Screen_Shows_A_Missing_Tree) {
+  Organizer_Stage stage;
+  stage.ai.Root = nullptr;
+  stage.ai.Current = nullptr;
+  stage.work.Start_Screen(true);
+  EXPECT_EQ(stage.Window_Text(stage.screen->AI_Tree_Window, 1), "Obj_Cur = null");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Command_Window, 1), "Subject          :");
+  EXPECT_EQ(stage.prompt, u"Subject         ");
+}
+
+TEST(Organizer_Line, Editing_Shows_The_Line_As_Typed_With_The_Cursor_After_It) {
+  struct Case {
+    std::u16string Keys;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {u"hello wor\x7f\x7f\x7f\bxyz", "helloxyz"},
+      {u"abc\x7f\x7f\x7f", ""},
+      {u"a b  \b\b", "a b"},
+      {u"\u00e9t\u00e9\x7f", "\u00e9t"},
+      {u"ab\u4e2dcd\x7f", "ab\u4e2dc"},
+  };
+  for (const Case& c : cases) {
+    Organizer_Stage stage;
+    stage.work.Start_Screen(true);
+    stage.Type(c.Keys);
+    const auto& command = stage.screen->Command_Window;
+    EXPECT_EQ(stage.Window_Text(command, 1), "Subject          :" + (c.Shown.empty() ? "" : " " + c.Shown));
+    const Cursor cursor = stage.console.Shown().Cursor_Position();
+    EXPECT_EQ(cursor.Line, Organizer_Stage::Row_Of(command, 1));
+    int cells = 0;
+    for (char16_t ch : stage.work.Typed()) cells += ch >= 0x1100 ? 2 : 1;
+    EXPECT_EQ(cursor.Column, static_cast<int>(command.Column) + 20 + cells) << c.Shown;
+  }
+}
+
+TEST(Organizer_Line, The_Trees_Show_What_A_Command_Made) {
+  Organizer_Stage stage;
+  stage.work.Start_Screen(true);
+  stage.Type(u"create contact Ann 0601020304\r");
+  for (const engine::Window_Type* tree : {&stage.screen->User_Tree_Window, &stage.screen->AI_Tree_Window}) {
+    EXPECT_EQ(stage.Window_Text(*tree, 1), "  Content of Universe");
+    EXPECT_EQ(stage.Window_Text(*tree, 15), "  CONTACT          : Total  =  1 CONTACT");
+  }
+  EXPECT_EQ(stage.Window_Text(stage.screen->User_View_Window, 3), "  Name    : Ann");
+}
+
+}  // namespace
+}  // namespace vx::test

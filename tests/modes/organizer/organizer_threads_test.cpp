@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "center/astar_proc.hpp"
+#include "classes/notes_class.hpp"
+#include "core/shared.hpp"
+#include "engine/intell.hpp"
+#include "engine/objects_file.hpp"
+#include "modes/organizer/organizer_clock.hpp"
+#include "modes/organizer/organizer_mode.hpp"
+#include "tests/support/center_fixture.hpp"
+#include "tests/support/console_screen.hpp"
+#include "tests/support/screen.hpp"
+
+namespace vx::test {
+namespace {
+
+using center::Organizer_Proc;
+using task::Call_Status;
+using namespace std::chrono_literals;
+
+// The printable characters of Bytes, control sequences left out.
+std::string Printed(std::string_view bytes) {
+  std::string printed;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b') {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        i += 2;
+        while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) ++i;
+      }
+      continue;
+    }
+    if (static_cast<unsigned char>(bytes[i]) >= ' ') printed.push_back(bytes[i]);
+  }
+  return printed;
+}
+
+// Each drawing that keeps the cursor where it was, as printed.
+std::vector<std::string> Unmoved_Drawings(const std::string& bytes) {
+  std::vector<std::string> drawings;
+  std::size_t at = 0;
+  while ((at = bytes.find("\x1b[s", at)) != std::string::npos) {
+    const std::size_t end = bytes.find("\x1b[u", at);
+    if (end == std::string::npos) break;
+    drawings.push_back(Printed(bytes.substr(at + 3, end - at - 3)));
+    at = end;
+  }
+  return drawings;
+}
+
+class Organizer_Clock : public ::testing::Test {
+ protected:
+  Organizer_Clock() { shared::testing::Reset_All(); }
+  Temp_Home home_;
+  Console_Screen console_{67, 240};
+  std::shared_ptr<const engine::Engine_Screen> screen_ = std::make_shared<const engine::Engine_Screen>(67, 240);
+  task::Binary_Semaphore lock_{1};
+  std::chrono::system_clock::time_point now_ = std::chrono::sys_days{std::chrono::December / 17 / 2026} + 4h + 5min + 6s;
+};
+
+TEST_F(Organizer_Clock, The_Spinner_Turns_Only_While_Running) {
+  center::Oclock clock(lock_, screen_, 1ms, [this] { return now_; });
+  std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(Unmoved_Drawings(console_.Bytes()).empty());
+  ASSERT_EQ(clock.Resume(), Call_Status::SERVED);
+  std::string bytes;
+  ASSERT_TRUE(Eventually([&] {
+    bytes += console_.Bytes();
+    return Unmoved_Drawings(bytes).size() >= 6;
+  }));
+  const auto drawings = Unmoved_Drawings(bytes);
+  const std::vector<std::string> faces{"\\", "|", "/", "-", "\\", "|"};
+  EXPECT_EQ(std::vector<std::string>(drawings.begin(), drawings.begin() + 6), faces);
+  // Column C / 2 + 22 of the main window: screen column 143.
+  EXPECT_NE(bytes.find("\x1b[2;143H"), std::string::npos);
+  ASSERT_EQ(clock.Pause(), Call_Status::SERVED);
+  console_.Bytes();
+  std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(Unmoved_Drawings(console_.Bytes()).empty());
+  ASSERT_EQ(clock.Halt(), Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return clock.Is_Terminated() && clock.Spinner_Terminated(); }));
+}
+
+TEST_F(Organizer_Clock, A_Tick_Draws_The_Version_And_Time_Only_While_Running) {
+  center::Oclock clock(lock_, screen_, 1h, [this] { return now_; });
+  ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
+  EXPECT_TRUE(Unmoved_Drawings(console_.Bytes()).empty());
+  ASSERT_EQ(clock.Resume(), Call_Status::SERVED);
+  ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
+  // Column C / 2 - 23 of the main window's first line: screen column 98.
+  const std::string row = console_.Shown().Row(2);
+  EXPECT_EQ(row.find("vexmor verion 0.7.5a 2026-12-17 04:05:06"), 97U) << row;
+  EXPECT_EQ(console_.Shown().At(2, 98).Foreground, 3);  // yellow
+  ASSERT_EQ(clock.Halt(), Call_Status::SERVED);
+}
+
+TEST(Organizer_Clock_Line, Text) {
+  const auto when = std::chrono::sys_days{std::chrono::January / 2 / 2027} + 23h + 59min + 58s + 999ms;
+  EXPECT_EQ(center::Clock_Line("1.2.3b", when), u"vexmor verion 1.2.3b 2027-01-02 23:59:58");
+}
+
+// A search that only records what it is asked.
+class Recording_Search : public center::Goal_Search {
+ public:
+  task::Call_Status Request(const classe::Object_Access& start, const classe::Object_Access& goal) override {
+    const std::lock_guard lock(mutex_);
+    requests_.emplace_back(start, goal);
+    return task::Call_Status::SERVED;
+  }
+  task::Call_Status Get_Path(std::vector<classe::Object_Access>&, bool& done, task::Time_Span) override {
+    done = false;
+    return task::Call_Status::SERVED;
+  }
+  std::vector<std::pair<classe::Object_Access, classe::Object_Access>> Requests() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<classe::Object_Access, classe::Object_Access>> requests_;
+};
+
+class Organizer_Threads : public Center_Test {
+ protected:
+  Organizer_Threads() { classe::notes_class::Set_Width(240); }
+  Organizer_Proc& Organizer() { return dynamic_cast<Organizer_Proc&>(Center().organizer_proc()); }
+  center::Center_Record& Make_Organizer() {
+    center::Organizer_Timing timing;
+    timing.Tick = 1ms;
+    timing.Spin = 1ms;
+    center::Center_Record& center =
+        Make([timing](center::Center_Record& c, center::Mode_Type mode) -> std::unique_ptr<center::mode_task::Mode_Task> {
+          if (mode != center::Mode_Type::ORGANIZER_MODE) return center::stand_in_modes::Make_Stand_In(c, mode);
+          return std::make_unique<Organizer_Proc>(c, center::organizer::Organizer_Links{}, timing);
+        });
+    for (engine::Terminal_Record* terminal : {&center.User_Terminal, &center.AI_Terminal}) {
+      auto root = intell::New_Object(Class_Tag_Type::UNIVERSE);
+      root->Name = u"Universe        ";
+      terminal->Root = root;
+      terminal->Current = root;
+    }
+    return center;
+  }
+  void Type_Keys(std::u16string_view keys) {
+    for (char16_t c : keys) ASSERT_EQ(Organizer().Key(c), Call_Status::SERVED);
+  }
+  // Both objects files as the save writes them, before the tree changes.
+  void Save_Both_Then_Grow() {
+    engine::Save_Objects(Center().User_Terminal.Root, "user_objects_file.txt");
+    engine::Save_Objects(Center().AI_Terminal.Root, "ai_objects_file.txt");
+    user_bytes_ = Read_File(home_.Path() / "user_objects_file.txt");
+    ai_bytes_ = Read_File(home_.Path() / "ai_objects_file.txt");
+    ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+    Type_Keys(u"create contact Bob 555\r");
+    ASSERT_EQ(Center().User_Terminal.Root->Children.Length(), 1);
+  }
+  std::string user_bytes_;
+  std::string ai_bytes_;
+};
+
+TEST_F(Organizer_Threads, The_Clock_Ticks_Only_While_Active) {
+  Make_Organizer();
+  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+  EXPECT_FALSE(Organizer().Clock().Running());  // the first start leaves it paused
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  const int ticks = Organizer().Ticks();
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Organizer().Ticks(), ticks);
+  ASSERT_EQ(Organizer().Resume(), Call_Status::SERVED);
+  EXPECT_TRUE(Organizer().Clock().Running());
+  EXPECT_TRUE(Eventually([&] { return Organizer().Ticks() > ticks + 2; }));
+  EXPECT_TRUE(Eventually([&] { return Output().find("vexmor verion ") != std::string::npos; }));
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  EXPECT_FALSE(Organizer().Clock().Running());
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return Organizer().Clock().Is_Terminated() && Organizer().Clock().Spinner_Terminated(); }));
+}
+
+TEST_F(Organizer_Threads, Halt_While_Idle_Leaves_Both_Files_As_They_Were) {
+  Make_Organizer();
+  Save_Both_Then_Grow();
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return Organizer().Is_Terminated(); }));
+  EXPECT_EQ(Read_File(home_.Path() / "user_objects_file.txt"), user_bytes_);
+  EXPECT_EQ(Read_File(home_.Path() / "ai_objects_file.txt"), ai_bytes_);
+  EXPECT_NE(Output().find("Organizer halted\n"), std::string::npos);
+}
+
+TEST_F(Organizer_Threads, Halt_While_Active_Rewrites_Both_Files) {
+  Make_Organizer();
+  Save_Both_Then_Grow();
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return Organizer().Is_Terminated(); }));
+  for (const char* file : {"user_objects_file.txt", "ai_objects_file.txt"}) {
+    engine::Terminal_Record loaded;
+    ASSERT_EQ(engine::Load_Objects(loaded, file).Status, engine::Load_Status::LOADED) << file;
+    ASSERT_EQ(loaded.Root->Children.Length(), 1) << file;
+    EXPECT_EQ(loaded.Root->Children.Element(1)->Tag(), Class_Tag_Type::CONTACT) << file;
+  }
+  EXPECT_NE(Output().find("Organizer halted\n"), std::string::npos);
+}
+
+TEST_F(Organizer_Threads, A_File_That_Cannot_Be_Written_Does_Not_Stop_The_Other) {
+  Make_Organizer();
+  std::filesystem::create_directory(home_.Path() / "ai_objects_file.txt");
+  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+  Type_Keys(u"create contact Bob 555\r");
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return Organizer().Is_Terminated(); }));
+  engine::Terminal_Record loaded;
+  ASSERT_EQ(engine::Load_Objects(loaded, "user_objects_file.txt").Status, engine::Load_Status::LOADED);
+  EXPECT_EQ(loaded.Root->Children.Length(), 1);
+  const std::string out = Output();
+  const auto failure = out.find("Organizer : cannot save ai_objects_file.txt");
+  ASSERT_NE(failure, std::string::npos) << out;
+  EXPECT_LT(failure, out.find("Organizer halted\n"));
+}
+
+TEST_F(Organizer_Threads, A_Goal_Line_Reaches_The_Relay_After_The_Key) {
+  center::Center_Record& center = Make_Organizer();
+  auto search = std::make_shared<Recording_Search>();
+  center.Path_Search = search;
+  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Key_F9(), Call_Status::SERVED);
+  Type_Keys(u"create contact Bob 555\r");
+  ASSERT_TRUE(Eventually([&] { return search->Requests().size() == 1; }));
+  EXPECT_EQ(search->Requests()[0].first, center.User_Terminal.Current);
+  EXPECT_EQ(search->Requests()[0].second->Tag(), Class_Tag_Type::CONTACT);
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+}
+
+TEST_F(Organizer_Threads, Resume_Shows_The_User_Object_In_Both_Trees) {
+  center::Center_Record& center = Make_Organizer();
+  center.AI_Terminal.Root->Name = u"Machine         ";
+  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  Output();
+  ASSERT_EQ(Organizer().Resume(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  const auto& windows = center.User_Terminal.Screen;
+  Screen shown(windows.Layout().Lines(), windows.Layout().Columns());
+  shown.Feed(Output());
+  for (const engine::Window_Type* tree : {&windows.User_Tree_Window, &windows.AI_Tree_Window}) {
+    const std::string row = shown.Row(static_cast<int>(tree->Line) + 1);
+    EXPECT_NE(row.find("Content of Universe", static_cast<std::size_t>(tree->Column)), std::string::npos) << row;
+  }
+  EXPECT_NE(shown.Row(static_cast<int>(windows.Command_Window.Line) + 1).find("Subject          :"), std::string::npos);
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+}
+
+}  // namespace
+}  // namespace vx::test
