@@ -137,17 +137,21 @@ void Abstracted_Class::Load_Common(text_record::Record_Reader& file) {
   Name = file.Get_Text(Name_Length);
 }
 
-void Abstracted_Class::Save_Attributes(text_record::Record_Writer& file) const {
-  file.Put_Integer(Attributes.Last);
-  if (Attributes.Last < 0) throw errors::Range_Error("negative attribute count");
-  for (std::int32_t i = 1; i <= Attributes.Last; ++i) {
-    if (i > Attributes.N) throw errors::Range_Error("more attributes than the set holds");
-    const attrib::Attribut_Record& item = Attributes.Items[i];
+void Abstracted_Class::Save_Attributes(text_record::Record_Writer& file) const { Save_Set(file, Attributes); }
+
+void Abstracted_Class::Load_Attributes(text_record::Record_Reader& file) { Load_Set(file, Attributes); }
+
+void Abstracted_Class::Save_Set(text_record::Record_Writer& file, const attrib::Attribut_Set& set) {
+  file.Put_Integer(set.Last);
+  if (set.Last < 0) throw errors::Range_Error("negative attribute count");
+  for (std::int32_t i = 1; i <= set.Last; ++i) {
+    if (i > set.N) throw errors::Range_Error("more attributes than the set holds");
+    const attrib::Attribut_Record& item = set.Items[i];
     file.Put_Line(item.Get_Name() + "=" + item.Value_Image());
   }
 }
 
-void Abstracted_Class::Load_Attributes(text_record::Record_Reader& file) {
+void Abstracted_Class::Load_Set(text_record::Record_Reader& file, attrib::Attribut_Set& set) {
   const std::int32_t count = file.Get_Integer();
   if (count < 0) throw errors::Range_Error("negative attribute count");
   for (std::int32_t i = 1; i <= count; ++i) {
@@ -155,10 +159,10 @@ void Abstracted_Class::Load_Attributes(text_record::Record_Reader& file) {
     attrib::Text_Access name;
     attrib::Text_Access value;
     attrib::Split_Line(line, name, value);
-    if (i > Attributes.N) throw errors::Range_Error("more attributes than the set holds");
+    if (i > set.N) throw errors::Range_Error("more attributes than the set holds");
     if (!name || !value) throw errors::Range_Error("attribute line without name=value");
-    Attributes.Items[i] = attrib::To_Attribut(*name, *value);
-    ++Attributes.Last;
+    set.Items[i] = attrib::To_Attribut(*name, *value);
+    ++set.Last;
   }
 }
 

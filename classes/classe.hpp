@@ -170,6 +170,9 @@ class Abstracted_Class : public Coordonate_Type {
   void Load_Index(text_record::Record_Reader& file);
   void Save_Attributes(text_record::Record_Writer& file) const;
   void Load_Attributes(text_record::Record_Reader& file);
+  // The same lines for any set: its count, then one name=value line each.
+  static void Save_Set(text_record::Record_Writer& file, const attrib::Attribut_Set& set);
+  static void Load_Set(text_record::Record_Reader& file, attrib::Attribut_Set& set);
 
   // The usual record of a class whose own lines are all text fields: the
   // common lines, the fields in the order given, the attributes.

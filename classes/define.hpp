@@ -6,7 +6,8 @@ namespace vx::classe::define {
 
 inline constexpr std::int32_t Definitions_Capacity = 7;
 
-// Made only by the engine's factory; it writes no record of its own.
+// Made only by the engine's factory (the goal-path search makes them); its
+// record: the common lines, the attributes, then the definitions the same way.
 class Define_Class : public Organizer_Class<Define_Class> {
  public:
   Define_Class();

@@ -18,7 +18,14 @@ Note_Class::Note_Class() : Organizer_Class(Class_Tag_Type::NOTE), Note(Blanks(L(
 
 void Note_Class::Save(text_record::Record_Writer& file) const { Save_Text_Record(file, {&Note}); }
 
-void Note_Class::Load(text_record::Record_Reader& file) { Load_Text_Record(file, {{&Note, L()}}); }
+void Note_Class::Load(text_record::Record_Reader& file) {
+  Load_Common(file);
+  // The whole text, whatever the width of this run's screen: a note written
+  // on a wider screen keeps its end, and only the view cuts it.
+  Note = file.Get_Line();
+  if (Note.size() < static_cast<std::size_t>(L())) Note.resize(static_cast<std::size_t>(L()), u' ');
+  Load_Attributes(file);
+}
 
 std::shared_ptr<Note_Class> Create(const window::Window& the_window, const windows_console::Window_Type& window,
                                    std::u16string_view name, std::u16string_view note) {

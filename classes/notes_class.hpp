@@ -15,7 +15,8 @@ class Note_Class : public Organizer_Class<Note_Class> {
  public:
   Note_Class();
 
-  // L characters.
+  // L characters when made; a note read back keeps the length it was
+  // written with when that is more.
   std::u16string Note;
 
   void Save(text_record::Record_Writer& file) const override;

@@ -134,8 +134,7 @@ void Create_Command(Terminal_Record& terminal, const Window_Type& window, std::u
                                  std::to_string(classe::Abstracted_Vectors::Capacity) + " children");
   const classe::Object_Access object = make(the_window, window);
   if (!object) return;
-  object->Index = children.Length() + 1;
-  children.Append(object);
+  Link_Child(*terminal.Current, object);
 }
 
 void Help_Command(Terminal_Record& terminal, const Window_Type& window, std::u16string_view line) {

@@ -83,6 +83,11 @@ void Go_Up(Terminal_Record& terminal, std::u16string& name) {
   if (length > 1) terminal.Path.Delete(length, 1);
 }
 
+void Link_Child(classe::Abstracted_Class& parent, const classe::Object_Access& child) {
+  parent.Children.Append(child);
+  child->Index = parent.Children.Length();
+}
+
 Search_Result Search_Object(Terminal_Record& terminal, std::u16string_view name, std::int32_t count,
                             std::u16string& found_name) {
   const classe::Abstracted_Class& start = Checked(terminal.Current);

@@ -34,8 +34,11 @@ std::optional<Class_Tag_Type> Named_Tag(std::u16string_view line) {
 
 void Append_Child(const Object_Access& parent, const Object_Access& child) {
   if (!parent) throw errors::Reference_Error("objects file: no object to attach to");
-  parent->Children.Append(child);
+  Link_Child(*parent, child);
 }
+
+// Blanks and line ends only: a file that holds no record.
+bool Is_Blank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos; }
 
 void Show(const std::function<void(const Object_Access&)>& show, const Object_Access& object) {
   if (!show) return;
@@ -53,8 +56,13 @@ void Write_Tree(const classe::Abstracted_Class& object, Record_Writer& file, int
   object.Save(file);
   file.Put_Line(Bel_Line);
   if (object.Children.Is_Empty()) return;
+  std::int32_t place = 0;
   for (const Object_Access& child : object.Children) {
     if (!child) throw errors::Reference_Error("objects file: null child in the tree");
+    // The reader places a child by its Index; an object that a goal path
+    // put under two parents holds the place it took last, so it takes its
+    // place under this one before it is written.
+    if (child->Index != ++place) child->Index = place;
     Write_Tree(*child, file, depth + 1);
   }
   if (depth > 0) file.Put_Line(Bel_Line);
@@ -122,20 +130,25 @@ Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path&
   } catch (const std::exception& error) {
     return {Load_Status::FAILED, "cannot read " + path.string() + ": " + error.what()};
   }
-  if (bytes.empty()) return {Load_Status::EMPTY, {}};
+  if (Is_Blank(bytes)) return {Load_Status::EMPTY, {}};
   Terminal_Record loaded = terminal;
   try {
     Record_Reader file(bytes);
-    loaded.Root = Read_Object(file, terminal.Root);
+    loaded.Root = Read_Object(file, nullptr);
+    // Not a tree: the file is no good copy to keep.
+    if (!loaded.Root) throw errors::Data_Error("no object in the file");
     loaded.Current = loaded.Root;
     loaded.Path = classe::Abstracted_Vectors();
     if (!file.End_Of_File()) Read_Tree(loaded, file, view);
   } catch (const std::exception& error) {
     return {Load_Status::FAILED, path.string() + ": " + error.what()};
   }
+  // The reader's walk is over: the user starts at the root, with nothing
+  // above it to go back to.
   terminal.Root = loaded.Root;
-  terminal.Current = loaded.Current;
-  terminal.Path = loaded.Path;
+  terminal.Current = loaded.Root;
+  terminal.Path = classe::Abstracted_Vectors();
+  terminal.Path.Append(loaded.Root);
   try {
     const std::filesystem::path spare = path.string() + ".bak";
     std::error_code absent;

@@ -18,7 +18,8 @@
 // how many levels to climb.
 namespace vx::engine {
 
-// Writes Object's record, a BEL line and its descendants.
+// Writes Object's record, a BEL line and its descendants, each child with its
+// place among its parent's children as its Index.
 void Write_Tree(const classe::Abstracted_Class& object, classe::text_record::Record_Writer& file, int depth);
 
 // Replaces File_Name (resolved against the start-up directory) with the tree
@@ -51,10 +52,11 @@ struct Load_Result {
 };
 
 // Reads File_Name (start-up directory) into Terminal: its Root and Current
-// become the file's root. An empty file changes nothing. On any failure
-// (no such file, a record that does not read, a tree that does not fit) the
-// terminal is left as it was and the result says why, so that nobody saves
-// a half-read tree over the file; a file read whole is kept as
+// become the file's root and its path holds the root alone. An empty file,
+// or one of blanks only, changes nothing (EMPTY). On any failure (no such
+// file, no object, a record that does not read, a tree that does not fit)
+// the terminal is left as it was and the result says why, so that nobody
+// saves a half-read tree over the file; a file read whole is kept as
 // File_Name.bak, the last good copy.
 Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view = {});
 // The same, showing each object read in View and the current object after

@@ -62,7 +62,12 @@ TEST(Text_Record_Save, Golden_Records) {
             "2024-03-01 00:00:00\n2024-03-31 00:00:00\n 0\n");
   EXPECT_EQ(Saved(*objects[1]), "ANIMAL\n 2\n2024-03-01 17:05:09\nMALE\nRex             \n 0\n");
   EXPECT_EQ(Saved(*objects[3]).substr(0, 49), "PLANNING\n 4\nWeek            \n2024-03-01 17:05:09\n");
-  EXPECT_EQ(Saved(define::Define_Class()), "");
+  define::Define_Class definition;
+  definition.Index = 17;
+  definition.Name = Pad(u"Definition", Name_Length);
+  definition.Created = At("2024-03-01 17:05:09");
+  Add_Attribute(definition, "kind", "3");
+  EXPECT_EQ(Saved(definition), "DEF_CLASS\n 17\n2024-03-01 17:05:09\nDefinition      \n 1\nkind= 3\n 0\n");
 }
 
 TEST(Text_Record_Save, Price_Keeps_Nine_Significant_Digits) {
@@ -280,13 +285,18 @@ TEST(Text_Record_Load, Planning_Echoes_Its_End_Date) {
   EXPECT_EQ(planning.To, At("2024-03-08 18:00:00"));
 }
 
-TEST(Text_Record_Load, Definition_Reads_Nothing) {
-  Record_Reader file("NEXT\n");
+TEST(Text_Record_Load, Definition_Reads_Its_Record_And_Stops_There) {
+  Record_Reader file(" 3\n2024-03-01 17:05:09\nShape\n 0\n 2\nsides= 4\nname=square\nNEXT\n");
   define::Define_Class definition;
-  definition.Name = Pad(u"x", 16);
   definition.Load(file);
-  EXPECT_EQ(definition.Name, Blanks(16));
+  EXPECT_EQ(definition.Index, 3);
+  EXPECT_EQ(definition.Name, Pad(u"Shape", 16));
+  ASSERT_EQ(definition.Definitions.Last, 2);
+  EXPECT_EQ(definition.Definitions.Items[1].Value_Image(), " 4");
+  EXPECT_EQ(definition.Definitions.Items[2].Get_Name(), "name");
   EXPECT_EQ(file.Get_Line(), u"NEXT");
+  EXPECT_EQ(Saved(definition),
+            "DEF_CLASS\n 3\n2024-03-01 17:05:09\nShape           \n 0\n 2\nsides= 4\nname=square\n");
 }
 
 TEST(Text_Record_Values, Scaled_Numbers_Are_Exact) {

@@ -11,6 +11,8 @@
 
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "classes/notes_class.hpp"
+#include "tests/classes/sample_objects.hpp"
 #include "tests/engine/tree_fixture.hpp"
 #include "tests/support/temp_home.hpp"
 
@@ -125,8 +127,10 @@ TEST_F(Objects_File, AFirstChildGoesBelowTheObjectReadBeforeIt) {
   Link(a, Named(T::CAR, u"A1"));
   const Object_Access b = Link(root, Named(T::NOTE, u"B"));
   // Hand-edited: B claims to be a first child, two levels up.
-  b->Index = 1;
   std::string bytes = Bytes_Of(root);
+  const std::string b_index = "NOTE\n 2\n";
+  ASSERT_NE(bytes.find(b_index), std::string::npos);
+  bytes.replace(bytes.find(b_index), b_index.size(), "NOTE\n 1\n");
   vx::test::Write_File(home.Path() / "objects.txt", bytes);
   ASSERT_EQ(engine::Load_Objects(terminal, "objects.txt").Status, Load_Status::LOADED);
   EXPECT_EQ(Shape(terminal.Root), u"R(A(A1 B ) )");
@@ -202,6 +206,136 @@ TEST_F(Objects_File, ADeathInTheMiddleOfASaveKeepsThePreviousFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_EQ(vx::test::Read_File(home.Path() / "objects.txt"), before);
+}
+
+// A chain of Levels objects, the root first, each the only child of the one before.
+Object_Access Chain(int levels) {
+  const Object_Access root = Named(T::UNIVERSE, u"Level 1");
+  Object_Access last = root;
+  for (int level = 2; level <= levels; ++level)
+    last = Link(last, Named(level % 2 == 0 ? T::NOTE : T::CONTACT, u"Level " + vx::text::Widen(std::to_string(level))));
+  return root;
+}
+
+void Add_Attributes(const Object_Access& object, std::initializer_list<std::pair<const char*, const char*>> items) {
+  for (const auto& [name, value] : items) vx::classe::test::Add_Attribute(*object, name, value);
+}
+
+TEST_F(Objects_File, EveryTreeComesBackByteForByte) {
+  struct Case {
+    const char* what;
+    std::function<Object_Access()> make;
+    // The screen width of the run that loads the file and saves it again.
+    int reload_columns = 240;
+  };
+  const std::vector<Case> cases = {
+      {"every class",
+       [] {
+         const Object_Access root = Named(T::UNIVERSE, u"Classes");
+         std::vector<Object_Access> objects = vx::classe::test::Sample_Objects();
+         objects.push_back(Named(T::DEF_CLASS, u"Definition"));
+         for (const Object_Access& object : objects) {
+           Link(root, object);
+           // Every class also as a parent, with a child of its own.
+           Link(object, Named(T::CONTACT, u"Below"));
+         }
+         return root;
+       }},
+      {"attributes of every kind",
+       [] {
+         const Object_Access root = Named(T::UNIVERSE, u"Kinds");
+         Add_Attributes(root, {{"flag", "TRUE"}, {"count", "-7"}, {"ratio", "2.5"}, {"city", "Saint Malo"}});
+         const Object_Access note = Link(root, Named(T::NOTE, u"Half"));
+         Add_Attributes(note, {{"done", "FALSE"}, {"left", "3"}});
+         Link(note, Named(T::CAR, u"Bare"));
+         return root;
+       }},
+      {"24 children, each a parent",
+       [] {
+         const Object_Access root = Named(T::UNIVERSE, u"Full");
+         for (int i = 1; i <= 24; ++i) Link(Link(root, Named(T::EVENT, u"E")), Named(T::NOTE, u"N"));
+         return root;
+       }},
+      {"25 levels", [] { return Chain(25); }},
+      {"objects a goal path put under two parents",
+       [] {
+         // The same objects, by reference, as first children of A and then
+         // after B's own child: each holds the place it took last.
+         const Object_Access root = Named(T::UNIVERSE, u"Shared");
+         const Object_Access a = Link(root, Named(T::CONTACT, u"A"));
+         const Object_Access b = Link(root, Named(T::CONTACT, u"B"));
+         Link(b, Named(T::CAR, u"B1"));
+         const Object_Access x = Named(T::DEF_CLASS, u"X");
+         const Object_Access y = Named(T::NOTE, u"Y");
+         for (const Object_Access& parent : {a, b})
+           for (const Object_Access& object : {x, y}) engine::Link_Child(*parent, object);
+         EXPECT_EQ(x->Index, 2);
+         return root;
+       }},
+      {"a note of a wide screen read on a narrow one",
+       [] {
+         vx::classe::notes_class::Set_Width(240);
+         const Object_Access root = Named(T::UNIVERSE, u"Notes");
+         auto note = std::dynamic_pointer_cast<vx::classe::notes_class::Note_Class>(Named(T::NOTE, u"Long"));
+         note->Note = vx::classe::Pad(std::u16string(110, u'n') + u"!", vx::classe::notes_class::L());
+         Link(root, note);
+         return root;
+       },
+       207},
+  };
+  for (const Case& c : cases) {
+    vx::classe::notes_class::Set_Width(240);
+    const Object_Access tree = c.make();
+    engine::Save_Objects(tree, "user_objects_file.txt");
+    const std::string saved = vx::test::Read_File(home.Path() / "user_objects_file.txt");
+    vx::classe::notes_class::Set_Width(c.reload_columns);
+    engine::Terminal_Record loaded;
+    const engine::Load_Result result = engine::Load_Objects(loaded, "user_objects_file.txt");
+    ASSERT_EQ(result.Status, Load_Status::LOADED) << c.what << ": " << result.Message;
+    EXPECT_EQ(Shape(loaded.Root), Shape(tree)) << c.what;
+    engine::Save_Objects(loaded.Root, "user_objects_file.txt");
+    EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt"), saved) << c.what;
+  }
+  vx::classe::notes_class::Set_Width(240);
+}
+
+TEST_F(Objects_File, AfterALoadThePathHoldsTheRootAlone) {
+  engine::Save_Objects(Chain(25), "user_objects_file.txt");
+  terminal.Path.Append(Named(T::UNIVERSE, u"Stale"));
+  ASSERT_EQ(engine::Load_Objects(terminal, "user_objects_file.txt").Status, Load_Status::LOADED);
+  ASSERT_EQ(terminal.Path.Length(), 1);
+  EXPECT_EQ(terminal.Path.Element(1), terminal.Root);
+  EXPECT_EQ(terminal.Current, terminal.Root);
+  // As after a first CREATE: down as far as the path goes, and back up one
+  // level a step to the root, where going up stops.
+  std::u16string name;
+  for (int level = 2; level <= 24; ++level) ASSERT_TRUE(engine::Switch_Object(terminal, 1, name)) << level;
+  EXPECT_EQ(vx::classe::Trimmed(name), u"Level 24");
+  for (int level = 23; level >= 1; --level) {
+    engine::Go_Up(terminal, name);
+    EXPECT_EQ(vx::classe::Trimmed(name), u"Level " + vx::text::Widen(std::to_string(level)));
+  }
+  EXPECT_EQ(terminal.Current, terminal.Root);
+  engine::Go_Up(terminal, name);
+  EXPECT_EQ(terminal.Current, terminal.Root);
+  EXPECT_EQ(terminal.Path.Length(), 1);
+}
+
+TEST_F(Objects_File, AFileOfBlanksIsEmptyAndKeepsTheLastGoodCopy) {
+  engine::Save_Objects(Example_Tree(), "objects.txt");
+  ASSERT_EQ(engine::Load_Objects(terminal, "objects.txt").Status, Load_Status::LOADED);
+  const std::string good = vx::test::Read_File(home.Path() / "objects.txt.bak");
+  for (const char* blanks : {"\n", "   \n", " \t\r\n\n  "}) {
+    vx::test::Write_File(home.Path() / "objects.txt", blanks);
+    const Object_Access root = terminal.Root;
+    EXPECT_EQ(engine::Load_Objects(terminal, "objects.txt").Status, Load_Status::EMPTY);
+    EXPECT_EQ(terminal.Root, root);
+    EXPECT_EQ(vx::test::Read_File(home.Path() / "objects.txt.bak"), good);
+  }
+  // One line that names no class is no tree either: nothing to keep.
+  vx::test::Write_File(home.Path() / "objects.txt", "hello\n");
+  EXPECT_EQ(engine::Load_Objects(terminal, "objects.txt").Status, Load_Status::FAILED);
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "objects.txt.bak"), good);
 }
 
 TEST_F(Objects_File, TheListingKeepsEveryLineAtFullWidth) {
