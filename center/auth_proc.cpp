@@ -138,12 +138,11 @@ void Auth_Proc::Run() {
       Deny();
       continue;
     }
-    if (Register(auth, read.Users, read.Whole, file_exists)) return;
+    if (Register(auth, read, file_exists)) return;
   }
 }
 
-bool Auth_Proc::Register(const Auth_Record& auth, const std::vector<player::User_Access>& file_users, bool file_whole,
-                         bool file_exists) {
+bool Auth_Proc::Register(const Auth_Record& auth, const users_file::Users_Read& file, bool file_exists) {
   const window::Window& layer = center_.Layer();
   auto user = std::make_shared<player::User_Record>(Player_Kind_Type::HUMAN_PLAYER, 4);
   try {
@@ -206,14 +205,12 @@ bool Auth_Proc::Register(const Auth_Record& auth, const std::vector<player::User
   if (!Is_Yes(answer)) return true;
   // A file read only in part is never rewritten: its lost tail may still
   // matter to the person who can repair it.
-  if (file_exists && !file_whole) {
+  if (file_exists && !file.Whole) {
     Notice(u"users.txt is damaged: not saved");
     return true;
   }
-  std::vector<player::User_Access> saved = file_users;
-  saved.push_back(user);
   try {
-    users_file::Write_Users(users_file::Users_Path(center_.Home()), saved);
+    users_file::Write_Users(users_file::Users_Path(center_.Home()), file, {user});
   } catch (const errors::Io_Error&) {
     Notice(u"users.txt could not be written: not saved");
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "center/center.hpp"
+#include "center/users_file.hpp"
 #include "core/task.hpp"
 
 namespace vx::center {
@@ -32,8 +33,7 @@ class Auth_Proc {
   void Body();
   void Run();
   // False when the registration was given up (a new attempt follows).
-  bool Register(const Auth_Record& auth, const std::vector<player::User_Access>& file_users, bool file_whole,
-                bool file_exists);
+  bool Register(const Auth_Record& auth, const users_file::Users_Read& file, bool file_exists);
   void Deny();
   void Notice(std::u16string_view text);
   std::u16string Ask(std::u16string_view title, std::u16string_view prompt, int maximum, int column);

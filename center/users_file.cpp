@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "core/errors.hpp"
 #include "core/files.hpp"
@@ -38,20 +40,35 @@ std::filesystem::path Users_Path(const std::string& home) { return home + "/user
 
 Users_Read Read_Users(const std::filesystem::path& path) {
   Users_Read read;
-  std::vector<std::u16string> lines;
+  std::string bytes;
   try {
-    const std::string bytes = files::Read_All(path);
-    text::For_Each_Line(bytes, [&](std::string_view line) {
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      lines.push_back(text::From_Utf8(line));
-    });
+    bytes = files::Read_All(path);
   } catch (const std::exception&) {
     read.Whole = false;
     return read;
   }
-  const std::size_t complete = lines.size() / Record_Lines;
+  // Each line with its line feed, when it has one.
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
+    lines.emplace_back(bytes.data() + start, end - start);
+    start = end;
+  }
   read.Whole = lines.size() % Record_Lines == 0;
-  for (std::size_t r = 0; r < complete; ++r) {
+  for (std::size_t first = 0; first + Record_Lines <= lines.size(); first += Record_Lines) {
+    std::array<std::u16string, Record_Lines> field;
+    try {
+      for (int i = 0; i < Record_Lines; ++i) {
+        std::string_view line = lines[first + static_cast<std::size_t>(i)];
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        field[static_cast<std::size_t>(i)] = text::From_Utf8(line);
+      }
+    } catch (const errors::Data_Error&) {
+      // One bad byte costs its own record, never the others.
+      read.Whole = false;
+      continue;
+    }
     Player_Kind_Type kind = Player_Kind_Type::HUMAN_PLAYER;
     std::uint32_t count = 4;
     try {
@@ -61,7 +78,6 @@ Users_Read Read_Users(const std::filesystem::path& path) {
       // A damaged variable file leaves the variable as it was.
     }
     auto user = std::make_shared<player::User_Record>(kind, static_cast<std::int32_t>(count));
-    const std::u16string* field = &lines[r * Record_Lines];
     user->Logname = strings::New_Text(text::Narrow(field[0]));
     user->Password_Digest = strings::New_Text(text::Narrow(field[1]));
     user->Identity.Logname = user->Logname;
@@ -73,6 +89,8 @@ Users_Read Read_Users(const std::filesystem::path& path) {
     user->Identity.Email_Address = strings::New_Wide_Text(field[6]);
     if (!field[7].empty()) user->Identity.Extra_2 = strings::New_Wide_Text(field[7]);
     read.Users.push_back(std::move(user));
+    const std::string_view& last = lines[first + Record_Lines - 1];
+    read.Records.emplace_back(lines[first].data(), static_cast<std::size_t>(last.data() + last.size() - lines[first].data()));
   }
   return read;
 }
@@ -97,8 +115,21 @@ std::string Format_Users(const std::vector<player::User_Access>& users) {
   return bytes;
 }
 
+void Write_Users(const std::filesystem::path& path, const Users_Read& file,
+                 const std::vector<player::User_Access>& added) {
+  std::string bytes;
+  for (const std::string& record : file.Records) {
+    bytes += record;
+    // A file that ended without its last line feed gets it back here,
+    // or the next record would join that line.
+    if (!record.empty() && record.back() != '\n') bytes.push_back('\n');
+  }
+  bytes += Format_Users(added);
+  files::Write_Atomic(files::Link_Target(path), bytes, 0600);
+}
+
 void Write_Users(const std::filesystem::path& path, const std::vector<player::User_Access>& users) {
-  files::Write_Atomic(path, Format_Users(users), 0600);
+  Write_Users(path, Users_Read{}, users);
 }
 
 }  // namespace vx::center::users_file

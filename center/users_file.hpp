@@ -21,19 +21,28 @@ std::filesystem::path Users_Path(const std::string& home);
 
 struct Users_Read {
   std::vector<player::User_Access> Users;
-  // False when the file could not be read, or ended inside a record (its
-  // complete records are in Users): such a file is never rewritten.
+  // Each user's record as the file holds it, its line ends included, so
+  // that a rewrite gives back the records it does not change byte for byte.
+  std::vector<std::string> Records;
+  // False when the file could not be read, or held a damaged record (a line
+  // that is not UTF-8, a record cut short at the end), which Users lacks:
+  // such a file is never rewritten.
   bool Whole = true;
 };
 
-// Reads an existing users file. Each record's Kind and Count come from the
-// persistent player variables, read again before each record.
+// Reads an existing users file line by line, eight lines a record. Each
+// record's Kind and Count come from the persistent player variables, read
+// again before each record.
 Users_Read Read_Users(const std::filesystem::path& path);
 
 // The file's bytes for Users.
 std::string Format_Users(const std::vector<player::User_Access>& users);
 
-// Replaces the file at Path with Users, readable by its owner only.
+// Replaces the file at Path, or at the end of the symbolic links it names,
+// with the records of File as they were read, then Added, readable by its
+// owner only.
+void Write_Users(const std::filesystem::path& path, const Users_Read& file,
+                 const std::vector<player::User_Access>& added);
 void Write_Users(const std::filesystem::path& path, const std::vector<player::User_Access>& users);
 
 }  // namespace vx::center::users_file

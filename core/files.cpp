@@ -184,6 +184,18 @@ void Append_Locked(int fd, const std::filesystem::path& path, std::string_view b
   throw errors::Io_Error(errors::System_Message("cannot append to " + path.string(), error), error);
 }
 
+std::filesystem::path Link_Target(const std::filesystem::path& path) {
+  std::filesystem::path target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) break;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 std::string Read_All(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw errors::Name_Error("cannot open " + path.string());

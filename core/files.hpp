@@ -36,6 +36,10 @@ void Append_Record(const std::filesystem::path& path, std::string_view bytes, mo
 // file had, so a record is whole or absent, and Io_Error is raised.
 void Append_Locked(int fd, const std::filesystem::path& path, std::string_view bytes);
 
+// Where a write to Path lands: the end of a chain of symbolic links (at most
+// 40), so a link stays a link; Path itself when it is none.
+std::filesystem::path Link_Target(const std::filesystem::path& path);
+
 // Reads a whole file; Name_Error when it cannot be opened.
 std::string Read_All(const std::filesystem::path& path);
 

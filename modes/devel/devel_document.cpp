@@ -33,18 +33,6 @@ fs::path Document_Path(const fs::path& working, std::u16string_view name) {
   return working / typed;
 }
 
-fs::path Link_Target(const fs::path& path) {
-  fs::path target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(target, error))) break;
-    const fs::path next = fs::read_symlink(target, error);
-    if (error) break;
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  return target;
-}
-
 std::u16string Open_Failure_Message(Open_Failure failure, int capacity) {
   switch (failure) {
     case Open_Failure::NOT_FOUND:

@@ -22,10 +22,6 @@ std::filesystem::path Document_Path(const std::filesystem::path& working, std::u
 // blanks, bytes that are not UTF-8 stand for themselves.
 std::string Path_Image(const std::filesystem::path& path);
 
-// Where a save lands: the end of a chain of symbolic links (at most 40), so
-// the link stays a link; the path itself when it is none.
-std::filesystem::path Link_Target(const std::filesystem::path& path);
-
 enum class Open_Failure { NOT_FOUND, NOT_UTF8, TOO_LONG, UNREADABLE };
 
 // The message box title naming why a file was not opened.

@@ -442,7 +442,7 @@ bool Devel_Editor::Save_If_Changed(std::u16string& failure) {
   if (!document_open_ || !document_ || !document_->Opened) return true;
   if (saved_revision_ == revision_) return true;
   try {
-    Save_Lines(Link_Target(document_path_), document_lines_);
+    Save_Lines(files::Link_Target(document_path_), document_lines_);
     saved_revision_ = revision_;
     return true;
   } catch (const errors::Io_Error& error) {
@@ -480,7 +480,7 @@ void Devel_Editor::Show_Text() {
     if (view_key_ != key) {
       const Highlight_Function& highlight = services_.Highlight ? services_.Highlight : Highlight_File;
       // The highlighter reads the file: only a file that holds the lines is worth colouring.
-      if (!key.from_file || !highlight(Link_Target(document_path_), view_lines_)) {
+      if (!key.from_file || !highlight(files::Link_Target(document_path_), view_lines_)) {
         view_lines_.Set_Free();
         for (int i = 1; i <= document_lines_.Last(); ++i) view_lines_.Items[i] = document_lines_.Items[i];
         view_lines_.Set_Last(document_lines_.Last());

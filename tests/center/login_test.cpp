@@ -153,6 +153,47 @@ TEST_F(Login, FiveUsersAndATruncatedRecord) {
   EXPECT_EQ(vx::test::Read_File(Users()), users);
 }
 
+TEST_F(Login, ABadByteInAnotherRecordLeavesAKnownUserKnown) {
+  const Logname logname("bob");
+  Run();
+  std::string damaged = Record("ann", "a1");
+  damaged.replace(damaged.find("Full ann"), 1, "\xe9");
+  const std::string users = damaged + Record("bob", "b2");
+  vx::test::Write_File(Users(), users);
+  Step("Password : ", "b2\r");
+  ASSERT_TRUE(program_->Wait_For_Text("users.txt is damaged: its complete records are used"));
+  Step("Choose the starting mode", "\r");
+  EXPECT_EQ(program_->Output().find("Verify password"), std::string::npos);
+  Quit_With("b2");
+  Ends_With("main: quit chosen by bob");
+  EXPECT_EQ(vx::test::Read_File(Users()), users);
+}
+
+// A registration through a link to a users file kept elsewhere: the link
+// stays, and the other users' records come back as they were.
+TEST_F(Login, ARegistrationWritesThroughALinkAndKeepsTheOtherRecords) {
+  const Logname logname("newbie");
+  Run();
+  const auto kept = program_->Home() / "kept" / "users.txt";
+  std::filesystem::create_directory(kept.parent_path());
+  const std::string others = Record("ann", "a1") + "\xc5\x81ucja\n" + vx::center::users_file::Digest(u"l") +
+                             "\nLucja\nul. Polna\n00-001\nWarszawa\nl@c.pl\n\r\r\n";
+  vx::test::Write_File(kept, others);
+  std::filesystem::create_symlink("kept/users.txt", Users());
+  Step("Password : ", "pw\r");
+  Step("Verify password", "pw\r");
+  for (const char* prompt : {"Full name : ", "Address : ", "City code : ", "City : ", "Email address : "})
+    Step(prompt, "x\r");
+  Step("This informations are correct (y/o or n) : ", "y\r");
+  Step("Do you want registerring this informations (y/o or n) : ", "y\r");
+  Step("Choose the starting mode", "\r");
+  EXPECT_TRUE(std::filesystem::is_symlink(Users()));
+  EXPECT_EQ(vx::test::Read_File(kept),
+            others + "newbie\n" + vx::center::users_file::Digest(u"pw") + "\nx\nx\nx\nx\nx\n\n");
+  Quit_With("pw");
+  Ends_With("main: quit chosen by newbie");
+}
+
 TEST_F(Login, TheEndOfTheInputAtTheLoginReachesTheMainLoop) {
   const vx::test::Temp_Home home;
   const Logname logname("ann");

@@ -92,4 +92,69 @@ TEST(Users_File, TheFileIsWrittenForItsOwnerOnly) {
   EXPECT_EQ(Mode_Of(fresh), 0600u);
 }
 
+TEST(Users_File, ADamagedRecordCostsOnlyItself) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "users.txt";
+  std::string bad_name = Record("bob", "b2");
+  bad_name.replace(0, 1, "\xff");
+  std::string bad_web = Record("bob", "b2");
+  bad_web.insert(bad_web.size() - 1, "\xc3");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"a bad byte in a name", Record("ann", "a1") + bad_name + Record("cy", "c"), {"ann", "cy"}},
+      {"a cut character in the last line", bad_web + Record("cy", "c"), {"cy"}},
+      {"a cut end", Record("ann", "a1") + "bob\n" + Digest(u"b2") + "\nFull b", {"ann"}},
+      {"a bad byte in a cut end", Record("ann", "a1") + "\xff\n", {"ann"}},
+  };
+  for (const Case& c : cases) {
+    vx::test::Write_File(path, c.bytes);
+    const Users_Read read = Read_Users(path);
+    EXPECT_FALSE(read.Whole) << c.what;
+    std::vector<std::string> names;
+    for (const auto& user : read.Users) names.push_back(*user->Logname);
+    EXPECT_EQ(names, c.names) << c.what;
+    EXPECT_EQ(read.Records.size(), read.Users.size()) << c.what;
+  }
+}
+
+TEST(Users_File, RecordsNotChangedAreWrittenBackByteForByte) {
+  vx::test::Temp_Home home;
+  const auto path = home.Path() / "users.txt";
+  // Line ends of another system, a name beyond Latin-1, no last line feed.
+  const std::string crlf = "ann\r\n" + Digest(u"a1") + "\r\nAnn\r\n1 rue A\r\n75001\r\nParis\r\na@b.org\r\n\r\r\n";
+  const std::string polish = "\xc5\x81ucja\n" + Digest(u"l") + "\n\xc5\x81ucja Nowak\nul. Polna\n00-001\nWarszawa\nl@c.pl\nx";
+  vx::test::Write_File(path, crlf + polish);
+  const Users_Read read = Read_Users(path);
+  ASSERT_TRUE(read.Whole);
+  ASSERT_EQ(read.Users.size(), 2u);
+  EXPECT_EQ(*read.Users[0]->Logname, "ann");
+  EXPECT_EQ(*read.Users[0]->Identity.Extra_2, u"\r");
+  EXPECT_EQ(*read.Users[1]->Identity.Full_Name, u"\u0141ucja Nowak");
+  const std::vector<vx::player::User_Access> added(read.Users.begin(), read.Users.begin() + 1);
+  Write_Users(path, read, added);
+  EXPECT_EQ(vx::test::Read_File(path), crlf + polish + "\n" + Format_Users(added));
+  Write_Users(path, Read_Users(path), {});
+  EXPECT_EQ(vx::test::Read_File(path), crlf + polish + "\n" + Format_Users(added)) << "and again, unchanged";
+}
+
+TEST(Users_File, ALinkIsWrittenThroughToItsTarget) {
+  vx::test::Temp_Home home;
+  std::filesystem::create_directories(home.Path() / "kept" / "real");
+  vx::test::Write_File(home.Path() / "kept" / "real" / "users.txt", Record("ann", "a1"));
+  std::filesystem::create_symlink("real/users.txt", home.Path() / "kept" / "link");
+  const auto path = home.Path() / "users.txt";
+  std::filesystem::create_symlink(home.Path() / "kept" / "link", path);
+  const Users_Read read = Read_Users(path);
+  ASSERT_EQ(read.Users.size(), 1u);
+  Write_Users(path, read, read.Users);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_TRUE(std::filesystem::is_symlink(home.Path() / "kept" / "link"));
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "kept" / "real" / "users.txt"), Record("ann", "a1") + Record("ann", "a1"));
+  EXPECT_EQ(Mode_Of(home.Path() / "kept" / "real" / "users.txt"), 0600u);
+}
+
 }  // namespace
