@@ -1,5 +1,7 @@
 #include "modes/devel/devel_editor.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -119,6 +121,15 @@ Text_Place Place_In_Line(std::u16string_view line, std::size_t position, int wid
 std::u16string Save_Failure(const errors::Io_Error& error) {
   std::string reason = std::error_code(error.Error_Number(), std::system_category()).message();
   return u"Save document : document not saved (" + text::Widen(reason) + u").";
+}
+
+// Why a new file at Path could not be written, or nothing when it can.
+std::u16string Unwritable_Directory(const fs::path& path) {
+  const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code error;
+  if (!fs::is_directory(directory, error)) return u"New document : directory not found.";
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) return u"New document : directory not writable.";
+  return {};
 }
 
 }  // namespace
@@ -574,6 +585,9 @@ void Devel_Editor::New_File() {
     std::error_code error;
     if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
       Message_Box(u"New document : file already exists.", screen_lines_ / 2 - 1);
+    } else if (const std::u16string refused = Unwritable_Directory(path); !refused.empty()) {
+      // Said now, before the questions: every save of this name would fail.
+      Message_Box(refused, screen_lines_ / 2 - 1);
     } else {
       const bool licence = Is_Yes(Ask(u"License", u"Include the Gnu Public Licence ? (y/o or n) : ", 50));
       const std::u16string description = licence ? Ask(u"Descrption", u"Descr : ", 80) : std::u16string();

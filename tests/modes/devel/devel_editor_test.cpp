@@ -260,6 +260,39 @@ TEST_F(Editor, New_On_An_Existing_Name_Keeps_Both) {
   EXPECT_EQ(test::Read_File(existing), "precious\n");
 }
 
+TEST_F(Editor, New_Refuses_A_Directory_It_Cannot_Write_In_Before_Asking_More) {
+  test::Write_File(home_.Path() / "plain.txt", "plain\n");
+  test::Write_File(home_.Path() / "keep.txt", "precious\n");
+  struct Case {
+    std::u16string name;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {u"missing/new.adb", u"New document : directory not found."},
+      {u"plain.txt/new.adb", u"New document : directory not found."},
+      // Not even root may make a file there.
+      {u"/proc/self/new.adb", u"New document : directory not writable."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::To_Utf8(c.name));
+    Open(u"keep.txt");
+    dialogs_.Titles.clear();
+    dialogs_.Messages.clear();
+    dialogs_.Prompts.clear();
+    New(c.name, u"n", u"", u"1.0");
+    EXPECT_THAT(dialogs_.Titles, ElementsAre(u"New file"));
+    EXPECT_THAT(dialogs_.Messages, ElementsAre(c.message));
+    EXPECT_THAT(dialogs_.Prompts, ElementsAre(u"Press 'enter' to continue."));
+    EXPECT_THAT(Lines(), ElementsAre(u"precious"));
+    // The document in hand goes on as before: a key is saved, nothing refused.
+    Type(u"x");
+    EXPECT_EQ(dialogs_.Messages.size(), 1u);
+    EXPECT_EQ(test::Read_File(home_.Path() / "keep.txt"), "xprecious\n");
+    test::Write_File(home_.Path() / "keep.txt", "precious\n");
+  }
+  EXPECT_FALSE(fs::exists(home_.Path() / "missing"));
+}
+
 TEST_F(Editor, Opening_Never_Rewrites_And_An_Unchanged_Document_Is_Not_Written) {
   const fs::path file = home_.Path() / "crlf.txt";
   test::Write_File(file, "one\r\ntwo");  // no final line end
