@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -228,7 +229,7 @@ void Listener::Open(Sockets& sockets) {
     const int error = errno;
     throw errors::Io_Error(errors::System_Message("Server: cannot " + what, error), error);
   };
-  sockets.listening.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockets.listening.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (sockets.listening.Get() < 0) fail("create a socket");
   const int yes = 1;
   if (::setsockopt(sockets.listening.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0) fail("reuse the address");
@@ -274,21 +275,20 @@ void Listener::Serve(Sockets& sockets) {
     return true;
   };
   for (;;) {
-    for (Slot& slot : sockets.slots)
+    Slot* free = nullptr;
+    for (Slot& slot : sockets.slots) {
       if (!slot.pending && slot.client != nullptr && slot.client->Is_Terminated()) slot.Release();
-    polled.assign({pollfd{sockets.listening.Get(), POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}});
+      if (free == nullptr && slot.Free()) free = &slot;
+    }
+    // With every slot busy the next connection waits in the listen queue,
+    // and the listener looks again for a finished client after Busy_Pause.
+    polled.assign({pollfd{wake_fd_, POLLIN, 0}, pollfd{free != nullptr ? sockets.listening.Get() : -1, POLLIN, 0}});
     polled_slots.clear();
     const auto now = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> first_deadline;
+    if (free == nullptr) first_deadline = now + settings_.Busy_Pause;
     for (Slot& slot : sockets.slots) {
       if (!slot.pending) continue;
-      if (slot.deadline <= now) {
-        // The peer connected and said nothing: the slot is not its to keep.
-        ::shutdown(slot.socket.Get(), SHUT_RDWR);
-        slot.pending = false;
-        slot.Release();
-        continue;
-      }
       if (!first_deadline || slot.deadline < *first_deadline) first_deadline = slot.deadline;
       polled.push_back(pollfd{slot.socket.Get(), POLLIN, 0});
       polled_slots.push_back(&slot);
@@ -296,48 +296,46 @@ void Listener::Serve(Sockets& sockets) {
     int wait = -1;
     if (first_deadline)
       wait = static_cast<int>(
-          std::chrono::ceil<std::chrono::milliseconds>(*first_deadline - now).count());
+          std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*first_deadline - now).count()));
     const int ready = ::poll(polled.data(), polled.size(), wait);
-    if (ready == 0) continue;
     if (ready < 0) {
       if (errno != EINTR) engine::Put_Status_Line(out_, "aborted");
       continue;
     }
-    if (woken(polled[1])) {
+    if (woken(polled[0])) {
       task_.Accept({Entry::Halt});
       return;
     }
-    if ((polled[0].revents & POLLIN) != 0) {
-      Slot* free = nullptr;
-      for (Slot& slot : sockets.slots)
-        if (slot.Free()) {
-          free = &slot;
-          break;
-        }
-      if (free == nullptr) {
-        pollfd wake{wake_fd_, POLLIN, 0};
-        if (::poll(&wake, 1, static_cast<int>(settings_.Busy_Pause.count())) > 0 && woken(wake)) {
-          task_.Accept({Entry::Halt});
-          return;
-        }
-        continue;
-      }
-      free->Release();
-      const int connection = ::accept4(sockets.listening.Get(), nullptr, nullptr, SOCK_CLOEXEC);
-      if (connection < 0) continue;
-      free->socket.Reset(connection);
-      ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
-      if (task_.Accept({Entry::Halt}, settings_.Accept_Pause)) return;
-      free->pending = true;
-      free->deadline = std::chrono::steady_clock::now() + settings_.Receive_Timeout;
-      continue;
-    }
+    // Requests that have arrived are served before anyone new is let in, so
+    // a stream of new connections never keeps them waiting.
     for (std::size_t i = 0; i < polled_slots.size(); ++i) {
       if (polled[i + 2].revents == 0) continue;
       Slot& slot = *polled_slots[i];
       slot.client = std::make_unique<Client_Handler>(slot.socket.Get(), users_file, settings_.Credential_Max);
       slot.client->Identify(slot.client_id);
       slot.pending = false;
+    }
+    const auto after = std::chrono::steady_clock::now();
+    for (Slot& slot : sockets.slots) {
+      if (!slot.pending || slot.deadline > after) continue;
+      // The peer connected and said nothing: the slot is not its to keep.
+      ::shutdown(slot.socket.Get(), SHUT_RDWR);
+      slot.pending = false;
+      slot.Release();
+    }
+    if (free == nullptr || (polled[1].revents & POLLIN) == 0) continue;
+    // Everyone in the listen queue is let in at once: a short queue that
+    // overflows has its late comers reset by the system.
+    for (auto slot = sockets.slots.begin() + (free - sockets.slots.data()); slot != sockets.slots.end(); ++slot) {
+      if (!slot->Free()) continue;
+      const int connection = ::accept4(sockets.listening.Get(), nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) break;
+      slot->Release();
+      slot->socket.Reset(connection);
+      // Counts only while the peer sends nothing: each read waits this long at most.
+      ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
+      slot->pending = true;
+      slot->deadline = std::chrono::steady_clock::now() + settings_.Receive_Timeout;
     }
   }
 }

@@ -29,14 +29,13 @@ struct Listener_Settings {
   // Resolved against the start-up directory.
   std::filesystem::path Users_File = ".users";
   std::chrono::milliseconds Bind_Delay{200};
-  // The pause after each accepted connection.
-  std::chrono::milliseconds Accept_Pause{2000};
   // The pause before trying again when every slot is busy.
   std::chrono::milliseconds Busy_Pause{1000};
   // A peer that sends nothing for this long is dropped.
   std::chrono::milliseconds Receive_Timeout{10000};
   int Slots = 500;
-  int Backlog = 15;
+  // As long as the slots: the system resets whoever a full queue turns away.
+  int Backlog = 500;
   std::size_t Credential_Max = 4096;
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -28,7 +30,6 @@ Listener_Settings Quick_Settings(std::chrono::milliseconds receive_timeout = 3s)
   Listener_Settings settings;
   settings.Port = 0;
   settings.Bind_Delay = 0ms;
-  settings.Accept_Pause = 1ms;
   settings.Busy_Pause = 5ms;
   settings.Receive_Timeout = receive_timeout;
   settings.Backlog = 64;
@@ -215,6 +216,75 @@ TEST(Listener, HaltCutsAClientThatSendsNothing) {
   ::send(fd, half.data(), half.size(), MSG_NOSIGNAL);
   EXPECT_EQ(listener.Halt(), vx::task::Call_Status::SERVED);
   ::close(fd);
+}
+
+// The settings the program would use, on a free port.
+Listener_Settings Default_Settings() {
+  Listener_Settings settings;
+  settings.Port = 0;
+  return settings;
+}
+
+TEST(Listener, FiveHundredConcurrentRequestsAreAllAnswered) {
+  vx::test::Temp_Home home;
+  std::ostringstream out;
+  Listener listener(Default_Settings(), out);
+  ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
+  std::vector<std::optional<int>> replies(500);
+  std::vector<std::thread> clients;
+  for (std::size_t i = 0; i < replies.size(); ++i)
+    clients.emplace_back([&, i] { replies[i] = Ask(listener.Port(), "user" + std::to_string(i), Secret_A); });
+  for (std::thread& client : clients) client.join();
+  for (std::size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(replies[i], 1) << i;
+  EXPECT_EQ(std::filesystem::file_size(home.Path() / ".users"), 500U * 104U);
+  EXPECT_EQ(listener.Halt(), vx::task::Call_Status::SERVED);
+}
+
+// Connections that say nothing keep coming while requests are sent whole:
+// each request is answered, none waits for the idle ones to time out.
+TEST(Listener, IdleConnectorsCannotStarveTheOthers) {
+  vx::test::Temp_Home home;
+  std::ostringstream out;
+  Listener listener(Default_Settings(), out);
+  ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
+  std::atomic<bool> answered{false};
+  std::vector<int> idle;
+  std::thread connector([&] {
+    for (int i = 0; i < 200 && !answered.load(); ++i) {
+      idle.push_back(Connect(listener.Port()));
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  std::vector<std::optional<int>> replies(12);
+  std::vector<std::thread> clients;
+  for (std::size_t i = 0; i < replies.size(); ++i)
+    clients.emplace_back([&, i] { replies[i] = Ask(listener.Port(), "user" + std::to_string(i), Secret_A); });
+  for (std::thread& client : clients) client.join();
+  answered = true;
+  connector.join();
+  for (std::size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(replies[i], 1) << i;
+  EXPECT_EQ(listener.Halt(), vx::task::Call_Status::SERVED);
+  for (const int fd : idle) ::close(fd);
+}
+
+// The receive time-out bounds each silence, not the whole request.
+TEST(Listener, ARequestSentSlowlyButSteadilyIsAnswered) {
+  vx::test::Temp_Home home;
+  std::ostringstream out;
+  Listener listener(Quick_Settings(300ms), out);
+  ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
+  const int fd = Connect(listener.Port());
+  ASSERT_GE(fd, 0);
+  const std::string request = Wire_String("slow") + Wire_String(Secret_A);
+  for (std::size_t at = 0; at < request.size(); at += 8) {
+    std::this_thread::sleep_for(100ms);
+    ::send(fd, request.data() + at, std::min<std::size_t>(8, request.size() - at), MSG_NOSIGNAL);
+  }
+  char reply = 0;
+  EXPECT_EQ(::recv(fd, &reply, 1, 0), 1);
+  EXPECT_EQ(reply, 1);
+  ::close(fd);
+  EXPECT_EQ(listener.Halt(), vx::task::Call_Status::SERVED);
 }
 
 }  // namespace
