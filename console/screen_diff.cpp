@@ -96,8 +96,9 @@ bool Screen_Diff::Apply(std::string_view bytes, bool& bell, bool& cleared) {
       const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
       const char final = bytes[end];
       at = end + 1;
-      // At most two parameters in what the window layer writes.
-      std::array<int, 2> numbers{-1, -1};
+      // At most two parameters in what the window layer writes; a few more
+      // in the colours of highlighted text.
+      std::array<int, 4> numbers{-1, -1, -1, -1};
       std::size_t count = 1;
       for (const char p : parameters) {
         if (p == ';') {
@@ -117,8 +118,29 @@ bool Screen_Diff::Apply(std::string_view bytes, bool& bell, bool& cleared) {
           column_ = numbers[1];
           break;
         case 'm': {
-          if (count != 2 || numbers[0] != 1 || numbers[1] < 30 || numbers[1] > 37) return false;
-          attribute_ = static_cast<std::uint8_t>(1 + 8 + (numbers[1] - 30));
+          // Reset, bold or normal, and the eight foreground colours: what the
+          // window layer and the highlighter write.
+          bool bold = attribute_ != 0 && ((attribute_ - 1) & 8) != 0;
+          int colour = attribute_ == 0 ? -1 : (attribute_ - 1) & 7;
+          for (std::size_t i = 0; i < count; ++i) {
+            const int value = std::max(numbers[i], 0);
+            if (value == 0) {
+              bold = false;
+              colour = -1;
+            } else if (value == 1) {
+              bold = true;
+            } else if (value == 22) {
+              bold = false;
+            } else if (value >= 30 && value <= 37) {
+              colour = value - 30;
+            } else if (value == 39) {
+              colour = -1;
+            } else {
+              return false;
+            }
+          }
+          if (colour < 0 && bold) return false;
+          attribute_ = colour < 0 ? 0 : static_cast<std::uint8_t>(1 + (bold ? 8 : 0) + colour);
           break;
         }
         case 'J':
@@ -154,8 +176,12 @@ bool Screen_Diff::Apply(std::string_view bytes, bool& bell, bool& cleared) {
 }
 
 void Screen_Diff::Emit_Attribute(std::string& out, std::uint8_t attribute) const {
-  if (attribute == 0) return;
-  out += "\x1b[01;";
+  if (attribute == 0) {
+    out += "\x1b[0m";
+    return;
+  }
+  // A normal colour resets first: bold stays on otherwise.
+  out += ((attribute - 1) & 8) != 0 ? "\x1b[01;" : "\x1b[0;";
   Append_Number(out, 30 + ((attribute - 1) & 7));
   out.push_back('m');
 }
@@ -214,7 +240,7 @@ std::string Screen_Diff::Reduce(std::string_view bytes) {
       if (!want.Same_As(shown_[index])) {
         const int col = static_cast<int>(index % width) + 1;
         if (!cursor_known_ || terminal_line_ != row || terminal_column_ != col) Position(out, row, col);
-        if (want.Char != U' ' && want.Attribute != 0 &&
+        if (want.Char != U' ' && (want.Attribute != 0 || attribute_known_) &&
             (!attribute_known_ || want.Attribute != terminal_attribute_)) {
           Emit_Attribute(out, want.Attribute);
           terminal_attribute_ = want.Attribute;
@@ -228,7 +254,7 @@ std::string Screen_Diff::Reduce(std::string_view bytes) {
       shown_[index] = want;
     }
   }
-  if (attribute_ != 0 && (!attribute_known_ || attribute_ != terminal_attribute_)) {
+  if ((attribute_ != 0 || attribute_known_) && (!attribute_known_ || attribute_ != terminal_attribute_)) {
     Emit_Attribute(out, attribute_);
     terminal_attribute_ = attribute_;
     attribute_known_ = true;

@@ -248,7 +248,4 @@ void Dialog_View::Put_Clock(std::chrono::system_clock::time_point now) {
   ansi_console::Restore_Cursor_Position();
 }
 
-Dialog_Lock::Hold::Hold(Dialog_Lock& lock)
-    : seize_(lock.semaphore_), batch_([&lock](std::string_view bytes) { return lock.diff_.Reduce(bytes); }) {}
-
 }  // namespace vx::center::dialog_view

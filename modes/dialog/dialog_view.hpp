@@ -11,7 +11,7 @@
 
 #include "center/line_buffers.hpp"
 #include "console/output_sink.hpp"
-#include "console/screen_diff.hpp"
+#include "console/screen_lock.hpp"
 #include "console/window.hpp"
 #include "core/strings.hpp"
 #include "core/task.hpp"
@@ -83,32 +83,8 @@ struct View_Links {
   std::filesystem::path Glossary_File = "data/glossary.txt";
 };
 
-// The lock around every drawing on the dialog screen. A hold also gathers
-// what is drawn meanwhile and writes it in one piece when it ends.
-// What is sent is only what changed on the screen since the last hold.
-class Dialog_Lock {
- public:
-  Dialog_Lock(int lines, int columns) : diff_(lines, columns) {}
-
-  class Hold {
-   public:
-    explicit Hold(Dialog_Lock& lock);
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-   private:
-    task::Seize seize_;
-    console::Output_Batch batch_;
-  };
-
-  // Other writers drew on the screen: the next hold sends all it draws.
-  // Called with the lock held.
-  void Forget() { diff_.Forget(); }
-
- private:
-  task::Binary_Semaphore semaphore_{1};
-  console::Screen_Diff diff_;
-};
+// The lock around every drawing on the dialog screen.
+using Dialog_Lock = console::Screen_Lock;
 
 // Place of one pane: line, column, lines, columns.
 struct Place {

@@ -54,5 +54,28 @@ TEST_F(Screen_Diff_Test, Bytes_It_Does_Not_Know_Pass_Whole_And_It_Learns_Again) 
   EXPECT_EQ(Send("\x1b[3;1H\xc3\xa9t\xc3\xa0"), "\x1b[3;3H\xc3\xa0");
 }
 
+TEST_F(Screen_Diff_Test, Highlighted_Text_Keeps_Its_Colours_And_Only_Changes_Are_Sent) {
+  // What the highlighter puts in a line: normal colours, resets in two forms.
+  const std::string line = "\x1b[01;37m\x1b[2;1H\x1b[00;33mis\x1b[m x \x1b[00;34m--\x1b[00;00m;\x1b[01;37m";
+  Send("\x1b[2J" + line);
+  const auto same_colours = [&] {
+    for (int column = 1; column <= 8; ++column) {
+      const test::Cell& want = raw_.At(2, column);
+      const test::Cell& got = reduced_.At(2, column);
+      if (want.Text.empty() || want.Text == U" ") continue;
+      EXPECT_EQ(got.Foreground, want.Foreground) << "column " << column;
+      EXPECT_EQ(got.Bold, want.Bold) << "column " << column;
+    }
+  };
+  same_colours();
+  EXPECT_EQ(Send(line), "") << "nothing changed";
+  // One character typed into the line: that cell, with its colour.
+  const std::string typed = "\x1b[01;37m\x1b[2;1H\x1b[00;33mis\x1b[m y \x1b[00;34m--\x1b[00;00m;\x1b[01;37m";
+  EXPECT_EQ(Send(typed), "\x1b[2;4H\x1b[0my\x1b[01;37m\x1b[2;9H");
+  same_colours();
+  // What it does not know still passes whole.
+  EXPECT_EQ(Send("\x1b[2;1H\x1b[7mr"), "\x1b[2;1H\x1b[7mr");
+}
+
 }  // namespace
 }  // namespace vx::console
