@@ -23,11 +23,12 @@ task::Call_Status Goal_Path_Deamon::Refresh(std::optional<task::Time_Span> limit
 }
 
 void Goal_Path_Deamon::Body() {
-  const task::Entry_Set<Entry> all{Entry::Halt, Entry::Pause, Entry::Refresh, Entry::Resume};
+  const task::Entry_Set<Entry> all{Entry::Halt, Entry::Pause, Entry::Refresh, Entry::Resume, Entry::Nudge};
   while (!done_) {
     const auto served =
         task_.Accept(all, running_ ? std::optional<task::Time_Span>(settings_.Period) : std::nullopt);
     if (!served) Poll_And_Draw(settings_.Periodic_Limit);
+    if (served == Entry::Nudge && !done_) Poll_And_Draw(settings_.Request_Limit);
   }
 }
 

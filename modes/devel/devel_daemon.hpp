@@ -20,7 +20,7 @@ struct Goal_Deamon_Settings {
 
 class Goal_Path_Deamon {
  public:
-  enum class Entry : std::uint8_t { Halt, Pause, Refresh, Resume };
+  enum class Entry : std::uint8_t { Halt, Pause, Refresh, Resume, Nudge };
   // Poll asks the relay with a time limit and tells whether it answered;
   // Draw shows the path (it takes the devel screen lock itself). Neither
   // runs under the other's lock.
@@ -34,6 +34,11 @@ class Goal_Path_Deamon {
   // Fetches and draws inside the rendezvous, in either state.
   task::Call_Status Refresh(std::optional<task::Time_Span> limit = std::nullopt);
   task::Call_Status Resume() { return task_.Call(Entry::Resume, [this] { running_ = true; }); }
+  // The same fetch and drawing once the caller has gone on: a key never
+  // waits for the relay.
+  task::Call_Status Nudge(std::optional<task::Time_Span> limit = std::nullopt) {
+    return task_.Call(Entry::Nudge, [] {}, limit);
+  }
 
   bool Is_Terminated() const { return task_.Is_Terminated(); }
 

@@ -118,11 +118,6 @@ Text_Place Place_In_Line(std::u16string_view line, std::size_t position, int wid
   return {at.Row, at.Used + 1};
 }
 
-std::u16string Save_Failure(const errors::Io_Error& error) {
-  std::string reason = std::error_code(error.Error_Number(), std::system_category()).message();
-  return u"Save document : document not saved (" + text::Widen(reason) + u").";
-}
-
 // Why a new file at Path could not be written, or nothing when it can.
 std::u16string Unwritable_Directory(const fs::path& path) {
   const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -181,7 +176,8 @@ Devel_Editor::Devel_Editor(const window::Window& layer, Editor_Services services
       text_height_(std::max(1, ((screen_lines_ - 19) / 8) * 5 - 3)),
       document_lines_((errors::Require_In_Range(line_capacity >= Document_Help_Lines, "line capacity below 27"),
                        line_capacity)),
-      view_lines_(line_capacity) {
+      view_lines_(line_capacity),
+      highlighter_(services_.Highlight, line_capacity) {
   const int frame_lines = 5 * ((screen_lines_ - 19) / 8);
   try {
     window::Window_Record frame;
@@ -445,33 +441,51 @@ void Devel_Editor::Enter_State(Editor_State_Type state) {
 
 // --- commit and drawing -------------------------------------------------
 
-bool Devel_Editor::Unsaved() const {
-  return document_open_ && saved_revision_ != revision_ && revision_ != fresh_revision_;
+bool Devel_Editor::File_Holds(std::uint64_t revision) const {
+  return saved_revision_ == revision || (revision != 0 && writer_.Saved_Revision() == revision);
 }
 
-bool Devel_Editor::Save_If_Changed(std::u16string& failure) {
-  if (!document_open_ || !document_ || !document_->Opened) return true;
-  if (saved_revision_ == revision_) return true;
-  try {
-    Save_Lines(files::Link_Target(document_path_), document_lines_);
-    saved_revision_ = revision_;
-    return true;
-  } catch (const errors::Io_Error& error) {
-    failure = Save_Failure(error);
-  } catch (const std::exception&) {
-    failure = u"Save document : document not saved.";
-  }
-  return false;
+bool Devel_Editor::Unsaved() const {
+  return document_open_ && !File_Holds(revision_) && revision_ != fresh_revision_;
+}
+
+void Devel_Editor::Submit_If_Changed(bool retry) {
+  if (!document_open_ || !document_ || !document_->Opened) return;
+  if (File_Holds(revision_)) return;
+  if (submitted_revision_ == revision_ && !retry) return;
+  // Only the lines there are: the set's whole capacity would be copied on every key.
+  const int last = document_lines_.Last();
+  auto lines = std::make_shared<strings::Wide_String_Set>(last);
+  std::copy(document_lines_.Items.begin(), document_lines_.Items.begin() + last, lines->Items.begin());
+  lines->Set_Last(last);
+  writer_.Submit(document_path_, std::move(lines), revision_);
+  submitted_revision_ = revision_;
+  retry_ = false;
+}
+
+std::optional<std::u16string> Devel_Editor::New_Failure() {
+  if (writer_.Busy()) return std::nullopt;
+  Save_Outcome last = writer_.Last();
+  // Only the newest write counts: a later one that went well makes it moot.
+  if (!last.Failure || last.Revision != submitted_revision_ || last.Revision == reported_failure_)
+    return std::nullopt;
+  reported_failure_ = last.Revision;
+  return std::move(last.Failure);
+}
+
+void Devel_Editor::Report_Failure() {
+  const std::optional<std::u16string> failure = New_Failure();
+  if (!failure) return;
+  // The lines stay in memory and the next key writes them again.
+  retry_ = true;
+  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
+  Message_Box(*failure, screen_lines_ / 2 - 1);
+  After_Dialog();
 }
 
 void Devel_Editor::Commit(bool save) {
-  std::u16string failure;
-  if (save && !Save_If_Changed(failure)) {
-    // The lines stay in memory and the next key tries again.
-    if (services_.Host != nullptr) services_.Host->Pause_Helpers();
-    Message_Box(failure, screen_lines_ / 2 - 1);
-    After_Dialog();
-  }
+  if (save) Submit_If_Changed(retry_);
+  Report_Failure();
   {
     const Screen_Hold hold(services_.Host);
     const console::Output_Batch batch;
@@ -484,30 +498,78 @@ void Devel_Editor::Commit(bool save) {
   if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
 }
 
+bool Devel_Editor::Showing_Document() const {
+  return document_open_ && document_ && document_->Name && !document_->Name->empty();
+}
+
+bool Devel_Editor::Highlight_Due() const {
+  return Showing_Document() && view_valid_ && highlight_revision_ != revision_;
+}
+
+void Devel_Editor::Reset_View() {
+  view_lines_.Set_Free();
+  for (int i = 1; i <= document_lines_.Last(); ++i) view_lines_.Items[i] = document_lines_.Items[i];
+  view_lines_.Set_Last(document_lines_.Last());
+  view_valid_ = true;
+}
+
+void Devel_Editor::Apply_Highlight(const Highlighted& result) {
+  // A run that ended after another key would put back what was edited since.
+  if (result.Revision != revision_ || !Showing_Document()) return;
+  if (result.Lines) {
+    view_lines_ = *result.Lines;
+    view_valid_ = true;
+  } else {
+    Reset_View();
+  }
+  highlight_revision_ = revision_;
+  const Screen_Hold hold(services_.Host);
+  const console::Output_Batch batch;
+  ansi_console::Save_Cursor_Position();
+  Redraw_Text();
+  ansi_console::Restore_Cursor_Position();
+}
+
+bool Devel_Editor::Idle() {
+  // A failed write waits for the next key: a message box here would read
+  // the keyboard while the console's reader does too.
+  if (std::optional<Highlighted> result = highlighter_.Take()) Apply_Highlight(*result);
+  if (Highlight_Due() && !highlighter_.Running()) {
+    // The highlighter reads the file: only a file that holds the lines is worth colouring.
+    if (File_Holds(revision_))
+      highlighter_.Request(files::Link_Target(document_path_), revision_);
+    else if (!writer_.Busy())
+      highlight_revision_ = revision_;  // the file stays behind: the edited rows stay plain
+  }
+  return writer_.Busy() || highlighter_.Running() || Highlight_Due();
+}
+
+void Devel_Editor::Finish_Saves() { writer_.Drain(); }
+
+void Devel_Editor::Settle() {
+  // Each round either ends a run or starts one for the current lines.
+  for (int round = 0; round < 4; ++round) {
+    writer_.Drain();
+    highlighter_.Wait();
+    Report_Failure();
+    if (!Idle()) return;
+  }
+}
+
 void Devel_Editor::Show_Text() {
-  const bool showing_document = document_open_ && document_ && document_->Name && !document_->Name->empty();
-  if (showing_document) {
-    const View_Key key{revision_, saved_revision_ == revision_};
-    if (view_key_ != key) {
-      const Highlight_Function& highlight = services_.Highlight ? services_.Highlight : Highlight_File;
-      // The highlighter reads the file: only a file that holds the lines is worth colouring.
-      if (!key.from_file || !highlight(files::Link_Target(document_path_), view_lines_)) {
-        view_lines_.Set_Free();
-        for (int i = 1; i <= document_lines_.Last(); ++i) view_lines_.Items[i] = document_lines_.Items[i];
-        view_lines_.Set_Last(document_lines_.Last());
-      }
-      view_key_ = key;
-    }
+  if (Showing_Document()) {
+    if (!view_valid_) Reset_View();
   } else {
     Document_Help(Logname(), document_lines_);
-    view_key_.reset();
+    view_valid_ = false;
+    highlight_revision_.reset();
   }
   Redraw_Text();
 }
 
 void Devel_Editor::Redraw_Text() {
   if (!text_frame_) return;
-  const bool showing_document = document_open_ && document_ && document_->Name && !document_->Name->empty();
+  const bool showing_document = Showing_Document();
   try {
     layer_.Draw(*text_frame_);
   } catch (const std::exception&) {
@@ -554,10 +616,15 @@ void Devel_Editor::After_Dialog() {
 
 bool Devel_Editor::Keep_Unsaved_Lines() {
   if (!Unsaved()) return false;
-  std::u16string failure;
-  if (Save_If_Changed(failure) && !Unsaved()) return false;
-  if (failure.empty()) failure = u"Save document : document not saved.";
-  Message_Box(failure, screen_lines_ / 2 - 1);
+  writer_.Drain();
+  if (!Unsaved()) return false;
+  // One more try before the lines are kept.
+  Submit_If_Changed(true);
+  writer_.Drain();
+  if (!Unsaved()) return false;
+  const Save_Outcome last = writer_.Last();
+  reported_failure_ = last.Revision;
+  Message_Box(last.Failure ? *last.Failure : u"Save document : document not saved.", screen_lines_ / 2 - 1);
   return true;
 }
 
@@ -605,7 +672,8 @@ void Devel_Editor::New_File() {
       ++revision_;
       fresh_revision_ = revision_;
       saved_revision_.reset();
-      view_key_.reset();
+      view_valid_ = false;
+      highlight_revision_.reset();
       cursor_ = Document_Cursor{};
       cursor_.Current_Line = document_lines_.Last();
       Take_Line();
@@ -633,7 +701,8 @@ void Devel_Editor::Open_File() {
   document_.reset();
   document_open_ = false;
   document_path_.clear();
-  view_key_.reset();
+  view_valid_ = false;
+  highlight_revision_.reset();
   ++revision_;
   fresh_revision_ = revision_;
   saved_revision_.reset();
@@ -666,27 +735,58 @@ void Devel_Editor::Store_Line(int index, std::u16string text) {
   // A line typed just after the last one is appended.
   if (index > document_lines_.Last()) index = document_lines_.Last() + 1;
   if (index > document_lines_.N) return;
+  const bool follow = view_valid_ && view_lines_.Last() == document_lines_.Last();
   document_lines_.Items[index] = strings::New_Wide_Text(std::move(text));
   if (index > document_lines_.Last()) document_lines_.Set_Last(index);
+  // The edited line shows plain until the highlighter has seen it.
+  if (follow) {
+    view_lines_.Items[index] = document_lines_.Items[index];
+    view_lines_.Set_Last(document_lines_.Last());
+  } else {
+    view_valid_ = false;
+  }
   cursor_.Current_Line = std::min(cursor_.Current_Line, document_lines_.Last());
   ++revision_;
 }
 
+namespace {
+
+void Open_After(strings::Wide_String_Set& set, int index, strings::Wide_Text_Access line) {
+  const int last = set.Last();
+  for (int i = last; i > index; --i) set.Items[i + 1] = std::move(set.Items[i]);
+  set.Items[index + 1] = std::move(line);
+  set.Set_Last(last + 1);
+}
+
+void Close_Up(strings::Wide_String_Set& set, int index) {
+  const int last = set.Last();
+  for (int i = index; i < last; ++i) set.Items[i] = std::move(set.Items[i + 1]);
+  set.Items[last].reset();
+  set.Set_Last(last - 1);
+}
+
+}  // namespace
+
 void Devel_Editor::Insert_Line_After(int index, std::u16string text) {
-  const int last = document_lines_.Last();
-  if (last >= document_lines_.N) return;
-  for (int i = last; i > index; --i) document_lines_.Items[i + 1] = std::move(document_lines_.Items[i]);
-  document_lines_.Items[index + 1] = strings::New_Wide_Text(std::move(text));
-  document_lines_.Set_Last(last + 1);
+  if (document_lines_.Last() >= document_lines_.N) return;
+  const bool follow = view_valid_ && view_lines_.Last() == document_lines_.Last();
+  const strings::Wide_Text_Access line = strings::New_Wide_Text(std::move(text));
+  Open_After(document_lines_, index, line);
+  if (follow)
+    Open_After(view_lines_, index, line);
+  else
+    view_valid_ = false;
   ++revision_;
 }
 
 void Devel_Editor::Remove_Line(int index) {
-  const int last = document_lines_.Last();
-  if (index < 1 || index > last) return;
-  for (int i = index; i < last; ++i) document_lines_.Items[i] = std::move(document_lines_.Items[i + 1]);
-  document_lines_.Items[last].reset();
-  document_lines_.Set_Last(last - 1);
+  if (index < 1 || index > document_lines_.Last()) return;
+  const bool follow = view_valid_ && view_lines_.Last() == document_lines_.Last();
+  Close_Up(document_lines_, index);
+  if (follow)
+    Close_Up(view_lines_, index);
+  else
+    view_valid_ = false;
   ++revision_;
 }
 

@@ -11,6 +11,8 @@
 #include "console/window.hpp"
 #include "core/docume.hpp"
 #include "core/strings.hpp"
+#include "modes/devel/devel_highlight.hpp"
+#include "modes/devel/devel_writer.hpp"
 
 // The devel editor: one document, its lines and cursor, and what the keys of
 // the Document state do to them. It has no thread and never reads the
@@ -78,7 +80,6 @@ class Editor_Host {
 // Put_Lines by default).
 using Put_Lines_Function =
     std::function<Lines_Printed(const strings::Wide_String_Set&, const window::Window_Record&, int first)>;
-using Highlight_Function = std::function<bool(const std::filesystem::path&, strings::Wide_String_Set&)>;
 
 struct Editor_Services {
   Line_Dialogs* Dialogs = nullptr;  // needed by New and Open
@@ -121,7 +122,8 @@ class Devel_Editor {
   Devel_Editor& operator=(const Devel_Editor&) = delete;
 
   // Keys of the Document state. Editing keys and the other control keys
-  // end by saving a changed document, highlighting it and showing it.
+  // end by handing a changed document to its writer and showing the edited
+  // rows plain; the colours follow once the keys pause (Idle).
   void Key(char16_t key);
   void Key_Down();
   void Key_Right();
@@ -135,11 +137,24 @@ class Devel_Editor {
   bool Overwrite() const { return overwrite_; }
   void Set_Overwrite(bool overwrite) { overwrite_ = overwrite; }
 
-  // Draws the text window with the document (highlighted, or plain when the
-  // highlighter fails or the file is behind the lines) or, with no document
-  // open, the help text. Called by the editor's own keys and by the devel
-  // mode's redraws, under the screen lock.
+  // Draws the text window with the document (highlighted where the last
+  // run of the highlighter still holds, plain elsewhere) or, with no
+  // document open, the help text. Called by the editor's own keys and by the
+  // devel mode's redraws, under the screen lock.
   void Show_Text();
+  // The work left for when the keys pause: a finished highlighter run
+  // shown if the document has not changed since, the next run started on
+  // the saved file. True while some of it is still under way (the caller
+  // comes back a little later).
+  bool Idle();
+  // Waits for the writer: suspend, halt and the end.
+  void Finish_Saves();
+  // A write or a run of the highlighter under way.
+  bool Working() const { return writer_.Busy() || highlighter_.Running(); }
+  // Waits for the writer and the highlighter, reports a failed write and
+  // does the idle work until none is left (tests, and callers that want the
+  // colours at once).
+  void Settle();
   // The text window drawn again from the lines already prepared (cursor moves).
   void Redraw_Text();
   // The place of the text window; by default the one of the devel screen.
@@ -153,7 +168,8 @@ class Devel_Editor {
   const strings::Wide_String_Set& Document_Lines() const { return document_lines_; }
   const strings::Wide_String_Set& View_Lines() const { return view_lines_; }
   int Shown_Lines() const { return shown_lines_; }
-  // Lines typed that the file does not hold yet (the last save failed).
+  // Lines typed that the file does not hold yet (a write in flight, or the
+  // last one failed).
   bool Unsaved() const;
 
   // The cursor; the devel mode moves it for Up and End and then calls
@@ -178,13 +194,25 @@ class Devel_Editor {
   void New_File();
   void Open_File();
 
-  // Saves (unless Save is false), draws the document panel and the text.
+  // Hands a changed document to the writer (unless Save is false), reports
+  // a failed write, draws the document panel and the text.
   void Commit(bool save = true);
   // A key the document cannot take: the bell, and the panels as they were.
   void Refuse();
   // The edited line back into view, the cursor placed, then Commit.
   void Show_Edit();
-  bool Save_If_Changed(std::u16string& failure);
+  // The lines handed to the writer when the file is behind them; Retry
+  // hands them again after a failure.
+  void Submit_If_Changed(bool retry = false);
+  // The failure of the newest write, once; empty when it went well.
+  std::optional<std::u16string> New_Failure();
+  void Report_Failure();
+  bool File_Holds(std::uint64_t revision) const;
+  bool Showing_Document() const;
+  bool Highlight_Due() const;
+  // The view made afresh of the plain lines.
+  void Reset_View();
+  void Apply_Highlight(const Highlighted& result);
   bool Keep_Unsaved_Lines();
   void Message_Box(std::u16string_view message, int line);
   // The helpers paused and the screen cleared for a file dialog; false (the
@@ -225,16 +253,21 @@ class Devel_Editor {
   Document_Cursor cursor_;
 
   // Every change of the document's lines counts one revision; the file holds
-  // Saved_Revision and the view shows View_Revision.
+  // Saved_Revision (or what the writer wrote since).
   std::uint64_t revision_ = 0;
   std::optional<std::uint64_t> saved_revision_;
   std::uint64_t fresh_revision_ = 0;  // the lines as New or Open left them
-  struct View_Key {
-    std::uint64_t revision;
-    bool from_file;
-    bool operator==(const View_Key&) const = default;
-  };
-  std::optional<View_Key> view_key_;
+  std::optional<std::uint64_t> submitted_revision_;
+  std::uint64_t reported_failure_ = 0;  // the revision whose failed write was shown
+  bool retry_ = false;                  // a failure was shown: the next key writes again
+  // The view follows every edit of the lines, edited lines plain, while
+  // View_Valid; the highlighter's colours stand for Highlight_Revision.
+  bool view_valid_ = false;
+  std::optional<std::uint64_t> highlight_revision_;
+
+  // Threads last: they end before the lines they were given go.
+  Highlight_Worker highlighter_;
+  Document_Writer writer_;
 };
 
 }  // namespace vx::center

@@ -69,4 +69,49 @@ bool Highlight_File(const std::filesystem::path& path, strings::Wide_String_Set&
   return true;
 }
 
+Highlight_Worker::Highlight_Worker(Highlight_Function highlight, int capacity)
+    : highlight_(highlight ? std::move(highlight) : Highlight_File), capacity_(capacity) {
+  task_.Start([this] { Body(); });
+}
+
+bool Highlight_Worker::Request(std::filesystem::path path, std::uint64_t revision) {
+  // Only this thread sets the flag and only the worker clears it: a clear
+  // flag means the worker is back in (or on its way to) its wait.
+  if (running_.load()) return false;
+  running_.store(true);
+  const task::Call_Status status = task_.Call(Entry::Run, [&] {
+    path_ = std::move(path);
+    revision_ = revision;
+  });
+  if (status != task::Call_Status::SERVED) running_.store(false);
+  return status == task::Call_Status::SERVED;
+}
+
+void Highlight_Worker::Wait() { task_.Call(Entry::Wait, [] {}); }
+
+std::optional<Highlighted> Highlight_Worker::Take() {
+  const std::lock_guard lock(mutex_);
+  std::optional<Highlighted> result = std::move(done_);
+  done_.reset();
+  return result;
+}
+
+void Highlight_Worker::Body() {
+  for (;;) {
+    if (task_.Accept({Entry::Run, Entry::Wait}) != Entry::Run) continue;
+    Highlighted result{revision_, nullptr};
+    try {
+      auto lines = std::make_shared<strings::Wide_String_Set>(capacity_);
+      if (highlight_(path_, *lines)) result.Lines = std::move(lines);
+    } catch (const std::exception&) {
+      // A highlighter that fails leaves the plain lines.
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = std::move(result);
+    }
+    running_.store(false);
+  }
+}
+
 }  // namespace vx::center

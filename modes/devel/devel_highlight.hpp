@@ -1,8 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 #include "core/strings.hpp"
+#include "core/task.hpp"
 
 // The coloured view of a source file, made by the external program
 // `highlight` (ANSI escape output) and read back line by line.
@@ -16,5 +23,47 @@ namespace vx::center {
 // is missing, fails or writes something that is not UTF-8: the caller then
 // shows the plain lines.
 bool Highlight_File(const std::filesystem::path& path, strings::Wide_String_Set& lines);
+
+using Highlight_Function = std::function<bool(const std::filesystem::path&, strings::Wide_String_Set&)>;
+
+// What one run of the highlighter made of the file as it held Revision:
+// the coloured lines, or none when the highlighter failed.
+struct Highlighted {
+  std::uint64_t Revision = 0;
+  std::shared_ptr<const strings::Wide_String_Set> Lines;
+};
+
+// The highlighter on a thread of its own, one run at a time, so that a long
+// file never holds a key: the editor asks for a run once the keys pause and
+// takes the result when it is there.
+class Highlight_Worker {
+ public:
+  enum class Entry : std::uint8_t { Run, Wait };
+  // Highlight_File when Highlight is empty; Capacity is the line sets' size.
+  Highlight_Worker(Highlight_Function highlight, int capacity);
+  Highlight_Worker(const Highlight_Worker&) = delete;
+  Highlight_Worker& operator=(const Highlight_Worker&) = delete;
+
+  // Starts a run on the file at Path, which holds Revision; false (nothing
+  // done) while another run is in flight. Called by one thread.
+  bool Request(std::filesystem::path path, std::uint64_t revision);
+  bool Running() const { return running_.load(); }
+  // Waits for the run in flight, if any.
+  void Wait();
+  // The result of the last run that ended, once.
+  std::optional<Highlighted> Take();
+
+ private:
+  void Body();
+
+  const Highlight_Function highlight_;
+  const int capacity_;
+  std::filesystem::path path_;  // the run asked for, set in the rendezvous
+  std::uint64_t revision_ = 0;
+  std::atomic<bool> running_{false};
+  mutable std::mutex mutex_;
+  std::optional<Highlighted> done_;  // under mutex_
+  task::Task<Entry> task_;
+};
 
 }  // namespace vx::center

@@ -20,6 +20,7 @@ namespace vx::center::devel_mode {
 namespace fs = std::filesystem;
 using namespace devel_panels;
 using Colour = ansi_console::Color_Type;
+using Hold = console::Screen_Lock::Hold;
 
 namespace {
 
@@ -67,6 +68,7 @@ Devel_Proc::Devel_Proc(Center_Record& center, Devel_Settings settings)
       lines_(center.Screen_Lines()),
       columns_(center.Screen_Columns()),
       fits_(devel_panels::Screen_Fits(lines_, columns_)),
+      devel_lock_(std::clamp(lines_, 1, 1024), std::clamp(columns_, 1, 1024)),
       axiom_(axiome::main_work::Preuve_Record::Analyse(axiome::main_work::Peace_Axiom)),
       own_dialogs_(settings_.Dialogs ? nullptr : std::make_unique<Console_Line_Dialogs>(center.Layer())),
       editor_(center.Layer(),
@@ -116,13 +118,31 @@ void Devel_Proc::Guarded(const std::function<void()>& work) {
   } catch (const std::exception&) {
     ansi_console::Beep();
   }
+  idle_work_ = true;
+  Publish();
+}
+
+std::optional<task::Time_Span> Devel_Proc::Active_Timeout() const {
+  if (!idle_work_) return std::nullopt;
+  // Every entry restarts the wait: the pause is counted from the last key.
+  return editor_.Working() ? settings_.Idle_Poll : settings_.Highlight_Pause;
+}
+
+void Devel_Proc::On_Active_Timeout() {
+  bool more = false;
+  try {
+    more = editor_.Idle();
+  } catch (const std::exception&) {
+    ansi_console::Beep();
+  }
+  idle_work_ = more;
   Publish();
 }
 
 // --- the lock and the helpers, as the editor sees them ------------------
 
-void Devel_Proc::Seize() { devel_lock_.acquire(); }
-void Devel_Proc::Release() { devel_lock_.release(); }
+void Devel_Proc::Seize() { editor_hold_.emplace(devel_lock_); }
+void Devel_Proc::Release() { editor_hold_.reset(); }
 
 void Devel_Proc::Draw_Document_Panel(const Devel_Editor&) {
   if (laid_out_) Draw_Document_Frame();
@@ -130,6 +150,8 @@ void Devel_Proc::Draw_Document_Panel(const Devel_Editor&) {
 
 void Devel_Proc::Draw_Screen(const Devel_Editor&) {
   if (!laid_out_) return;
+  // After a dialog or a cleared screen: every cell is sent again.
+  devel_lock_.Forget();
   ansi_console::Save_Cursor_Position();
   Draw_Left_Side(true, true);
   Draw_Output(true);
@@ -147,8 +169,9 @@ void Devel_Proc::Draw_Document_Frame() {
 }
 
 void Devel_Proc::Draw_Whole_Screen(bool lay_out, bool class_panels) {
-  const task::Seize lock(devel_lock_);
-  const console::Output_Batch batch;
+  const Hold hold(devel_lock_);
+  // Another mode drew last.
+  devel_lock_.Forget();
   if (lay_out) Layout();
   Draw_Left_Side(true, class_panels);
   Draw_Document_Frame();
@@ -177,7 +200,7 @@ void Devel_Proc::Refresh_Helpers() {
 
 void Devel_Proc::Refresh_Goal(bool timed) {
   if (timed)
-    goal_.Refresh(settings_.Goal_Refresh_Limit);
+    goal_.Nudge(settings_.Goal_Refresh_Limit);
   else
     goal_.Refresh();
 }
@@ -198,8 +221,8 @@ void Devel_Proc::Draw_Mode_Box() {
 }
 
 void Devel_Proc::Draw_Too_Small() {
-  const task::Seize lock(devel_lock_);
-  const console::Output_Batch batch;
+  const Hold hold(devel_lock_);
+  devel_lock_.Forget();
   try {
     const Devel_Layout layout = Layout_Devel_Screen(lines_, columns_);
     Initialize_Mode_Box(layer_, layout, Center().Mode_Box);
@@ -287,8 +310,7 @@ void Devel_Proc::Draw_Command_Line() {
 void Devel_Proc::Draw_Clock(bool& blink) {
   const Cursor_Snapshot shown = Snapshot();
   if (!shown.Fits) return;
-  const task::Seize lock(devel_lock_);
-  const console::Output_Batch batch;
+  const Hold hold(devel_lock_);
   ansi_console::Save_Cursor_Position();
   const window::Window_Record& editor_frame = frames_[Editor_Frame];
   const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
@@ -328,8 +350,7 @@ void Devel_Proc::Draw_Clock(bool& blink) {
 
 void Devel_Proc::Draw_Goal_Path() {
   if (!Snapshot().Fits) return;
-  const task::Seize lock(devel_lock_);
-  const console::Output_Batch batch;
+  const Hold hold(devel_lock_);
   ansi_console::Save_Cursor_Position();
   Put_Goal_Path(layer_, frames_[Goal_Frame], Center().Goal_Path(), lines_, columns_);
   ansi_console::Restore_Cursor_Position();
@@ -347,8 +368,8 @@ void Devel_Proc::On_Start(std::u16string_view) {
     }
     if (!was_running) {
       // The mode box first, on its own, then the whole screen in one piece.
-      const task::Seize lock(devel_lock_);
-      const console::Output_Batch batch;
+      const Hold hold(devel_lock_);
+      devel_lock_.Forget();
       Draw_Mode_Box();
     }
     Draw_Whole_Screen(!was_running || !laid_out_, false);
@@ -378,12 +399,14 @@ bool Devel_Proc::On_Suspend() {
   running_ = false;
   clocking_.Pause();
   goal_.Pause();
+  editor_.Finish_Saves();
   return true;
 }
 
 void Devel_Proc::On_Halt() {
   clocking_.Halt();
   goal_.Halt();
+  editor_.Finish_Saves();
 }
 
 // --- keys -------------------------------------------------------------------
@@ -405,8 +428,7 @@ void Devel_Proc::On_Key(char16_t c) {
 void Devel_Proc::Command_Key(char16_t c) {
   if (c == 10) {
     // The frames go blank while the command runs.
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
+    const Hold hold(devel_lock_);
     ansi_console::Save_Cursor_Position();
     try {
       layer_.Draw(frames_[Message_Frame]);
@@ -426,8 +448,7 @@ void Devel_Proc::Command_Redrawn(Command_Redraw redraw) {
       return;
     case Command_Redraw::LINE: {
       {
-        const task::Seize lock(devel_lock_);
-        const console::Output_Batch batch;
+        const Hold hold(devel_lock_);
         ansi_console::Save_Cursor_Position();
         Draw_Command_Line();
         ansi_console::Restore_Cursor_Position();
@@ -437,8 +458,7 @@ void Devel_Proc::Command_Redrawn(Command_Redraw redraw) {
       return;
     }
     case Command_Redraw::OUTPUT_PAGE: {
-      const task::Seize lock(devel_lock_);
-      const console::Output_Batch batch;
+      const Hold hold(devel_lock_);
       ansi_console::Save_Cursor_Position();
       try {
         layer_.Draw(frames_[Output_Frame]);
@@ -452,8 +472,7 @@ void Devel_Proc::Command_Redrawn(Command_Redraw redraw) {
     case Command_Redraw::SCREEN_PANELS: {
       const bool panels = redraw == Command_Redraw::SCREEN_PANELS;
       {
-        const task::Seize lock(devel_lock_);
-        const console::Output_Batch batch;
+        const Hold hold(devel_lock_);
         ansi_console::Clear_Screen();
         ansi_console::Save_Cursor_Position();
         Draw_Left_Side(panels, panels);
@@ -468,8 +487,7 @@ void Devel_Proc::Command_Redrawn(Command_Redraw redraw) {
     }
     case Command_Redraw::VIEW: {
       {
-        const task::Seize lock(devel_lock_);
-        const console::Output_Batch batch;
+        const Hold hold(devel_lock_);
         ansi_console::Save_Cursor_Position();
         Draw_Output(true);
         Draw_Command_Line();
@@ -527,8 +545,7 @@ void Devel_Proc::On_Key_Insert() {
   if (!fits_) return;
   Guarded([&] {
     editor_.Set_Overwrite(!editor_.Overwrite());
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
+    const Hold hold(devel_lock_);
     try {
       layer_.Draw(status_);
     } catch (const std::exception&) {
@@ -577,8 +594,7 @@ void Devel_Proc::After_Document_Move(bool save_cursor) {
   cursor.Line_Length = Visible(cursor.Line_Text);
   editor_.Place_Cursor();
   {
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
+    const Hold hold(devel_lock_);
     if (save_cursor) ansi_console::Save_Cursor_Position();
     editor_.Redraw_Text();
     if (save_cursor) ansi_console::Restore_Cursor_Position();
@@ -598,8 +614,7 @@ void Devel_Proc::Set_Editor_State(Editor_State_Type state) {
   editor_.Enter_State(state);
   if (!fits_) return;
   {
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
+    const Hold hold(devel_lock_);
     ansi_console::Save_Cursor_Position();
     try {
       layer_.Draw(frames_[Document_Frame]);
@@ -618,8 +633,7 @@ void Devel_Proc::Set_Editor_State(Editor_State_Type state) {
 void Devel_Proc::On_Show_State_Panels() {
   if (!fits_ || !laid_out_) return;
   Guarded([&] {
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
+    const Hold hold(devel_lock_);
     ansi_console::Save_Cursor_Position();
     Put_Axiom_State(layer_, frames_[Axiom_Frame], axiom_);
     const aiinfo::AIInfo_Record& info = Center().AI_Info;
@@ -636,8 +650,7 @@ void Devel_Proc::On_Rank_Classes(const std::shared_ptr<Ranked_Array>& ranked) {
       ranked_copy_ = std::move(copy);
     }
     if (!fits_ || !laid_out_) return;
-    const task::Seize lock(devel_lock_);
-    const console::Output_Batch batch;
+    const Hold hold(devel_lock_);
     ansi_console::Save_Cursor_Position();
     Put_Class_Info(layer_, frames_[Class_Frame], ranked_copy_.get());
     Put_Class_Costs(layer_, frames_[Costs_Frame], ranked_copy_.get(), columns_);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "center/mode_task.hpp"
+#include "console/screen_lock.hpp"
 #include "core/task.hpp"
 #include "language/axiome.hpp"
 #include "modes/devel/devel_clock.hpp"
@@ -29,9 +30,15 @@ namespace vx::center::devel_mode {
 struct Devel_Settings {
   Clock_Settings Clock;
   Goal_Deamon_Settings Goal;
-  // The devel thread's wait for the goal-path view to take a refresh.
-  std::chrono::milliseconds Goal_Refresh_Limit{100};
+  // The devel thread's wait, after a key, for the goal-path view to take a
+  // refresh; a view busy longer draws on its own anyway.
+  std::chrono::milliseconds Goal_Refresh_Limit{0};
   int Line_Capacity = Devel_Editor::Default_Capacity;
+  // The pause in the keys after which the document is coloured, and how
+  // often the devel thread looks for a run of the highlighter (or a write)
+  // to end meanwhile.
+  std::chrono::milliseconds Highlight_Pause{150};
+  std::chrono::milliseconds Idle_Poll{25};
   // Seams for tests; the real ones when empty or null.
   Command_Services Command;        // Run, Bell (the center supplies the rest)
   Highlight_Function Highlight;
@@ -85,6 +92,8 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   void On_Show_Editor_State(std::uint8_t state) override;
   void On_Show_State_Panels() override;
   void On_Rank_Classes(const std::shared_ptr<Ranked_Array>& ranked) override;
+  std::optional<task::Time_Span> Active_Timeout() const override;
+  void On_Active_Timeout() override;
 
   // Editor_Host.
   void Seize() override;
@@ -132,11 +141,13 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   const int lines_;
   const int columns_;
   const bool fits_;
-  task::Binary_Semaphore devel_lock_{1};
+  console::Screen_Lock devel_lock_;
+  std::optional<console::Screen_Lock::Hold> editor_hold_;  // the editor's drawing, between Seize and Release
   devel_panels::Devel_Frames frames_;
   window::Window_Record status_;
   bool laid_out_ = false;
   bool running_ = false;  // between Start or Resume and Suspend
+  bool idle_work_ = false;  // the editor has work for when the keys pause
   axiome::main_work::Preuve_Record axiom_;
   std::shared_ptr<Ranked_Array> ranked_copy_;
   std::unique_ptr<Line_Dialogs> own_dialogs_;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -156,11 +157,13 @@ TEST_F(Editor, New_With_The_Licence_Typed_And_Saved) {
   EXPECT_EQ(editor_.Cursor().Cursor_Row, 21);
   EXPECT_EQ(editor_.Cursor().Cursor_Column, 1);
   const fs::path file = home_.Path() / "notes.txt";
+  editor_.Settle();
   ASSERT_TRUE(fs::exists(file)) << "New writes the file";
   Type(u"first line caf\u00e9");
   editor_.Key(10);
   Type(u"second \U0001F600");
   editor_.Key(1);  // Ctrl+A
+  editor_.Settle();
   const std::vector<std::string> lines = File_Lines(file);
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[0], "--" + std::string(53, ' ') + "2026-12-17 04:05:06");
@@ -176,6 +179,7 @@ TEST_F(Editor, New_With_The_Licence_Typed_And_Saved) {
   // A re-save keeps the file's mode.
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   Type(u"!");
+  editor_.Settle();
   EXPECT_EQ(File_Lines(file).back(), "second \xF0\x9F\x98\x80!");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -200,6 +204,7 @@ TEST_F(Editor, Licence_Answers) {
     EXPECT_EQ(dialogs_.Titles.size(), c.licence ? 4u : 3u) << text::To_Utf8(what);
     EXPECT_EQ(Lines().size(), c.licence ? 21u : 1u) << text::To_Utf8(what);
     EXPECT_EQ(editor_.Cursor().Current_Line, c.licence ? 21 : 1);
+    editor_.Settle();
     EXPECT_EQ(File_Lines(home_.Path() / text::To_Utf8(name)).size(), c.licence ? 21u : 1u);
   }
 }
@@ -238,6 +243,7 @@ TEST_F(Editor, Refused_Files_Stay_Byte_For_Byte) {
     EXPECT_THAT(dialogs_.Messages, ElementsAre(c.message)) << c.name;
     EXPECT_FALSE(editor_.Document_Open()) << c.name;
     Type(u"abc");
+    editor_.Settle();
     EXPECT_EQ(test::Read_File(file), c.bytes) << c.name;
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
@@ -286,6 +292,7 @@ TEST_F(Editor, New_Refuses_A_Directory_It_Cannot_Write_In_Before_Asking_More) {
     EXPECT_THAT(Lines(), ElementsAre(u"precious"));
     // The document in hand goes on as before: a key is saved, nothing refused.
     Type(u"x");
+    editor_.Settle();
     EXPECT_EQ(dialogs_.Messages.size(), 1u);
     EXPECT_EQ(test::Read_File(home_.Path() / "keep.txt"), "xprecious\n");
     test::Write_File(home_.Path() / "keep.txt", "precious\n");
@@ -309,12 +316,14 @@ TEST_F(Editor, Opening_Never_Rewrites_And_An_Unchanged_Document_Is_Not_Written) 
   editor_.Key(12);
   editor_.Key_Down();
   editor_.Key_Right();
+  editor_.Settle();
   struct stat after {};
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_EQ(test::Read_File(file), "one\r\ntwo");
   EXPECT_EQ(highlights_, 1) << "the view is reused while nothing changes";
   Type(u"!");
+  editor_.Settle();
   EXPECT_EQ(test::Read_File(file), "one\r\nt!wo\n");
   EXPECT_EQ(highlights_, 2);
 }
@@ -322,10 +331,14 @@ TEST_F(Editor, Opening_Never_Rewrites_And_An_Unchanged_Document_Is_Not_Written) 
 TEST_F(Editor, The_View_Is_Highlighted_Or_Plain) {
   test::Write_File(home_.Path() / "v.txt", "one\ntwo\n");
   Open(u"v.txt");
+  editor_.Settle();
   ASSERT_EQ(editor_.View_Lines().Last(), 2);
   EXPECT_EQ(*editor_.View_Lines().Items[1], u">one");
   highlighter_works_ = false;
   Type(u"1");
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u"1one") << "the edited line at once, plain";
+  EXPECT_EQ(*editor_.View_Lines().Items[2], u">two") << "the others keep their colours";
+  editor_.Settle();
   ASSERT_EQ(editor_.View_Lines().Last(), 2);
   EXPECT_EQ(*editor_.View_Lines().Items[1], u"1one");
   EXPECT_EQ(*editor_.View_Lines().Items[2], u"two");
@@ -337,6 +350,7 @@ TEST_F(Editor, Typing_Into_An_Empty_File_Is_Saved) {
   Open(u"empty.txt");
   EXPECT_EQ(Lines().size(), 0u);
   Type(u"hi");
+  editor_.Settle();
   EXPECT_EQ(test::Read_File(file), "hi\n");
 }
 
@@ -346,6 +360,7 @@ TEST_F(Editor, Saves_Go_To_The_Link_Target) {
   fs::create_symlink("real/target.txt", home_.Path() / "link.txt");
   Open(u"link.txt");
   Type(u"b");
+  editor_.Settle();
   EXPECT_TRUE(fs::is_symlink(home_.Path() / "link.txt"));
   EXPECT_EQ(test::Read_File(home_.Path() / "real" / "target.txt"), "ba\n");
 }
@@ -354,6 +369,7 @@ TEST_F(Editor, Names_Resolve_Against_The_Working_Directory) {
   working_ = home_.Path() / "sub";
   fs::create_directories(working_);
   New(u"x.adb", u"n", u"", u"1");
+  editor_.Settle();
   EXPECT_TRUE(fs::exists(working_ / "x.adb"));
   EXPECT_FALSE(fs::exists(home_.Path() / "x.adb"));
   test::Write_File(working_ / "y.txt", "why\n");
@@ -364,6 +380,7 @@ TEST_F(Editor, Names_Resolve_Against_The_Working_Directory) {
 TEST_F(Editor, Names_Beyond_Latin1_Name_The_Right_File) {
   New(u"\u65e5\u8a18.txt", u"n", u"", u"1");
   Type(u"x");
+  editor_.Settle();
   EXPECT_EQ(test::Read_File(home_.Path() / "\xE6\x97\xA5\xE8\xA8\x98.txt"), "x\n");
   EXPECT_EQ(*editor_.Document()->Name, "  .txt");
   Open(u"\u65e5\u8a18.txt");
@@ -376,6 +393,7 @@ TEST_F(Editor, A_Failed_Save_Keeps_The_Lines_And_Says_So) {
   Open(u"dir/a.txt");
   fs::rename(home_.Path() / "dir", home_.Path() / "gone");
   Type(u"x");
+  editor_.Settle();
   ASSERT_EQ(dialogs_.Messages.size(), 1u);
   EXPECT_TRUE(dialogs_.Messages[0].starts_with(u"Save document : document not saved (")) << text::To_Utf8(dialogs_.Messages[0]);
   EXPECT_TRUE(editor_.Unsaved());
@@ -393,6 +411,7 @@ TEST_F(Editor, A_Failed_Save_Keeps_The_Lines_And_Says_So) {
   // Once the directory is back the next key writes everything typed.
   fs::rename(home_.Path() / "gone", home_.Path() / "dir");
   Type(u"y");
+  editor_.Settle();
   EXPECT_FALSE(editor_.Unsaved());
   EXPECT_EQ(test::Read_File(home_.Path() / "dir" / "a.txt"), "xya\n");
 }
@@ -436,7 +455,57 @@ TEST_F(Keys, Enter_Splits_Opens_And_Backspace_Joins) {
   for (int i = 0; i < 4; ++i) editor_.Key_Right();
   editor_.Key(10);
   EXPECT_THAT(Lines(), ElementsAre(u"abcdef", u"last", u""));
+  editor_.Settle();
   EXPECT_EQ(test::Read_File(home_.Path() / "k.txt"), "abcdef\nlast\n\n");
+}
+
+TEST_F(Keys, The_File_Holds_The_Lines_Once_The_Writer_Drains) {
+  struct Case {
+    const char* what;
+    std::function<void(Devel_Editor&)> keys;
+  };
+  const auto type = [](std::u16string_view keys) {
+    return [keys](Devel_Editor& editor) {
+      for (char16_t key : keys) editor.Key(key);
+    };
+  };
+  std::u16string paste;
+  for (int i = 1; i <= 40; ++i) paste += u"pasted line " + text::Widen(std::to_string(i)) + u"\n";
+  const std::vector<Case> cases = {
+      {"typed", type(u"hello")},
+      {"split and joined", [](Devel_Editor& e) {
+         e.Key_Right();
+         e.Key(10);
+         e.Key(127);
+         e.Key(10);
+       }},
+      {"tabs and erasures", type(u"\tab\x7f\x7f\x7f\x7f")},
+      {"a pair of surrogates", type(u"\U0001F600!")},
+      {"moves between edits", [](Devel_Editor& e) {
+         e.Key_Down();
+         e.Key(u'B');
+         e.Key_Down();
+         e.Key_Right();
+         e.Key(u'C');
+         e.Key_Home();
+         e.Key(10);
+       }},
+      {"overwrite", [](Devel_Editor& e) {
+         e.Set_Overwrite(true);
+         for (char16_t key : std::u16string_view(u"ZZZZZZZZ\x7f")) e.Key(key);
+         e.Set_Overwrite(false);
+       }},
+      {"forty pasted lines", type(paste)},
+  };
+  for (const Case& c : cases) {
+    Open_Text("alpha\nbeta\ngamma\n");
+    c.keys(editor_);
+    editor_.Finish_Saves();
+    std::string expected;
+    for (const std::u16string& line : Lines()) expected += text::To_Utf8(line) + "\n";
+    EXPECT_EQ(test::Read_File(home_.Path() / "k.txt"), expected) << c.what;
+    EXPECT_FALSE(editor_.Unsaved()) << c.what;
+  }
 }
 
 TEST_F(Keys, Overwrite_Replaces_And_Blanks) {
@@ -566,6 +635,7 @@ TEST_F(Small_Editor, Enter_With_A_Full_Set_Rings_And_Saves) {
   editor_.Key(10);
   EXPECT_NE(Shown().find('\a'), std::string::npos);
   EXPECT_EQ(Lines().size(), 30u);
+  editor_.Settle();
   EXPECT_EQ(test::Read_File(home_.Path() / "full.txt"), "x" + text);
 }
 
@@ -583,12 +653,18 @@ TEST_F(Editor, The_Help_Text_On_Screen) {
 TEST_F(Editor, A_Key_Is_One_Write_Of_The_Document_As_Shown) {
   test::Write_File(home_.Path() / "w.txt", "one\n" + std::string(130, 'w') + "\n");
   Open(u"w.txt");
+  editor_.Settle();
   Shown();
   std::size_t before = screen_.Writes();
   Type(u"a");
   EXPECT_EQ(screen_.Writes() - before, 1u);
   before = screen_.Writes();
   editor_.Key_Home();
+  EXPECT_EQ(screen_.Writes() - before, 1u);
+  EXPECT_TRUE(screen_.Shown().Row(9).starts_with(" |aone ")) << "the edited row plain at once";
+  // The colours follow in one more write once the keys pause.
+  before = screen_.Writes();
+  editor_.Settle();
   EXPECT_EQ(screen_.Writes() - before, 1u);
   test::Screen& screen = screen_.Shown();
   EXPECT_TRUE(screen.Row(9).starts_with(" |>aone")) << screen.Row(9);
@@ -646,6 +722,7 @@ TEST(Devel_Editor_Dialogs, New_And_Open_Through_The_Center_Dialogs) {
   }
   for (char16_t key : std::u16string_view(u"first\nsecond")) editor.Key(key);
   editor.Key(1);
+  editor.Settle();
   const std::vector<std::string> lines = File_Lines(home.Path() / "notes.txt");
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[1], "-- notes My notes " + std::string(57, ' ') + "--");

@@ -130,7 +130,8 @@ TEST_F(Devel_Test, Typing_Into_An_Opened_Empty_File_Saves_Each_Key) {
   dialogs_.Answer(u"doc.txt");
   Type(u"\x0f");
   Type(u"abc");
-  EXPECT_EQ(Read_File(home_.Path() / "doc.txt"), "abc\n");
+  // Written by the document's own writer, off the keys' path.
+  EXPECT_TRUE(Eventually([&] { return Read_File(home_.Path() / "doc.txt") == "abc\n"; }));
   EXPECT_NE(Shown().Text().find("Is Document mode"), std::string::npos);
 }
 

@@ -55,7 +55,23 @@ TEST_F(Devel_Test, A_Failing_Drawing_Leaves_Keys_Served_And_The_Clock_Drawing) {
   // The lock was given back: the clock draws.
   ASSERT_EQ(Devel().Clock().Refresh(), task::Call_Status::SERVED);
   EXPECT_TRUE(std::regex_match(Shown().Row(2).substr(99, 19), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
-  EXPECT_EQ(test::Read_File(home_.Path() / "doc.txt"), "xline one\n");
+  EXPECT_TRUE(Eventually([&] { return test::Read_File(home_.Path() / "doc.txt") == "xline one\n"; }));
+}
+
+TEST_F(Devel_Test, Suspend_And_Halt_Wait_For_The_Writer) {
+  test::Write_File(home_.Path() / "doc.txt", "one\n");
+  Make();
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  Type(u"ab\ncd");
+  ASSERT_EQ(Devel().Suspend(), task::Call_Status::SERVED);
+  EXPECT_EQ(test::Read_File(home_.Path() / "doc.txt"), "ab\ncdone\n");
+  ASSERT_EQ(Devel().Resume(), task::Call_Status::SERVED);
+  Type(u"\nef");
+  ASSERT_EQ(Devel().Halt(), task::Call_Status::SERVED);
+  EXPECT_EQ(test::Read_File(home_.Path() / "doc.txt"), "ab\ncd\nefone\n");
 }
 
 TEST_F(Devel_Test, The_Deamon_Keeps_The_Clock_Going_While_Active) {

@@ -1,0 +1,103 @@
+#include "modes/devel/devel_writer.hpp"
+
+#include <system_error>
+
+#include "center/line_buffers.hpp"
+#include "core/errors.hpp"
+#include "core/files.hpp"
+#include "core/text.hpp"
+
+namespace vx::center {
+
+namespace {
+
+std::u16string Save_Failure(const errors::Io_Error& error) {
+  std::string reason = std::error_code(error.Error_Number(), std::system_category()).message();
+  return u"Save document : document not saved (" + text::Widen(reason) + u").";
+}
+
+void Save_To_Link_Target(const std::filesystem::path& path, const strings::Wide_String_Set& lines) {
+  Save_Lines(files::Link_Target(path), lines);
+}
+
+}  // namespace
+
+Document_Writer::Document_Writer(Save_Function save) : save_(save ? std::move(save) : Save_To_Link_Target) {
+  task_.Start([this] { Body(); });
+}
+
+Document_Writer::~Document_Writer() {
+  try {
+    Drain();
+  } catch (const std::exception&) {
+    // The thread is gone already: nothing is left to write.
+  }
+}
+
+void Document_Writer::Submit(std::filesystem::path path, std::shared_ptr<const strings::Wide_String_Set> lines,
+                             std::uint64_t revision) {
+  {
+    const std::lock_guard lock(mutex_);
+    pending_ = Job{std::move(path), std::move(lines), revision};
+    // A writer at work takes the new lines when its write ends.
+    if (busy_) return;
+    busy_ = true;
+  }
+  // The thread waits in Accept (or is on its way there): taken at once.
+  task_.Call(Entry::Wake, [] {});
+}
+
+Save_Outcome Document_Writer::Drain() {
+  Save_Outcome outcome;
+  // Served only between writes, once the pending lines are written.
+  task_.Call(Entry::Drain, [&] {
+    const std::lock_guard lock(mutex_);
+    outcome = last_;
+  });
+  return outcome;
+}
+
+bool Document_Writer::Busy() const {
+  const std::lock_guard lock(mutex_);
+  return busy_;
+}
+
+Save_Outcome Document_Writer::Last() const {
+  const std::lock_guard lock(mutex_);
+  return last_;
+}
+
+void Document_Writer::Body() {
+  for (;;) {
+    const auto served = task_.Accept({Entry::Wake, Entry::Drain});
+    if (served == Entry::Wake) Write_Pending();
+  }
+}
+
+void Document_Writer::Write_Pending() {
+  for (;;) {
+    Job job;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!pending_) {
+        busy_ = false;
+        return;
+      }
+      job = std::move(*pending_);
+      pending_.reset();
+    }
+    Save_Outcome outcome{job.Revision, std::nullopt};
+    try {
+      save_(job.Path, *job.Lines);
+    } catch (const errors::Io_Error& error) {
+      outcome.Failure = Save_Failure(error);
+    } catch (const std::exception&) {
+      outcome.Failure = u"Save document : document not saved.";
+    }
+    const std::lock_guard lock(mutex_);
+    if (!outcome.Failure) saved_.store(job.Revision);
+    last_ = std::move(outcome);
+  }
+}
+
+}  // namespace vx::center
