@@ -105,14 +105,20 @@ bool Narrow(std::u16string_view text) {
   return true;
 }
 
+// A prompt padded with blanks shows as the one without them.
+std::u16string_view Shown_Part(std::u16string_view prompt) {
+  while (!prompt.empty() && prompt.back() == u' ') prompt.remove_suffix(1);
+  return prompt;
+}
+
 }  // namespace
 
 void Organizer_Work::Redraw_Line(bool edit) {
   const bool goal = State() == Line_State::GOAL_ENTRY;
   const std::u16string_view prompt = goal ? u"Goal object" : std::u16string_view(fields_.Prompt_Text);
   const std::u16string typed = Typed();
-  if (!edit || !line_intact_ || prompt != shown_prompt_ || shown_separator_ != u" : " || !Narrow(typed) ||
-      !Narrow(shown_typed_)) {
+  if (!edit || !line_intact_ || Shown_Part(prompt) != Shown_Part(shown_prompt_) || shown_separator_ != u" : " ||
+      !Narrow(typed) || !Narrow(shown_typed_)) {
     Put_Prompt(prompt, u" : ", true);
     return;
   }

@@ -65,8 +65,14 @@ Command_Proc::Command_Proc(Center_Record& center, Shell_Services services)
     : Mode_Task(center, "Multi Command halted"),
       lines_(center.Screen_Lines()),
       columns_(center.Screen_Columns()),
-      shell_(lines_, columns_, Services_Of(center, std::move(services))) {
+      shell_(lines_, columns_, Services_Of(center, std::move(services))),
+      diff_(std::clamp(lines_, 1, 1024), std::clamp(columns_, 1, 1024)) {
   Launch();
+}
+
+console::Output_Batch Command_Proc::Diff_Batch(bool afresh) {
+  if (afresh) diff_.Forget();
+  return console::Output_Batch([this](std::string_view bytes) { return diff_.Reduce(bytes); });
 }
 
 Command_Proc::~Command_Proc() { Close(); }
@@ -152,7 +158,7 @@ void Command_Proc::Show_Input() {
 }
 
 void Command_Proc::Refresh() {
-  const console::Output_Batch batch;
+  const console::Output_Batch batch = Diff_Batch();
   Show_Status();
   Show_Output(shell_.Result().get());
   Show_Input();
@@ -180,7 +186,7 @@ bool Command_Proc::Hello_Hook(bool build) {
 
 void Command_Proc::On_Start(std::u16string_view) {
   Guarded([&] {
-    const console::Output_Batch batch;
+    const console::Output_Batch batch = Diff_Batch(true);
     const bool first = !started_;
     if (first) {
       started_ = true;
@@ -198,7 +204,7 @@ void Command_Proc::On_Start(std::u16string_view) {
 
 void Command_Proc::On_Resume() {
   Guarded([&] {
-    const console::Output_Batch batch;
+    const console::Output_Batch batch = Diff_Batch(true);
     if (!started_) {
       started_ = true;
       Place_Windows();
@@ -214,7 +220,7 @@ void Command_Proc::On_Resume() {
 
 void Command_Proc::On_Key_F12() {
   Guarded([&] {
-    const console::Output_Batch batch;
+    const console::Output_Batch batch = Diff_Batch();
     Toggle_View(lines_ - 12);
     Show_Output(shell_.Result().get());
     Show_Input();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "center/mode_task.hpp"
+#include "console/screen_diff.hpp"
 #include "console/window.hpp"
 #include "core/result.hpp"
 #include "modes/shell/command_mode.hpp"
@@ -73,6 +74,9 @@ class Command_Proc : public mode_task::Mode_Task {
   void Show_Output(const result::Result_Record* result);
   void Show_Input();
   void Refresh();
+  // What is drawn inside goes out as the cells that changed; Afresh when
+  // another mode may have drawn since.
+  console::Output_Batch Diff_Batch(bool afresh = false);
   // Builds hello.adb (first start only) and runs bin/hello when it can be
   // run, both in the start-up directory; true when something was shown.
   bool Hello_Hook(bool build);
@@ -86,6 +90,7 @@ class Command_Proc : public mode_task::Mode_Task {
   window::Window_Record output_;
   window::Window_Record input_;
   std::array<window::Window_Record, 4> others_;
+  console::Screen_Diff diff_;
 };
 
 }  // namespace vx::center

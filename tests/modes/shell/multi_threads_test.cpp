@@ -200,7 +200,8 @@ TEST_F(Multi_Threads, The_Hello_Program_Of_The_Start_Up_Directory) {
   fs::create_directories(stubs);
   Write_File(stubs / "gnatmake",
              "#!/bin/sh\necho \"$@\" > \"$HOME/gnatmake.args\"\nmkdir -p bin\n"
-             "printf '#!/bin/sh\\necho hello from start\\n' > bin/hello\nchmod +x bin/hello\necho built\n");
+             "printf '#!/bin/sh\\necho ran >> \"$HOME/hello.runs\"\\necho hello from start\\n' > bin/hello\n"
+             "chmod +x bin/hello\necho built\n");
   ::chmod((stubs / "gnatmake").c_str(), 0755);
   const fs::path other = home_.Path() / "other";
   fs::create_directories(other / "bin");
@@ -218,7 +219,8 @@ TEST_F(Multi_Threads, The_Hello_Program_Of_The_Start_Up_Directory) {
   for (char16_t c : std::u16string(u"cd other\n")) ASSERT_EQ(multi.Key(c), Call_Status::SERVED);
   ASSERT_EQ(multi.Resume(), Call_Status::SERVED);
   EXPECT_FALSE(fs::exists(home_.Path() / "other.ran"));
-  EXPECT_EQ(Count(Output(), "hello from start"), 2u);
+  // Run again on the resume: its output is drawn, then the shell's over it.
+  EXPECT_EQ(Read_File(home_.Path() / "hello.runs"), "ran\nran\n");
   ASSERT_EQ(multi.Halt(), Call_Status::SERVED);
   ::setenv("PATH", old_path.c_str(), 1);
 }
