@@ -58,7 +58,7 @@ class Still_Network : public center::dialog_request::Dialog_Network {
   void Ask(const center::dialog_request::Vector& question, center::dialog_request::Vector& answer) override {
     answer = question;
   }
-  void Retrain(const center::dialog_request::Samples_Set&) override {}
+  void Retrain(const center::dialog_request::Samples_Set&, const std::atomic<bool>&) override {}
 };
 
 // The dialog editor's 67 x 240 screen with its eight windows, and the

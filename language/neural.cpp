@@ -107,7 +107,8 @@ void Neural::Save_Locked() {
   stamp_ = Current_Stamp();
 }
 
-Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real converged) {
+Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real converged,
+                   const std::atomic<bool>* stop) {
   std::scoped_lock lock(mutex_);
   const int patterns = static_cast<int>(std::min<std::size_t>(samples.size(), settings_.Num_Patterns));
   if (patterns == 0) throw vx::errors::Spec_Error("no training samples: the network was not trained");
@@ -146,7 +147,8 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
     const Real rms_error = std::sqrt(error_sum / static_cast<Real>(patterns));
     ++epoch;
     Show(Progress_Line(rms_error, epoch));
-    if ((epoch > 3 && rms_error <= converged) || epoch == max_epochs) {
+    const bool stopped = stop != nullptr && stop->load();
+    if ((epoch > 3 && rms_error <= converged) || epoch == max_epochs || stopped) {
       Show("\n");
       Save_Locked();
       done = true;

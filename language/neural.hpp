@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -74,7 +75,10 @@ class Neural {
   // samples set; Range_Error for a sample shorter than the network; the
   // weights file's errors as Load_Weights and Save_Weights give them. After a
   // failure the weights in memory are dropped, so the next use reads the file.
-  Real Train(const Samples_Set& samples, int max_epochs, bool reuse, Real converged);
+  // A Stop flag set meanwhile ends the training at the end of its epoch, the
+  // weights file written as after a last epoch.
+  Real Train(const Samples_Set& samples, int max_epochs, bool reuse, Real converged,
+             const std::atomic<bool>* stop = nullptr);
 
   // The network's answer to Question, as 1.0 and 0.0 cells (1.0 where the
   // output is at least 0.5); cells of Answer past Num_Outputs become 0.0.

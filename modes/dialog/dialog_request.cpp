@@ -29,10 +29,10 @@ class Hander_Dialog_Network : public Dialog_Network {
     neural::Request_NN request(hander_.Neural_Retrain);
     request.Request(&question, &answer);
   }
-  void Retrain(const Samples_Set& samples) override {
+  void Retrain(const Samples_Set& samples, const std::atomic<bool>& stop) override {
     // The epochs' progress lines would land over the dialog screen.
     console::Output_Batch quiet;
-    hander_.Neural_Retrain.Train(samples, epochs_, true, 0.006L);
+    hander_.Neural_Retrain.Train(samples, epochs_, true, 0.006L, &stop);
     quiet.Drop();
   }
 
@@ -49,13 +49,14 @@ std::unique_ptr<Dialog_Network> Hander_Network(hander::Hander& hander, int epoch
 
 Dialog_Requests::Dialog_Requests(dialog_view::Dialog_View& view, dialog_view::Dialog_State& state,
                                  dialog_view::Dialog_Lock& lock, Dialog_Network& network, Answer_Slots slots,
-                                 Deamon_Update update)
+                                 Deamon_Update update, Learning learning)
     : view_(view),
       state_(state),
       lock_(lock),
       network_(network),
       slots_(slots),
       update_(std::move(update)),
+      learning_(std::move(learning)),
       question_(network.Cells(), 0.0L),
       answer_1_(network.Cells(), 0.0L),
       answer_2_(network.Cells(), 0.0L) {}
@@ -86,6 +87,8 @@ bool Dialog_Requests::Code_Question(std::u16string_view text) {
 }
 
 bool Dialog_Requests::Exchange(bool retrain) {
+  // The queries ask the weights the last retraining leaves.
+  if (learning_.Wait) learning_.Wait();
   // A failed query leaves the answers and the question as they were: what
   // it would have shown is no answer of the network.
   try {
@@ -105,11 +108,16 @@ bool Dialog_Requests::Exchange(bool retrain) {
   if (retrain) {
     deamon_armed_.store(true);
     if (update_) {
-      if (const std::optional<Samples_Set> samples = update_(answer_2_, question_, answer_1_)) {
-        try {
-          network_.Retrain(*samples);
-        } catch (const std::exception&) {
-          // The next answers come from the weights as they were.
+      if (std::optional<Samples_Set> samples = update_(answer_2_, question_, answer_1_)) {
+        if (learning_.Learn) {
+          learning_.Learn(std::move(*samples));
+        } else {
+          try {
+            static const std::atomic<bool> never{false};
+            network_.Retrain(*samples, never);
+          } catch (const std::exception&) {
+            // The next answers come from the weights as they were.
+          }
         }
       }
     }

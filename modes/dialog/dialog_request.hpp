@@ -35,8 +35,9 @@ class Dialog_Network {
   virtual std::u16string Decode(const Vector& answer) = 0;
   // One query; its errors reach the caller, Answer then unchanged.
   virtual void Ask(const Vector& question, Vector& answer) = 0;
-  // Learns Samples, starting from the network's current weights.
-  virtual void Retrain(const Samples_Set& samples) = 0;
+  // Learns Samples, starting from the network's current weights; Stop set
+  // meanwhile ends it at the end of an epoch, its weights kept whole.
+  virtual void Retrain(const Samples_Set& samples, const std::atomic<bool>& stop) = 0;
 };
 
 // The retraining network of Hander with its glossary: each query on a thread
@@ -57,11 +58,19 @@ struct Answer_Slots {
 // take it in time.
 using Deamon_Update = std::function<std::optional<Samples_Set>(const Vector&, const Vector&, const Vector&)>;
 
+// Where a retraining runs. Learn starts one and may return before it ends;
+// Wait returns once none runs (the queries ask the weights it leaves). Both
+// empty: the retraining runs at once, on the caller's thread.
+struct Learning {
+  std::function<void(Samples_Set)> Learn;
+  std::function<void()> Wait;
+};
+
 class Dialog_Requests {
  public:
   // View, State, Lock, Network and the slots must outlive the object.
   Dialog_Requests(dialog_view::Dialog_View& view, dialog_view::Dialog_State& state, dialog_view::Dialog_Lock& lock,
-                  Dialog_Network& network, Answer_Slots slots, Deamon_Update update = {});
+                  Dialog_Network& network, Answer_Slots slots, Deamon_Update update = {}, Learning learning = {});
 
   // Enter: the line is sent and answered; returns whether the network
   // answered. Draw_Sent then shows the outcome, the lock held.
@@ -95,6 +104,7 @@ class Dialog_Requests {
   Dialog_Network& network_;
   Answer_Slots slots_;
   Deamon_Update update_;
+  Learning learning_;
   Vector question_;
   Vector answer_1_;
   Vector answer_2_;

@@ -23,13 +23,14 @@ bool Is_Accepted_Sign(char16_t c) { return std::u16string_view(u" !'-.;?_").find
 Dialog_Editor::Dialog_Editor(const window::Window& layer, std::array<window::Window_Record*, 8> windows, int lines,
                              int columns, dialog_request::Dialog_Network& network,
                              dialog_request::Answer_Slots slots, dialog_view::View_Links view_links,
-                             Editor_Links links, dialog_request::Deamon_Update update)
+                             Editor_Links links, dialog_request::Deamon_Update update,
+                             dialog_request::Learning learning)
     : state_(columns),
       lock_(lines, columns),
       view_(layer, windows, lines, columns, state_, std::move(view_links)),
       slots_(slots),
       links_(std::move(links)),
-      requests_(view_, state_, lock_, network, slots, std::move(update)) {}
+      requests_(view_, state_, lock_, network, slots, std::move(update), std::move(learning)) {}
 
 void Dialog_Editor::Bell() { ansi_console::Beep(); }
 
@@ -339,6 +340,33 @@ void Deamon_Network::Body() {
   }
 }
 
+Retraining::Retraining(dialog_request::Dialog_Network& network) : network_(network) {
+  task_.Start([this] { Body(); });
+}
+
+Retraining::~Retraining() { Stop(); }
+
+void Retraining::Learn(dialog_request::Samples_Set samples) {
+  task_.Call(Entry::Learn, [&] {
+    samples_ = std::move(samples);
+    running_.store(true);
+  });
+}
+
+void Retraining::Wait() { task_.Call(Entry::Wait, [] {}); }
+
+void Retraining::Body() {
+  for (;;) {
+    if (task_.Accept({Entry::Learn, Entry::Wait}) != Entry::Learn) continue;
+    try {
+      network_.Retrain(samples_, stop_);
+    } catch (const std::exception&) {
+      // The next answers come from the weights as they were.
+    }
+    running_.store(false);
+  }
+}
+
 namespace {
 
 std::array<window::Window_Record*, 8> Dialog_Windows(Center_Record& center) {
@@ -375,7 +403,10 @@ Dialog_Proc::Dialog_Proc(Center_Record& center, Dialog_Settings settings,
                     task::Call_Status::SERVED)
                   return std::nullopt;
                 return samples;
-              }),
+              },
+              dialog_request::Learning{
+                  [this](dialog_request::Samples_Set samples) { retraining_.Learn(std::move(samples)); },
+                  [this] { retraining_.Wait(); }}),
       clock_(
           settings.Clock_Tick,
           [this] {
@@ -388,7 +419,8 @@ Dialog_Proc::Dialog_Proc(Center_Record& center, Dialog_Settings settings,
           }),
       deamon_(
           settings.Self_Talk, [this] { return editor_.Requests().Deamon_Armed() && !inhibited_.load(); },
-          [this] { Answer(settings_.Answer_Limit); }) {
+          [this] { Answer(settings_.Answer_Limit); }),
+      retraining_(*network_) {
   Launch();
 }
 
@@ -425,6 +457,8 @@ bool Dialog_Proc::On_Suspend() {
 void Dialog_Proc::On_Halt() {
   clock_.Halt();
   deamon_.Halt();
+  retraining_.Stop();
+  retraining_.Wait();
 }
 
 std::unique_ptr<mode_task::Mode_Task> Make_Dialog(Center_Record& center, Dialog_Settings settings,

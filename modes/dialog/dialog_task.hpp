@@ -53,7 +53,7 @@ class Dialog_Editor {
   Dialog_Editor(const window::Window& layer, std::array<window::Window_Record*, 8> windows, int lines, int columns,
                 dialog_request::Dialog_Network& network, dialog_request::Answer_Slots slots,
                 dialog_view::View_Links view_links = {}, Editor_Links links = {},
-                dialog_request::Deamon_Update update = {});
+                dialog_request::Deamon_Update update = {}, dialog_request::Learning learning = {});
 
   // Start while idle: the whole screen, then Input's turn (when not empty).
   void Start(std::u16string_view input);
@@ -157,7 +157,37 @@ class Deamon_Network {
   task::Task<Entry> task_;
 };
 
-// dialog_proc: the editor on the mode frame, with its clock and deamon.
+// The dialog's retraining, beside the keys: the answers are shown and the
+// line edits while the network learns from the last exchange. One
+// retraining at a time; a new one waits for the one under way.
+class Retraining {
+ public:
+  enum class Entry : std::uint8_t { Learn, Wait };
+  explicit Retraining(dialog_request::Dialog_Network& network);
+  Retraining(const Retraining&) = delete;
+  Retraining& operator=(const Retraining&) = delete;
+  // Stops the retraining under way at its next epoch.
+  ~Retraining();
+
+  // Starts a retraining on Samples once the one under way has ended.
+  void Learn(dialog_request::Samples_Set samples);
+  // Returns once no retraining runs.
+  void Wait();
+  // Ends the retraining under way at the end of its epoch, its weights file
+  // whole, and every later one at its first: the mode is halting.
+  void Stop() { stop_.store(true); }
+  bool Running() const { return running_.load(); }
+
+ private:
+  void Body();
+  dialog_request::Dialog_Network& network_;
+  dialog_request::Samples_Set samples_;  // the one asked for, set in the rendezvous
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  task::Task<Entry> task_;
+};
+
+// dialog_proc: the editor on the mode frame, with its clock, deamon and retraining.
 class Dialog_Proc : public mode_task::Mode_Task {
  public:
   // Network: the program's (the Hander's retraining network) when null.
@@ -200,6 +230,7 @@ class Dialog_Proc : public mode_task::Mode_Task {
   // Threads last: they end before the editor they draw through.
   Clock_Tasking clock_;
   Deamon_Network deamon_;
+  Retraining retraining_;
 };
 
 // The dialog mode of Center, for the center's mode factory.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -128,6 +129,15 @@ TEST_F(Neural_Test, ConvergenceNeverStopsBeforeTheFourthEpoch) {
   const std::string printed = Printed();
   EXPECT_EQ(Count_Of(printed, "Epoch:"), 4);
   EXPECT_NE(printed.find("Epoch: 4\n"), std::string::npos);
+}
+
+TEST_F(Neural_Test, A_Stop_Ends_The_Training_At_The_Epoch_With_Its_Weights_Written) {
+  Neural network(Small("stop.wgt"));
+  const std::atomic<bool> stop{true};
+  network.Train(Samples(4), 100, false, 0.0L, &stop);
+  EXPECT_EQ(Count_Of(Printed(), "Epoch:"), 1);
+  EXPECT_EQ(vx::test::Read_File("stop.wgt").size(), (80u * Cells + 80u * (1 + Cells) + Cells) * 80u);
+  EXPECT_EQ(Neural(Small("stop.wgt")).Weights(), network.Weights());
 }
 
 TEST_F(Neural_Test, FewerSamplesThanPatternsTrainsOnThoseRead) {

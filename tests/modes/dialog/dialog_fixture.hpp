@@ -42,7 +42,9 @@ class Fake_Network : public center::dialog_request::Dialog_Network {
   }
   // Queries so far; read on any thread.
   int Asked() const { return asked.load(); }
-  void Retrain(const center::dialog_request::Samples_Set& samples) override { Retrained.push_back(samples); }
+  void Retrain(const center::dialog_request::Samples_Set& samples, const std::atomic<bool>&) override {
+    Retrained.push_back(samples);
+  }
 
   bool Fail_Ask = false;
   bool Fail_Encode = false;

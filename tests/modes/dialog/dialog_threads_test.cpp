@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "console/output_sink.hpp"
+#include "language/neural.hpp"
 #include "modes/dialog/dialog_task.hpp"
 #include "tests/modes/dialog/dialog_fixture.hpp"
 #include "tests/support/center_fixture.hpp"
@@ -141,6 +143,67 @@ TEST_F(Dialog_Thread_Test, A_Sentence_Typed_Through_The_Center_Gets_Two_Answers)
   }));
   screen.Feed(bytes);
   EXPECT_EQ(without_clock(), before);
+}
+
+// The fake's answers, with a retraining of a small real network that goes on
+// until it is stopped.
+class Learning_Network : public test::Fake_Network {
+ public:
+  explicit Learning_Network(std::filesystem::path weights) : network_(Settings(std::move(weights))) {}
+  void Retrain(const dialog_request::Samples_Set& samples, const std::atomic<bool>& stop) override {
+    started.store(true);
+    // The epochs' progress lines have no place on the screen.
+    console::Output_Batch quiet;
+    network_.Train(samples, 1'000'000'000, false, 0.0L, &stop);
+    quiet.Drop();
+    ended.store(true);
+  }
+  std::atomic<bool> started{false};
+  std::atomic<bool> ended{false};
+
+ private:
+  static neural::Neural_Settings Settings(std::filesystem::path weights) {
+    neural::Neural_Settings settings;
+    settings.Num_Inputs = 8;
+    settings.Num_Outputs = 8;
+    settings.Num_Patterns = 2;
+    settings.Weights_Filename = std::move(weights);
+    settings.Workers = 0;
+    return settings;
+  }
+  neural::Neural network_;
+};
+
+TEST_F(Dialog_Thread_Test, Keys_Echo_During_A_Retraining_And_Halt_Stops_It_With_A_Whole_Weights_File) {
+  const std::filesystem::path weights = home_.Path() / "dialog.wgt2";
+  auto owned = std::make_shared<std::unique_ptr<Learning_Network>>(std::make_unique<Learning_Network>(weights));
+  Learning_Network& network = **owned;
+  Make([owned](Center_Record& center, Mode_Type mode) -> std::unique_ptr<mode_task::Mode_Task> {
+    if (mode != Mode_Type::DIALOG_MODE) return stand_in_modes::Make_Stand_In(center, mode);
+    return std::make_unique<Dialog_Proc>(center, Fast(1h), std::move(*owned));
+  });
+  Start_In(1);
+  Type(u"bonjour toi.\r");
+  test::Screen screen(Lines, Columns);
+  // The answers are shown while the network learns from them.
+  ASSERT_TRUE(Eventually([&] {
+    screen.Feed(sink_->Take());
+    return screen.Text().find("answer 2") != std::string::npos && network.started.load();
+  }));
+  Type(u"encore");
+  ASSERT_TRUE(Eventually([&] {
+    screen.Feed(sink_->Take());
+    return screen.Text().find("encore") != std::string::npos;
+  }));
+  EXPECT_FALSE(network.ended.load()) << "the keys did not wait for the retraining";
+  ASSERT_EQ(Center().dialog_proc().Halt(), task::Call_Status::SERVED);
+  EXPECT_TRUE(network.ended.load()) << "halt waits for the retraining to stop";
+  // Whole: the file reads back as a set of weights of the network's size.
+  neural::Neural_Settings check;
+  check.Num_Inputs = 8;
+  check.Num_Outputs = 8;
+  check.Weights_Filename = weights;
+  EXPECT_NO_THROW(neural::Neural(check).Weights());
 }
 
 }  // namespace
