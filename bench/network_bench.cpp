@@ -93,29 +93,29 @@ void BM_Adjust_Weights(benchmark::State& state) {
 BENCHMARK(BM_Adjust_Weights)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(vx::neural::Default_Workers());
 
 // The yardstick: the same arithmetic for the same weights as a straight
-// loop over the arrays, without layers, shares or activity rules.
+// loop over the arrays, in double, without layers, shares or activity rules.
 void BM_Straight_Loop(benchmark::State& state) {
   Trained_State s(2);
   rem::Weight_Set& w = s.weights;
-  const rem::Rem_Constants k(12800.0L);
+  const rem::Rem_Constants k(12800.0);
   const rem::Vector input = s.samples[0].Input;
   const std::size_t hidden_count = 80u * (Cells + 1);
   for (auto _ : state) {
     for (std::size_t n = 0; n < w.Count(); ++n) {
-      const Real x = n < hidden_count ? (n % (Cells + 1) == 0 ? 1.0L : input[n % (Cells + 1) - 1]) : 0.3L;
-      const Real y = 0.25L, e = 0.001L, s_ = 0.2L;
-      const Real sx2 = (s_ * x) * (s_ * x);
+      const rem::Number x = n < hidden_count ? (n % (Cells + 1) == 0 ? 1.0 : input[n % (Cells + 1) - 1]) : 0.3;
+      const rem::Number y = 0.25, e = 0.001, s_ = 0.2;
+      const rem::Number sx2 = (s_ * x) * (s_ * x);
       w.Mean_Square_Sensitivity[n] = k.Keep_P * w.Mean_Square_Sensitivity[n] + k.Gain_P * sx2;
       w.Mean_Gradient[n] = k.Keep_Q * w.Mean_Gradient[n] + k.Gradient_Gain * x * e;
-      const Real step = std::clamp(w.Mean_Gradient[n] / w.Mean_Square_Sensitivity[n], -100.0L, 100.0L);
-      const Real xy2 = 2.0L * x * y;
-      const Real z = xy2 * w.Value[n];
-      const Real zc = std::clamp(z, -100.0L, 100.0L);
-      const Real c = xy2 * xy2 < 0.000001L ? (z == 0.0L ? 1.0L : std::exp(z)) * sx2 * (w.Value[n] * w.Value[n]) / 2.0L
-                                           : std::exp(z) * sx2 * (1.0L - std::exp(-zc) * (1.0L + zc)) / (xy2 * xy2);
+      const rem::Number step = std::clamp(w.Mean_Gradient[n] / w.Mean_Square_Sensitivity[n], -100.0, 100.0);
+      const rem::Number xy2 = 2.0 * x * y;
+      const rem::Number z = xy2 * w.Value[n];
+      const rem::Number zc = std::clamp(z, -100.0, 100.0);
+      const rem::Number c = xy2 * xy2 < 0.000001 ? (z == 0.0 ? 1.0 : std::exp(z)) * sx2 * (w.Value[n] * w.Value[n]) / 2.0
+                                           : std::exp(z) * sx2 * (1.0 - std::exp(-zc) * (1.0 + zc)) / (xy2 * xy2);
       w.Mean_Error[n] = k.Keep_R * w.Mean_Error[n] + k.Gain_R * (c + e * e);
-      w.Active[n] = w.Active[n] ? w.Mean_Error[n] > 0.001L : w.Mean_Error[n] > 0.002L;
-      w.Value[n] = std::clamp(w.Value[n] + step, -100.0L, 100.0L);
+      w.Active[n] = w.Active[n] ? w.Mean_Error[n] > 0.001 : w.Mean_Error[n] > 0.002;
+      w.Value[n] = std::clamp(w.Value[n] + step, -100.0, 100.0);
     }
     benchmark::DoNotOptimize(w.Value.data());
   }

@@ -1,5 +1,7 @@
 #include "language/hander.hpp"
 
+#include <unistd.h>
+
 #include <utility>
 
 namespace vx::hander {
@@ -17,10 +19,19 @@ neural::Neural_Settings Settings(std::string_view program_name, std::string_view
   return settings;
 }
 
+neural::Neural_Settings Training_Settings(std::string_view program_name,
+                                          std::function<dovevero::date_handler::Time()> clock) {
+  neural::Neural_Settings settings = Settings(program_name, ".wgt1", Training_Patterns, std::move(clock));
+  // The start-up training takes minutes: a person at a terminal is shown
+  // how it goes; anything else gets each epoch's line as it is.
+  settings.Status = ::isatty(STDOUT_FILENO) != 0;
+  return settings;
+}
+
 }  // namespace
 
 Hander::Hander(std::string_view program_name, std::function<dovevero::date_handler::Time()> clock)
-    : Neural_Train(Settings(program_name, ".wgt1", Training_Patterns, clock)),
+    : Neural_Train(Training_Settings(program_name, clock)),
       Neural_Retrain(Settings(program_name, ".wgt2", Retraining_Patterns, clock)) {}
 
 neural::Vector Request_Answer(neural::Neural& network, const neural::Vector& question) {

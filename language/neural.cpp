@@ -72,6 +72,41 @@ std::string Progress_Line(Real rms_error, int epoch) {
   return "\r   RMS_Error:" + Error_Image(rms_error) + "Epoch:" + vx::text::Integer_Image(epoch);
 }
 
+namespace {
+
+// "42 s", "6 min 05 s", "2 h 07 min".
+std::string Time_Image(double seconds) {
+  const auto whole = static_cast<std::int64_t>(std::llround(std::max(seconds, 0.0)));
+  std::string image;
+  if (whole < 60) return std::to_string(whole) + " s";
+  if (whole < 3600) {
+    image = std::to_string(whole / 60) + " min ";
+    vx::text::Append_Zero_Padded(image, static_cast<std::uint64_t>(whole % 60), 2);
+    return image + " s";
+  }
+  image = std::to_string(whole / 3600) + " h ";
+  vx::text::Append_Zero_Padded(image, static_cast<std::uint64_t>(whole / 60 % 60), 2);
+  return image + " min";
+}
+
+}  // namespace
+
+std::string Status_Line(Real rms_error, int epoch, Real converged, int max_epochs,
+                        std::chrono::duration<double> elapsed) {
+  std::string line = Progress_Line(rms_error, epoch) + "   threshold" +
+                     vx::text::Scientific_Image(static_cast<double>(converged), 2);
+  if (elapsed.count() > 0.0) {
+    const double pace = epoch / elapsed.count();
+    std::array<char, 32> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), pace,
+                                         std::chars_format::fixed, pace < 10.0 ? 2 : 1);
+    line += ", " + std::string(buffer.data(), ec == std::errc() ? end : buffer.data()) + " epochs/s";
+    if (max_epochs > epoch)
+      line += ", " + Time_Image((max_epochs - epoch) / pace) + " left to " + std::to_string(max_epochs) + " epochs";
+  }
+  return line + "\x1b[K";
+}
+
 Neural::Neural(Neural_Settings settings) : settings_(std::move(settings)) {
   vx::errors::Require_In_Range(settings_.Num_Inputs > 0 && settings_.Num_Outputs > 0 && settings_.Num_Patterns > 0,
                                "network sizes must be positive");
@@ -132,7 +167,8 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
   const auto outputs = static_cast<std::size_t>(settings_.Num_Outputs);
   Vector output(outputs, 0.0L);
   int epoch = 0;
-  auto last_save = std::chrono::steady_clock::now();
+  const auto started = std::chrono::steady_clock::now();
+  auto last_save = started;
   for (;;) {
     Real error_sum = 0.0L;
     for (int p = 1; p <= patterns; ++p) {
@@ -146,7 +182,9 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
     }
     const Real rms_error = std::sqrt(error_sum / static_cast<Real>(patterns));
     ++epoch;
-    Show(Progress_Line(rms_error, epoch));
+    const auto now = std::chrono::steady_clock::now();
+    Show(settings_.Status ? Status_Line(rms_error, epoch, converged, max_epochs, now - started)
+                          : Progress_Line(rms_error, epoch));
     const bool stopped = stop != nullptr && stop->load();
     if ((epoch > 3 && rms_error <= converged) || epoch == max_epochs || stopped) {
       Show("\n");
@@ -154,7 +192,6 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
       done = true;
       return rms_error;
     }
-    const auto now = std::chrono::steady_clock::now();
     if (epoch == 1 || now - last_save >= settings_.Save_Interval) {
       Save_Locked();
       last_save = now;
@@ -170,11 +207,12 @@ void Neural::Request(const Vector* question, Vector* answer) {
   const auto outputs = static_cast<std::size_t>(settings_.Num_Outputs);
   if (question->size() < inputs) throw vx::errors::Range_Error("question shorter than the network's inputs");
   if (answer->size() < outputs) throw vx::errors::Range_Error("answer shorter than the network's outputs");
-  Vector hidden_output(rem::Num_Hidden), hidden_slope(rem::Num_Hidden), output(outputs), output_slope(outputs);
+  std::vector<rem::Number> hidden_output(rem::Num_Hidden), hidden_slope(rem::Num_Hidden), output(outputs),
+      output_slope(outputs);
   rem::Forward(*weights_, std::span<const Real>(*question).first(inputs), hidden_output, hidden_slope, output,
                output_slope);
   std::fill(answer->begin(), answer->end(), 0.0L);
-  for (std::size_t j = 0; j < outputs; ++j) (*answer)[j] = output[j] >= 0.5L ? 1.0L : 0.0L;
+  for (std::size_t j = 0; j < outputs; ++j) (*answer)[j] = output[j] >= 0.5 ? 1.0L : 0.0L;
 }
 
 Weight_Set Neural::Weights() {

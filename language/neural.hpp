@@ -55,6 +55,9 @@ struct Neural_Settings {
   std::chrono::steady_clock::duration Save_Interval = std::chrono::seconds(5);
   // Helper threads of a training; the results are the same with any count.
   int Workers = Default_Workers();
+  // Each epoch's progress as Status_Line rather than Progress_Line: for a
+  // person watching a long training on a terminal.
+  bool Status = false;
 };
 
 class Neural {
@@ -134,5 +137,12 @@ class Request_NN {
 
 // "\r   RMS_Error:" and the error, then "Epoch:" and the epoch count.
 std::string Progress_Line(Real rms_error, int epoch);
+
+// Progress_Line, then what a person waiting for the training wants to know:
+// the threshold, the pace so far, the time left until Max_Epochs at that
+// pace; the rest of the terminal line is erased. Pace and time are left out
+// until some time has passed.
+std::string Status_Line(Real rms_error, int epoch, Real converged, int max_epochs,
+                        std::chrono::duration<double> elapsed);
 
 }  // namespace vx::neural

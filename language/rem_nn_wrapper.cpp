@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <utility>
 
 #include "core/errors.hpp"
@@ -21,40 +22,112 @@ constexpr std::size_t Mean_Error_Offset = 32;
 constexpr std::size_t Mean_Gradient_Offset = 48;
 constexpr std::size_t Mean_Square_Sensitivity_Offset = 64;
 
-constexpr Real Limit = 100.0L;
+constexpr Number Limit = 100.0;
 
-Real Clamp(Real value, Real limit) { return value < -limit ? -limit : (value > limit ? limit : value); }
-
-// e^0 is exactly 1: most weights of the hidden layer multiply an input bit
-// that is off, and skipping the call there changes no bit of the result.
-Real Exp(Real x) { return x == 0.0L ? 1.0L : std::exp(x); }
-
-// The REM step on one weight's fields; the single definition behind both the
-// record form and the loops over the arrays.
-inline void Step(Real& value, std::uint8_t& active, Real& mean_error, Real& mean_gradient, Real& mean_square, Real x,
-                 Real y, Real e, Real s, const Rem_Constants& k) {
-  const Real sx = s * x;
-  const Real sx2 = sx * sx;
-  mean_square = k.Keep_P * mean_square + k.Gain_P * sx2;
-  mean_gradient = k.Keep_Q * mean_gradient + k.Gradient_Gain * x * e;
-  const Real step = Clamp(mean_gradient / mean_square, Limit);
-  const Real xy2 = 2.0L * x * y;
-  const Real z = xy2 * value;
-  const Real zc = Clamp(z, Limit);
-  const Real xy2_squared = xy2 * xy2;
-  Real curvature;
-  if (xy2_squared < 0.000001L)
-    curvature = Exp(z) * sx2 * (value * value) / 2.0L;
-  else
-    curvature = Exp(z) * sx2 * (1.0L - Exp(-zc) * (1.0L + zc)) / xy2_squared;
-  mean_error = k.Keep_R * mean_error + k.Gain_R * (curvature + e * e);
-  active = active != 0 ? mean_error > 0.001L : mean_error > 0.002L;
-  value = Clamp(value + step, Limit);
+// Both comparisons are always made, which lets the compiler turn a loop of
+// clamps into vector instructions.
+Number Clamp(Number value, Number limit) {
+  const Number low = value < -limit ? -limit : value;
+  return low > limit ? limit : low;
 }
 
-void Put_Extended(char* record, std::size_t offset, const Real& value) {
-  std::memcpy(record + offset, &value, Extended_Size);
+// e^-zc where z lies past the clamp and zc stops at it.
+const Number Exp_Below_Limit = std::exp(-Limit);
+const Number Exp_Above_Limit = std::exp(Limit);
+
+// The REM step on Count adjacent weights of one node: X the values they
+// multiply, Ez their e^z (exactly 1.0 where X is 0.0, as z is then 0.0).
+// Every quotient and both curvature forms are computed and the right ones
+// chosen, so the loop has no branch and runs on whole vector registers; a
+// quotient by zero (infinite or not a number) is never the one chosen.
+// The arrays never overlap: saying so, and reading the constants once, lets
+// the loop keep everything in registers.
+void Step_Weights(Number* __restrict value, std::uint8_t* __restrict active, Number* __restrict mean_error,
+                  Number* __restrict mean_gradient, Number* __restrict mean_square, const Number* __restrict x,
+                  const Number* __restrict ez, std::size_t count, Number y, Number e, Number s,
+                  const Rem_Constants& constants) {
+  const Rem_Constants k = constants;
+  const Number e_squared = e * e;
+  for (std::size_t n = 0; n < count; ++n) {
+    const Number xn = x[n];
+    const Number v = value[n];
+    const Number sx = s * xn;
+    const Number sx2 = sx * sx;
+    const Number square = k.Keep_P * mean_square[n] + k.Gain_P * sx2;
+    const Number gradient = k.Keep_Q * mean_gradient[n] + k.Gradient_Gain * xn * e;
+    mean_square[n] = square;
+    mean_gradient[n] = gradient;
+    // A weight whose input was never on has no gradient; its step is 0
+    // even once its sensitivity has faded out of the range of double.
+    const Number quotient = gradient / square;
+    const Number step = gradient == 0.0 ? 0.0 : Clamp(quotient, Limit);
+    const Number xy2 = 2.0 * xn * y;
+    const Number z = xy2 * v;
+    const Number zc = Clamp(z, Limit);
+    const Number xy2_squared = xy2 * xy2;
+    const Number up = ez[n];
+    const Number inverse = 1.0 / up;
+    const Number inside = z < -Limit ? Exp_Above_Limit : inverse;
+    const Number down = z > Limit ? Exp_Below_Limit : inside;
+    const bool small = xy2_squared < 0.000001;
+    const Number near = up * sx2 * (v * v) / 2.0;
+    const Number far = up * sx2 * (1.0 - down * (1.0 + zc)) / xy2_squared;
+    const Number curvature = small ? near : far;
+    const Number error = k.Keep_R * mean_error[n] + k.Gain_R * (curvature + e_squared);
+    mean_error[n] = error;
+    value[n] = Clamp(v + step, Limit);
+  }
+  // Byte flags beside double values are more than the vector instructions
+  // of every x86-64 handle together: the flags get a loop of their own.
+  for (std::size_t n = 0; n < count; ++n) active[n] = mean_error[n] > (active[n] != 0 ? 0.001 : 0.002) ? 1 : 0;
 }
+
+// Ez of Step_Weights for the weights of one node: e^z where X is not zero.
+// Ez holds 1.0 everywhere else, before and after.
+class Exponentials {
+ public:
+  explicit Exponentials(std::size_t count) : ez_(count, 1.0) {}
+  const Number* Fill(const Node_Inputs& inputs, const Number* value, Number y) {
+    for (const int n : inputs.Live) ez_[n] = std::exp(2.0 * inputs.X[n] * y * value[n]);
+    return ez_.data();
+  }
+  void Clear(const Node_Inputs& inputs) {
+    for (const int n : inputs.Live) ez_[n] = 1.0;
+  }
+
+ private:
+  std::vector<Number> ez_;
+};
+
+// Node K of a layer: its bias, then its active weights times the live
+// values below, through the activation. Zero values add nothing.
+void Forward_Node(const Weight_Set& weights, std::size_t base, const Node_Inputs& below, Number& output,
+                  Number& slope) {
+  const Number* value = weights.Value.data() + base;
+  const std::uint8_t* active = weights.Active.data() + base;
+  Number net = active[0] != 0 ? value[0] : 0.0;
+  for (std::size_t n = 1; n < below.Live.size(); ++n) {
+    const int l = below.Live[n];
+    if (active[l] != 0) net = net + below.X[static_cast<std::size_t>(l)] * value[l];
+  }
+  const Activation a = Activate(net);
+  output = a.Output;
+  slope = a.Slope;
+}
+
+void Forward_Hidden(const Weight_Set& weights, const Node_Inputs& inputs, int first, int last, Number* output,
+                    Number* slope) {
+  for (int i = first; i <= last; ++i)
+    Forward_Node(weights, weights.Hidden_Index(i, 0), inputs, output[i - 1], slope[i - 1]);
+}
+
+void Forward_Outputs(const Weight_Set& weights, const Node_Inputs& hidden, int first, int last, Number* output,
+                     Number* slope) {
+  for (int j = first; j <= last; ++j)
+    Forward_Node(weights, weights.Output_Index(j, 0), hidden, output[j - 1], slope[j - 1]);
+}
+
+void Put_Extended(char* record, std::size_t offset, Real value) { std::memcpy(record + offset, &value, Extended_Size); }
 
 Real Get_Extended(const char* record, std::size_t offset) {
   Real value = 0.0L;
@@ -79,11 +152,13 @@ void Require_Length(std::size_t have, std::size_t need, const char* what) {
 
 }  // namespace
 
-Weight_Set::Weight_Set(int num_inputs, int num_outputs) : num_inputs_(num_inputs), num_outputs_(num_outputs) {
+template <typename N>
+Basic_Weight_Set<N>::Basic_Weight_Set(int num_inputs, int num_outputs)
+    : num_inputs_(num_inputs), num_outputs_(num_outputs) {
   vx::errors::Require_In_Range(num_inputs > 0 && num_outputs > 0, "network sizes must be positive");
   hidden_count_ = static_cast<std::size_t>(Num_Hidden) * static_cast<std::size_t>(num_inputs + 1);
   const std::size_t count = hidden_count_ + static_cast<std::size_t>(num_outputs) * (Num_Hidden + 1);
-  const Weight_Record initial;
+  const Basic_Weight_Record<N> initial;
   Value.assign(count, initial.Value);
   Active.assign(count, 1);
   Mean_Error.assign(count, initial.Mean_Error);
@@ -91,12 +166,14 @@ Weight_Set::Weight_Set(int num_inputs, int num_outputs) : num_inputs_(num_inputs
   Mean_Square_Sensitivity.assign(count, initial.Mean_Square_Sensitivity);
 }
 
-Weight_Record Weight_Set::Get(std::size_t index) const {
+template <typename N>
+Basic_Weight_Record<N> Basic_Weight_Set<N>::Get(std::size_t index) const {
   return {Value.at(index), Active.at(index) != 0, Mean_Error.at(index), Mean_Gradient.at(index),
           Mean_Square_Sensitivity.at(index)};
 }
 
-void Weight_Set::Set(std::size_t index, const Weight_Record& weight) {
+template <typename N>
+void Basic_Weight_Set<N>::Set(std::size_t index, const Basic_Weight_Record<N>& weight) {
   Value.at(index) = weight.Value;
   Active.at(index) = weight.Active ? 1 : 0;
   Mean_Error.at(index) = weight.Mean_Error;
@@ -104,7 +181,8 @@ void Weight_Set::Set(std::size_t index, const Weight_Record& weight) {
   Mean_Square_Sensitivity.at(index) = weight.Mean_Square_Sensitivity;
 }
 
-std::string Weight_Set::Encode() const {
+template <typename N>
+std::string Basic_Weight_Set<N>::Encode() const {
   std::string bytes(Count() * Record_Size, '\0');
   char* record = bytes.data();
   For_Each_In_File_Order([&](std::size_t index) {
@@ -118,20 +196,22 @@ std::string Weight_Set::Encode() const {
   return bytes;
 }
 
-void Weight_Set::Decode(std::string_view bytes, std::string_view file_name) {
+template <typename N>
+void Basic_Weight_Set<N>::Decode(std::string_view bytes, std::string_view file_name) {
   Check_File_Size(bytes.size(), Count(), file_name);
   const char* record = bytes.data();
   For_Each_In_File_Order([&](std::size_t index) {
-    Value[index] = Get_Extended(record, Value_Offset);
+    Value[index] = static_cast<N>(Get_Extended(record, Value_Offset));
     Active[index] = record[Active_Offset] != 0 ? 1 : 0;
-    Mean_Error[index] = Get_Extended(record, Mean_Error_Offset);
-    Mean_Gradient[index] = Get_Extended(record, Mean_Gradient_Offset);
-    Mean_Square_Sensitivity[index] = Get_Extended(record, Mean_Square_Sensitivity_Offset);
+    Mean_Error[index] = static_cast<N>(Get_Extended(record, Mean_Error_Offset));
+    Mean_Gradient[index] = static_cast<N>(Get_Extended(record, Mean_Gradient_Offset));
+    Mean_Square_Sensitivity[index] = static_cast<N>(Get_Extended(record, Mean_Square_Sensitivity_Offset));
     record += Record_Size;
   });
 }
 
-void Weight_Set::Load(const std::filesystem::path& path) {
+template <typename N>
+void Basic_Weight_Set<N>::Load(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw vx::errors::Name_Error("cannot open the weights file " + path.string());
   const auto end = in.tellg();
@@ -146,141 +226,180 @@ void Weight_Set::Load(const std::filesystem::path& path) {
   Decode(bytes, path.string());
 }
 
-void Weight_Set::Save(const std::filesystem::path& path) const { vx::files::Write_Atomic(path, Encode()); }
+template <typename N>
+void Basic_Weight_Set<N>::Save(const std::filesystem::path& path) const {
+  vx::files::Write_Atomic(path, Encode());
+}
 
-Rem_Constants::Rem_Constants(Real p) : P(p), Q(p / 4.0L), R(4.0L * p) {
-  const auto positive = [](Real v) { return v > 0.0L && std::isfinite(v); };
+template <typename N>
+Basic_Rem_Constants<N>::Basic_Rem_Constants(N p) : P(p), Q(p / 4), R(4 * p) {
+  const auto positive = [](N v) { return v > 0 && std::isfinite(v); };
   vx::errors::Require_In_Range(positive(P) && positive(Q) && positive(R), "REM parameters must be positive");
-  Keep_P = 1.0L - 1.0L / P;
-  Gain_P = 1.0L / P;
-  Keep_Q = 1.0L - 1.0L / Q;
-  Gain_Q = 1.0L / Q;
-  Keep_R = 1.0L - 1.0L / R;
-  Gain_R = 1.0L / R;
-  Gradient_Gain = Gain_Q * (0.1L / P);
+  Keep_P = 1 - 1 / P;
+  Gain_P = 1 / P;
+  Keep_Q = 1 - 1 / Q;
+  Gain_Q = 1 / Q;
+  Keep_R = 1 - 1 / R;
+  Gain_R = 1 / R;
+  Gradient_Gain = Gain_Q * (static_cast<N>(0.1L) / P);
 }
 
-Real Rem_P(int num_inputs, int num_patterns, int num_outputs) {
-  return 16.0L * static_cast<Real>(std::max({num_inputs, num_patterns, num_outputs}));
+template class Basic_Weight_Set<Number>;
+template class Basic_Weight_Set<Real>;
+template struct Basic_Rem_Constants<Number>;
+template struct Basic_Rem_Constants<Real>;
+
+Number Rem_P(int num_inputs, int num_patterns, int num_outputs) {
+  return 16.0 * static_cast<Number>(std::max({num_inputs, num_patterns, num_outputs}));
 }
 
-Activation Activate(Real net) {
-  const Real h = Clamp(net * 0.5L, 300.0L);
-  const Real up = std::exp(h);
-  const Real down = std::exp(-h);
-  const Real sum = up + down;
-  return {(up - down) / sum, 2.0L / (sum * sum)};
+Activation Activate(Number net) {
+  const Number h = Clamp(net * 0.5, 300.0);
+  const Number up = std::exp(h);
+  const Number down = std::exp(-h);
+  const Number sum = up + down;
+  return {(up - down) / sum, 2.0 / (sum * sum)};
 }
 
-void Update_Weights(Weight_Record& weight, Real x, Real y, Real e, Real s, const Rem_Constants& constants) {
+void Update_Weights(Weight_Record& weight, Number x, Number y, Number e, Number s, const Rem_Constants& constants) {
   std::uint8_t active = weight.Active ? 1 : 0;
-  Step(weight.Value, active, weight.Mean_Error, weight.Mean_Gradient, weight.Mean_Square_Sensitivity, x, y, e, s,
-       constants);
+  const Number z = 2.0 * x * y * weight.Value;
+  const Number ez = x == 0.0 ? 1.0 : std::exp(z);
+  Step_Weights(&weight.Value, &active, &weight.Mean_Error, &weight.Mean_Gradient, &weight.Mean_Square_Sensitivity, &x,
+               &ez, 1, y, e, s, constants);
   weight.Active = active != 0;
 }
 
+namespace {
+
+// Chunks per thread: enough to even out threads the system runs late, few
+// enough that taking one costs nothing beside its work.
+constexpr int Chunks_Per_Thread = 4;
+
+std::uint64_t Pack(std::uint64_t generation, int chunks) {
+  return generation << 16 | static_cast<std::uint64_t>(chunks);
+}
+
+// The next layer step follows within microseconds: a helper watches for it
+// a little while before it sleeps, which saves the wake-up.
+constexpr int Watch_Rounds = 2000;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
 class Node_Workers::Worker {
  public:
-  enum class Entry : std::uint8_t { Start, Finish };
-  Worker() {
+  enum class Entry : std::uint8_t {};
+  Worker(Node_Workers& crew, int thread) : crew_(crew), thread_(thread) {
     task_.Start([this] { Body(); });
   }
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
-  void Start(const Job& job, int first, int last) {
-    task_.Call(Entry::Start, [&] {
-      job_ = &job;
-      first_ = first;
-      last_ = last;
-    });
-  }
-  // Waits for the job; its error, if it raised one.
-  std::exception_ptr Finish() {
-    std::exception_ptr error;
-    task_.Call(Entry::Finish, [&] { error = std::exchange(error_, nullptr); });
-    return error;
-  }
-
  private:
   void Body() {
+    std::uint64_t seen = 0;
     for (;;) {
-      task_.Accept({Entry::Start});
-      try {
-        (*job_)(first_, last_);
-      } catch (const std::exception&) {
-        error_ = std::current_exception();
-      }
-      task_.Accept({Entry::Finish});
+      for (int n = 0; n < Watch_Rounds && crew_.state_.load(std::memory_order_acquire) == seen; ++n) Pause();
+      crew_.state_.wait(seen, std::memory_order_acquire);
+      if (crew_.stopping_.load(std::memory_order_acquire)) return;
+      seen = crew_.Take_Chunks(thread_);
     }
   }
 
-  const Job* job_ = nullptr;
-  int first_ = 0;
-  int last_ = 0;
-  std::exception_ptr error_;
+  Node_Workers& crew_;
+  int thread_;
   vx::task::Task<Entry> task_;
 };
 
-Node_Workers::Node_Workers(int count) {
-  for (int n = 0; n < count; ++n) workers_.push_back(std::make_unique<Worker>());
+Node_Workers::Node_Workers(int count) : threads_(std::max(count, 0) + 1) {
+  const auto chunks = static_cast<std::size_t>(Chunks_Per_Thread * threads_);
+  taken_ = std::make_unique<std::atomic<std::uint64_t>[]>(chunks);
+  for (std::size_t k = 0; k < chunks; ++k) taken_[k].store(0, std::memory_order_relaxed);
+  for (int n = 1; n <= count; ++n) workers_.push_back(std::make_unique<Worker>(*this, n));
 }
 
-Node_Workers::~Node_Workers() = default;
+Node_Workers::~Node_Workers() {
+  stopping_.store(true, std::memory_order_release);
+  state_.store(Pack(generation_ + 1, 0), std::memory_order_release);
+  state_.notify_all();
+  workers_.clear();
+}
+
+std::uint64_t Node_Workers::Take_Chunks(int thread) {
+  const std::uint64_t state = state_.load(std::memory_order_acquire);
+  const std::uint64_t generation = state >> 16;
+  const int chunks = static_cast<int>(state & 0xFFFF);
+  const int own = thread * chunks / threads_;
+  for (int n = 0; n < chunks; ++n) {
+    const int k = (own + n) % chunks;
+    std::atomic<std::uint64_t>& taken = taken_[static_cast<std::size_t>(k)];
+    std::uint64_t last = taken.load(std::memory_order_relaxed);
+    if (last >= generation ||
+        !taken.compare_exchange_strong(last, generation, std::memory_order_acq_rel, std::memory_order_relaxed))
+      continue;
+    // The chunk is ours: the caller waits for it before it changes the job.
+    const int first = 1 + k * chunk_size_;
+    const int last_node = std::min(nodes_, first + chunk_size_ - 1);
+    try {
+      (*job_)(first, last_node);
+    } catch (const std::exception&) {
+      std::scoped_lock lock(error_mutex_);
+      if (!error_) error_ = std::current_exception();
+    }
+    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) done_.notify_all();
+  }
+  return state;
+}
 
 void Node_Workers::For_Nodes(int nodes, const Job& job) {
-  const int parts = std::min(Count() + 1, nodes);
-  if (parts <= 1) {
+  if (Count() == 0 || nodes <= 1) {
     job(1, nodes);
     return;
   }
-  const auto bound = [&](int part) { return 1 + static_cast<int>(static_cast<long>(nodes) * part / parts); };
-  for (int part = 1; part < parts; ++part)
-    workers_[static_cast<std::size_t>(part - 1)]->Start(job, bound(part), bound(part + 1) - 1);
-  std::exception_ptr error;
-  try {
-    job(1, bound(1) - 1);
-  } catch (const std::exception&) {
-    error = std::current_exception();
-  }
-  for (int part = 1; part < parts; ++part) {
-    std::exception_ptr worker_error = workers_[static_cast<std::size_t>(part - 1)]->Finish();
-    if (!error) error = worker_error;
-  }
-  if (error) std::rethrow_exception(error);
+  const int most = Chunks_Per_Thread * threads_;
+  chunk_size_ = (nodes + most - 1) / most;
+  const int chunks = (nodes + chunk_size_ - 1) / chunk_size_;
+  job_ = &job;
+  nodes_ = nodes;
+  error_ = nullptr;
+  done_.store(0, std::memory_order_relaxed);
+  state_.store(Pack(++generation_, chunks), std::memory_order_release);
+  state_.notify_all();
+  Take_Chunks(0);
+  for (int done = done_.load(std::memory_order_acquire); done != chunks; done = done_.load(std::memory_order_acquire))
+    done_.wait(done, std::memory_order_acquire);
+  job_ = nullptr;
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
-void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Real> hidden_output,
-             std::span<Real> hidden_slope, std::span<Real> output, std::span<Real> output_slope,
+void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Number> hidden_output,
+             std::span<Number> hidden_slope, std::span<Number> output, std::span<Number> output_slope,
              Node_Workers* workers) {
-  const int ni = weights.Num_Inputs();
-  const Real* value = weights.Value.data();
-  const std::uint8_t* active = weights.Active.data();
-  // Node K of a layer: its bias, then its active weights times the Count
-  // values of the layer below, through the activation.
-  const auto node = [&](std::size_t base, std::span<const Real> below, int count, std::span<Real> out,
-                        std::span<Real> slope, int k) {
-    Real net = active[base] != 0 ? value[base] : 0.0L;
-    for (int l = 1; l <= count; ++l)
-      if (active[base + l] != 0) net = net + below[l - 1] * value[base + l];
-    const Activation a = Activate(net);
-    out[k - 1] = a.Output;
-    slope[k - 1] = a.Slope;
+  Node_Inputs inputs;
+  inputs.Take(input.first(static_cast<std::size_t>(weights.Num_Inputs())));
+  const Node_Workers::Job hidden_job = [&](int first, int last) {
+    Forward_Hidden(weights, inputs, first, last, hidden_output.data(), hidden_slope.data());
   };
-  const Node_Workers::Job hidden = [&](int first, int last) {
-    for (int i = first; i <= last; ++i)
-      node(weights.Hidden_Index(i, 0), input, ni, hidden_output, hidden_slope, i);
-  };
-  const Node_Workers::Job outputs = [&](int first, int last) {
-    for (int j = first; j <= last; ++j)
-      node(weights.Output_Index(j, 0), hidden_output, Num_Hidden, output, output_slope, j);
+  Node_Inputs hidden;
+  const Node_Workers::Job output_job = [&](int first, int last) {
+    Forward_Outputs(weights, hidden, first, last, output.data(), output_slope.data());
   };
   if (workers == nullptr) {
-    hidden(1, Num_Hidden);
-    outputs(1, weights.Num_Outputs());
+    hidden_job(1, Num_Hidden);
+    hidden.Take(std::span<const Number>(hidden_output.first(Num_Hidden)));
+    output_job(1, weights.Num_Outputs());
   } else {
-    workers->For_Nodes(Num_Hidden, hidden);
-    workers->For_Nodes(weights.Num_Outputs(), outputs);
+    workers->For_Nodes(Num_Hidden, hidden_job);
+    hidden.Take(std::span<const Number>(hidden_output.first(Num_Hidden)));
+    workers->For_Nodes(weights.Num_Outputs(), output_job);
   }
 }
 
@@ -293,30 +412,38 @@ Rem_Network::Rem_Network(Weight_Set& weights, int num_patterns, const Samples_Se
   vx::errors::Require_In_Range(num_patterns >= 1, "a network needs at least one pattern");
   const auto ni = static_cast<std::size_t>(Num_Inputs());
   const auto no = static_cast<std::size_t>(Num_Outputs());
-  input_.assign(ni, 0.0L);
-  desired_.assign(no, 0.0L);
-  hidden_output_.assign(Num_Hidden, 0.0L);
-  hidden_slope_.assign(Num_Hidden, 0.0L);
-  output_.assign(no, 0.0L);
-  output_slope_.assign(no, 0.0L);
-  targets_.assign(static_cast<std::size_t>(num_patterns) * no, 0.0L);
-  error_share_.assign(no * Num_Hidden, 0.0L);
-  slope_share_.assign(no * Num_Hidden, 0.0L);
-  draws_.assign(2 * no, 0.0L);
+  inputs_.Take(std::span<const Number>(std::vector<Number>(ni, 0.0)));
+  desired_.assign(no, 0.0);
+  hidden_output_.assign(Num_Hidden, 0.0);
+  hidden_slope_.assign(Num_Hidden, 0.0);
+  hidden_.Take(std::span<const Number>(hidden_output_));
+  output_.assign(no, 0.0);
+  output_slope_.assign(no, 0.0);
+  targets_.assign(static_cast<std::size_t>(num_patterns) * no, 0.0);
+  error_share_.assign(no * Num_Hidden, 0.0);
+  slope_share_.assign(no * Num_Hidden, 0.0);
+  draws_.assign(2 * no, 0.0);
 }
 
 void Rem_Network::Randomize_Weights() {
   weights_.For_Each_In_File_Order([&](std::size_t index) {
     Weight_Record weight;
-    weight.Value = 0.2L * random_.Random() - 0.1L;
+    weight.Value = static_cast<Number>(0.2L * random_.Random() - 0.1L);
     weights_.Set(index, weight);
   });
 }
 
 void Rem_Network::Initialize_Targets() {
   const auto no = static_cast<std::size_t>(Num_Outputs());
-  for (int p = 1; p <= num_patterns_; ++p)
-    Compute_Output(p, std::span<Real>(targets_).subspan(static_cast<std::size_t>(p - 1) * no, no));
+  Vector output(no);
+  for (int p = 1; p <= num_patterns_; ++p) {
+    Compute_Output(p, output);
+    std::copy(output_.begin(), output_.end(), targets_.begin() + static_cast<std::ptrdiff_t>((p - 1) * no));
+  }
+}
+
+void Rem_Network::Check_Output(std::size_t size) const {
+  Require_Length(size, output_.size(), "output vector shorter than the network's outputs");
 }
 
 void Rem_Network::Compute_Output(int pattern, std::span<Real> output) {
@@ -324,33 +451,40 @@ void Rem_Network::Compute_Output(int pattern, std::span<Real> output) {
       static_cast<std::size_t>(pattern) > samples_->size())
     throw vx::errors::Range_Error("pattern number out of range");
   const Sample_Record& sample = (*samples_)[static_cast<std::size_t>(pattern - 1)];
-  Require_Length(sample.Input.size(), input_.size(), "sample input shorter than the network's inputs");
+  Require_Length(sample.Input.size(), static_cast<std::size_t>(Num_Inputs()),
+                 "sample input shorter than the network's inputs");
   Require_Length(sample.Output.size(), desired_.size(), "sample output shorter than the network's outputs");
-  Require_Length(output.size(), output_.size(), "output vector shorter than the network's outputs");
-  std::copy_n(sample.Input.begin(), input_.size(), input_.begin());
-  std::copy_n(sample.Output.begin(), desired_.size(), desired_.begin());
+  Check_Output(output.size());
+  std::transform(sample.Output.begin(), sample.Output.begin() + static_cast<std::ptrdiff_t>(desired_.size()),
+                 desired_.begin(), [](Real d) { return static_cast<Number>(d); });
   current_pattern_ = pattern;
-  Forward_Pass();
+  Forward_Pass(sample.Input);
   std::copy(output_.begin(), output_.end(), output.begin());
 }
 
 void Rem_Network::Compute_Output(std::span<const Real> question, std::span<Real> output) {
-  Require_Length(question.size(), input_.size(), "question shorter than the network's inputs");
-  Require_Length(output.size(), output_.size(), "output vector shorter than the network's outputs");
-  std::copy_n(question.begin(), input_.size(), input_.begin());
-  std::fill(desired_.begin(), desired_.end(), 0.0L);
+  Require_Length(question.size(), static_cast<std::size_t>(Num_Inputs()), "question shorter than the network's inputs");
+  Check_Output(output.size());
+  std::fill(desired_.begin(), desired_.end(), 0.0);
   current_pattern_ = 1;
-  Forward_Pass();
+  Forward_Pass(question);
   std::copy(output_.begin(), output_.end(), output.begin());
 }
 
-void Rem_Network::Forward_Pass() {
-  Forward(weights_, input_, hidden_output_, hidden_slope_, output_, output_slope_, &workers_);
+void Rem_Network::Forward_Pass(std::span<const Real> input) {
+  inputs_.Take(input.first(static_cast<std::size_t>(Num_Inputs())));
+  workers_.For_Nodes(Num_Hidden, [this](int first, int last) {
+    Forward_Hidden(weights_, inputs_, first, last, hidden_output_.data(), hidden_slope_.data());
+  });
+  hidden_.Take(std::span<const Number>(hidden_output_));
+  workers_.For_Nodes(Num_Outputs(), [this](int first, int last) {
+    Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
+  });
 }
 
 void Rem_Network::Adjust_Weights() {
   // Every draw of the step is taken first, in the order the nodes use them.
-  for (Real& u : draws_) u = random_.Random();
+  for (Number& u : draws_) u = static_cast<Number>(random_.Random());
   // The output layer learns first; the hidden layer then learns from the
   // shares of the output weights as they were before this step.
   workers_.For_Nodes(Num_Outputs(), [this](int first, int last) { Learn_Output_Nodes(first, last); });
@@ -359,34 +493,32 @@ void Rem_Network::Adjust_Weights() {
 
 void Rem_Network::Learn_Output_Nodes(int first, int last) {
   const Rem_Constants& k = constants_;
-  Real* value = weights_.Value.data();
+  Number* value = weights_.Value.data();
   std::uint8_t* active = weights_.Active.data();
-  Real* mean_error = weights_.Mean_Error.data();
-  Real* mean_gradient = weights_.Mean_Gradient.data();
-  Real* mean_square = weights_.Mean_Square_Sensitivity.data();
-  Real* targets =
+  Number* targets =
       targets_.data() + static_cast<std::size_t>(current_pattern_ - 1) * static_cast<std::size_t>(Num_Outputs());
+  Exponentials ez(Num_Hidden + 1);
   for (int j = first; j <= last; ++j) {
-    Real& target = targets[j - 1];
+    Number& target = targets[j - 1];
     target = k.Keep_Q * target + k.Gain_Q * desired_[j - 1];
-    const Real o = output_[j - 1];
-    const Real s = Clamp(output_slope_[j - 1], Limit);
-    const Real e = (target - o + 0.002L * draws_[2 * (j - 1)] - 0.001L) * s;
-    const Real s_noisy = s + 0.002L * draws_[2 * (j - 1) + 1] - 0.001L;
+    const Number o = output_[j - 1];
+    const Number s = Clamp(output_slope_[j - 1], Limit);
+    const Number e = (target - o + 0.002 * draws_[2 * (j - 1)] - 0.001) * s;
+    const Number s_noisy = s + 0.002 * draws_[2 * (j - 1) + 1] - 0.001;
     const std::size_t base = weights_.Output_Index(j, 0);
-    Real* error_share = error_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
-    Real* slope_share = slope_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
-    for (int i = 1; i <= Num_Hidden; ++i) {
-      const bool on = active[base + i] != 0;
-      error_share[i - 1] = on ? e * value[base + i] : 0.0L;
-      slope_share[i - 1] = on ? s_noisy * value[base + i] : 0.0L;
+    const Number* node_value = value + base + 1;
+    const std::uint8_t* node_active = active + base + 1;
+    Number* error_share = error_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
+    Number* slope_share = slope_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
+    for (int i = 0; i < Num_Hidden; ++i) {
+      const bool on = node_active[i] != 0;
+      error_share[i] = on ? e * node_value[i] : 0.0;
+      slope_share[i] = on ? s_noisy * node_value[i] : 0.0;
     }
-    for (int i = 1; i <= Num_Hidden; ++i) {
-      const std::size_t w = base + i;
-      Step(value[w], active[w], mean_error[w], mean_gradient[w], mean_square[w], hidden_output_[i - 1], o, e, s_noisy,
-           k);
-    }
-    Step(value[base], active[base], mean_error[base], mean_gradient[base], mean_square[base], 1.0L, o, e, s_noisy, k);
+    Step_Weights(value + base, active + base, weights_.Mean_Error.data() + base, weights_.Mean_Gradient.data() + base,
+                 weights_.Mean_Square_Sensitivity.data() + base, hidden_.X.data(),
+                 ez.Fill(hidden_, value + base, o), Num_Hidden + 1, o, e, s_noisy, k);
+    ez.Clear(hidden_);
   }
 }
 
@@ -394,32 +526,38 @@ void Rem_Network::Learn_Hidden_Nodes(int first, int last) {
   const int ni = Num_Inputs();
   const int no = Num_Outputs();
   const Rem_Constants& k = constants_;
-  Real* value = weights_.Value.data();
+  Number* value = weights_.Value.data();
   std::uint8_t* active = weights_.Active.data();
-  Real* mean_error = weights_.Mean_Error.data();
-  Real* mean_gradient = weights_.Mean_Gradient.data();
-  Real* mean_square = weights_.Mean_Square_Sensitivity.data();
+  // The sums over the output nodes, for this range of hidden nodes at once:
+  // each output node's shares are adjacent, and every sum still adds them
+  // in the order of the output nodes.
+  const auto count = static_cast<std::size_t>(last - first + 1);
+  std::vector<Number> error_sum(count, 0.0), slope_sum(count, 0.0);
+  for (int j = 0; j < no; ++j) {
+    const std::size_t row = static_cast<std::size_t>(j) * Num_Hidden + static_cast<std::size_t>(first - 1);
+    const Number* error_share = error_share_.data() + row;
+    const Number* slope_share = slope_share_.data() + row;
+    for (std::size_t n = 0; n < count; ++n) {
+      error_sum[n] = error_sum[n] + error_share[n];
+      slope_sum[n] = slope_sum[n] + slope_share[n];
+    }
+  }
+  Exponentials ez(static_cast<std::size_t>(ni) + 1);
   for (int i = first; i <= last; ++i) {
-    Real error_sum = 0.0L;
-    Real slope_sum = 0.0L;
-    for (int j = 0; j < no; ++j) {
-      const std::size_t share = static_cast<std::size_t>(j) * Num_Hidden + static_cast<std::size_t>(i - 1);
-      error_sum = error_sum + error_share_[share];
-      slope_sum = slope_sum + slope_share_[share];
-    }
-    const Real h = hidden_output_[i - 1];
-    const Real slope = hidden_slope_[i - 1];
-    const Real e = slope * error_sum;
-    const Real s = Clamp(slope * slope_sum, Limit);
+    const auto n = static_cast<std::size_t>(i - first);
+    const Number h = hidden_output_[i - 1];
+    const Number slope = hidden_slope_[i - 1];
+    const Number e = slope * error_sum[n];
+    const Number s = Clamp(slope * slope_sum[n], Limit);
     const std::size_t base = weights_.Hidden_Index(i, 0);
-    bool any_active = false;
-    for (int l = 1; l <= ni; ++l) {
-      const std::size_t w = base + l;
-      Step(value[w], active[w], mean_error[w], mean_gradient[w], mean_square[w], input_[l - 1], h, e, s, k);
-      any_active = any_active || active[w] != 0;
-    }
-    Step(value[base], active[base], mean_error[base], mean_gradient[base], mean_square[base], 1.0L, h, e, s, k);
-    if (!any_active) active[base] = 0;
+    Step_Weights(value + base, active + base, weights_.Mean_Error.data() + base, weights_.Mean_Gradient.data() + base,
+                 weights_.Mean_Square_Sensitivity.data() + base, inputs_.X.data(), ez.Fill(inputs_, value + base, h),
+                 static_cast<std::size_t>(ni) + 1, h, e, s, k);
+    ez.Clear(inputs_);
+    const std::uint8_t* inputs_active = active + base + 1;
+    std::uint8_t any_active = 0;
+    for (int l = 0; l < ni; ++l) any_active |= inputs_active[l];
+    if (any_active == 0) active[base] = 0;
   }
 }
 

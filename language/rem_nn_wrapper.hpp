@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,24 +20,31 @@
 // A feed-forward network of one hidden layer that learns by recursive error
 // minimisation: every weight keeps running averages of its own gradient,
 // sensitivity and error, computes its own step, and switches itself off when
-// it stops being useful. All arithmetic is in the 80-bit extended type, in a
-// fixed order, so a fixed seed gives the same weights bit for bit.
+// it stops being useful. The weights file holds 80-bit extended values; the
+// arithmetic is in double, in loops over whole arrays that the compiler
+// turns into vector instructions, and in a fixed order, so a fixed seed gives
+// the same weights bit for bit whatever the count of helper threads.
 namespace dovevero::rem_nn_wrapper {
 
+// The type of the weights file and of the vectors exchanged with the network
+// (samples, questions, answers).
 using Real = long double;
 static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::max_exponent == 16384,
-              "the networks need the 80-bit extended floating type");
+              "the weights file holds 80-bit extended values");
+// The type of the network's arithmetic.
+using Number = double;
 
 inline constexpr int Num_Hidden = 80;
 
 // One weight with its learning state, as the weights file stores it.
-struct Weight_Record {
-  Real Value = 0.0L;
+template <typename N>
+struct Basic_Weight_Record {
+  N Value = 0.0L;
   bool Active = true;
-  Real Mean_Error = 0.002L;
-  Real Mean_Gradient = 0.0L;
-  Real Mean_Square_Sensitivity = 0.0001L;
-  bool operator==(const Weight_Record&) const = default;
+  N Mean_Error = static_cast<N>(0.002L);
+  N Mean_Gradient = 0.0L;
+  N Mean_Square_Sensitivity = static_cast<N>(0.0001L);
+  bool operator==(const Basic_Weight_Record&) const = default;
 };
 
 using Vector = std::vector<Real>;
@@ -50,10 +59,12 @@ using Samples_Set = std::vector<Sample_Record>;
 // Every weight of a network, one array per field. Node by node: hidden node
 // i (1 .. 80) holds weights 0 (bias) .. Num_Inputs, output node j (1 ..
 // Num_Outputs) holds weights 0 (bias) .. 80, each node's weights adjacent.
-class Weight_Set {
+// N is the type of the values in memory; the file holds them as Real.
+template <typename N>
+class Basic_Weight_Set {
  public:
   // Range_Error unless both sizes are positive.
-  Weight_Set(int num_inputs, int num_outputs);
+  Basic_Weight_Set(int num_inputs, int num_outputs);
 
   int Num_Inputs() const { return num_inputs_; }
   int Num_Outputs() const { return num_outputs_; }
@@ -67,8 +78,8 @@ class Weight_Set {
     return hidden_count_ + static_cast<std::size_t>(node - 1) * (Num_Hidden + 1) + static_cast<std::size_t>(weight);
   }
 
-  Weight_Record Get(std::size_t index) const;
-  void Set(std::size_t index, const Weight_Record& weight);
+  Basic_Weight_Record<N> Get(std::size_t index) const;
+  void Set(std::size_t index, const Basic_Weight_Record<N>& weight);
 
   // The indices of every weight in the order of the weights file: input
   // by input the weights into the 80 hidden nodes; hidden node by hidden
@@ -97,14 +108,14 @@ class Weight_Set {
   // Replaces the file atomically with Encode.
   void Save(const std::filesystem::path& path) const;
 
-  bool operator==(const Weight_Set&) const = default;
+  bool operator==(const Basic_Weight_Set&) const = default;
 
-  // The fields of Weight_Record, one array each, by index.
-  std::vector<Real> Value;
+  // The fields of the weight record, one array each, by index.
+  std::vector<N> Value;
   std::vector<std::uint8_t> Active;
-  std::vector<Real> Mean_Error;
-  std::vector<Real> Mean_Gradient;
-  std::vector<Real> Mean_Square_Sensitivity;
+  std::vector<N> Mean_Error;
+  std::vector<N> Mean_Gradient;
+  std::vector<N> Mean_Square_Sensitivity;
 
  private:
   int num_inputs_;
@@ -113,32 +124,42 @@ class Weight_Set {
 };
 
 // The REM parameters and the decay factors derived from them once.
-struct Rem_Constants {
+template <typename N>
+struct Basic_Rem_Constants {
   // Range_Error unless P, Q and R come out positive and finite.
-  explicit Rem_Constants(Real p);
-  Real P, Q, R;
-  Real Keep_P, Gain_P;  // 1 - 1/P, 1/P
-  Real Keep_Q, Gain_Q;  // 1 - 1/Q, 1/Q
-  Real Keep_R, Gain_R;  // 1 - 1/R, 1/R
-  Real Gradient_Gain;   // (1/Q) * (0.1/P)
+  explicit Basic_Rem_Constants(N p);
+  N P, Q, R;
+  N Keep_P, Gain_P;  // 1 - 1/P, 1/P
+  N Keep_Q, Gain_Q;  // 1 - 1/Q, 1/Q
+  N Keep_R, Gain_R;  // 1 - 1/R, 1/R
+  N Gradient_Gain;   // (1/Q) * (0.1/P)
 };
+
+using Weight_Record = Basic_Weight_Record<Number>;
+using Weight_Set = Basic_Weight_Set<Number>;
+using Rem_Constants = Basic_Rem_Constants<Number>;
+
 // P = 16 x the largest of the three sizes.
-Real Rem_P(int num_inputs, int num_patterns, int num_outputs);
+Number Rem_P(int num_inputs, int num_patterns, int num_outputs);
 
 struct Activation {
-  Real Output;
-  Real Slope;
+  Number Output;
+  Number Slope;
 };
 // tanh(Net/2) and its derivative, with Net/2 clamped to -300 .. 300.
-Activation Activate(Real net);
+Activation Activate(Number net);
 
 // The REM step of one weight: X the value it multiplies, Y the output of the
 // node it feeds, E and S that node's error and slope terms.
-void Update_Weights(Weight_Record& weight, Real x, Real y, Real e, Real s, const Rem_Constants& constants);
+void Update_Weights(Weight_Record& weight, Number x, Number y, Number e, Number s, const Rem_Constants& constants);
 
-// Helpers that share the per-node work of one layer with the calling thread.
-// Every node's arithmetic is the same whichever thread runs it, and no two
-// threads write the same cells, so the results do not depend on the count.
+// Helper threads that share the per-node work of one layer with the calling
+// thread. Every node's arithmetic is the same whichever thread runs it, and
+// no two threads write the same cells, so the results do not depend on the
+// count. A layer step is one job cut into chunks of nodes: each thread first
+// takes the chunks of its own share, the same nodes at every step, whose
+// weights then stay in its cache; then it takes whatever chunks are left.
+// A helper the system has not scheduled in time holds nobody up.
 class Node_Workers {
  public:
   using Job = std::function<void(int first, int last)>;
@@ -148,19 +169,61 @@ class Node_Workers {
   Node_Workers& operator=(const Node_Workers&) = delete;
   ~Node_Workers();
 
-  int Count() const { return static_cast<int>(workers_.size()); }
-  // Job on nodes 1 .. Nodes, cut into ranges; returns when all are done.
+  int Count() const { return threads_ - 1; }
+  // Job on nodes 1 .. Nodes, cut into ranges; returns when all are done,
+  // with the first error a range raised.
   void For_Nodes(int nodes, const Job& job);
 
  private:
   class Worker;
+  // The helpers and the caller.
+  const int threads_;
+  // Thread Thread (0 the caller, 1 .. Count the helpers) runs the chunks of
+  // the current job that nobody has taken; returns the state it saw.
+  std::uint64_t Take_Chunks(int thread);
+
+  // Written by the caller while no chunk is taken, read by the thread that
+  // takes one.
+  const Job* job_ = nullptr;
+  int nodes_ = 0;
+  int chunk_size_ = 1;
+  std::uint64_t generation_ = 0;
+  // The job's generation and its count of chunks, in one word.
+  std::atomic<std::uint64_t> state_{0};
+  // By chunk, the generation of the job that last took it: taking a chunk
+  // of a job that has been replaced fails.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> taken_;
+  // Chunks finished.
+  std::atomic<int> done_{0};
+  std::mutex error_mutex_;
+  std::exception_ptr error_;
+  std::atomic<bool> stopping_{false};
   std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+// The values the weights of one node multiply (X: 1.0 for the bias, then
+// the layer below), with the positions where X is not zero, in order: only
+// there does a weight add to a sum or need its exponentials.
+struct Node_Inputs {
+  std::vector<Number> X;
+  std::vector<int> Live;
+  template <typename T>
+  void Take(std::span<const T> below) {
+    X.resize(below.size() + 1);
+    Live.clear();
+    X[0] = 1.0;
+    Live.push_back(0);
+    for (std::size_t n = 0; n < below.size(); ++n) {
+      X[n + 1] = static_cast<Number>(below[n]);
+      if (X[n + 1] != 0.0) Live.push_back(static_cast<int>(n + 1));
+    }
+  }
 };
 
 // The forward pass over a weight set: Hidden_Output/Hidden_Slope hold 80
 // cells, Output/Output_Slope Num_Outputs. Input must hold Num_Inputs cells.
-void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Real> hidden_output,
-             std::span<Real> hidden_slope, std::span<Real> output, std::span<Real> output_slope,
+void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Number> hidden_output,
+             std::span<Number> hidden_slope, std::span<Number> output, std::span<Number> output_slope,
              Node_Workers* workers = nullptr);
 
 // One network in training or in use: it works on a weight set it does not
@@ -204,7 +267,9 @@ class Rem_Network {
   int Current_Pattern() const { return current_pattern_; }
 
  private:
-  void Forward_Pass();
+  // Range_Error unless Output can hold the network's outputs.
+  void Check_Output(std::size_t size) const;
+  void Forward_Pass(std::span<const Real> input);
   void Learn_Output_Nodes(int first, int last);
   void Learn_Hidden_Nodes(int first, int last);
 
@@ -213,16 +278,20 @@ class Rem_Network {
   const Samples_Set* samples_;
   Rem_Constants constants_;
   Generator random_;
-  Vector input_;
-  Vector desired_;
+  // X of the input layer's weights (1.0 for the bias, then the input), and
+  // of the hidden layer's (1.0, then the hidden outputs), at the last
+  // forward pass.
+  Node_Inputs inputs_;
+  Node_Inputs hidden_;
+  std::vector<Number> desired_;
   int current_pattern_ = 1;
-  Vector hidden_output_, hidden_slope_;
-  Vector output_, output_slope_;
-  Vector targets_;
+  std::vector<Number> hidden_output_, hidden_slope_;
+  std::vector<Number> output_, output_slope_;
+  std::vector<Number> targets_;
   // Back shares by output node then hidden node (j-major), and the draws of
   // one step taken in order before any node learns.
-  Vector error_share_, slope_share_;
-  Vector draws_;
+  std::vector<Number> error_share_, slope_share_;
+  std::vector<Number> draws_;
   Node_Workers workers_;
 };
 

@@ -79,6 +79,28 @@ TEST(NeuralProgress, LineHasTheFixedLayout) {
   EXPECT_EQ(vx::neural::Progress_Line(0.0L, 12345), "\r   RMS_Error: 0.00000000000000000E+00Epoch: 12345");
 }
 
+TEST(NeuralProgress, StatusLineAddsTheThresholdThePaceAndTheTimeLeft) {
+  struct Case {
+    int epoch;
+    int max_epochs;
+    double seconds;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {7, 10000, 0.0, ""},
+      {50, 10000, 2.0, ", 25.0 epochs/s, 6 min 38 s left to 10000 epochs"},
+      {3, 10000, 2.0, ", 1.50 epochs/s, 1 h 51 min left to 10000 epochs"},
+      {100, 120, 1.0, ", 100.0 epochs/s, 0 s left to 120 epochs"},
+      {40, 47, 4.0, ", 10.0 epochs/s, 1 s left to 47 epochs"},
+      {10000, 10000, 400.0, ", 25.0 epochs/s"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vx::neural::Status_Line(8.92857142857142857E-03L, c.epoch, 0.006L, c.max_epochs,
+                                      std::chrono::duration<double>(c.seconds)),
+              vx::neural::Progress_Line(8.92857142857142857E-03L, c.epoch) + "   threshold 6.00E-03" + c.tail +
+                  "\x1b[K");
+}
+
 TEST(NeuralSeed, ComesFromTheTimeOfDay) {
   const vx::test::Time_Zone utc("UTC0");
   const auto seed = vx::neural::Seed_From_Time(At(10, 20, 30, 456));
@@ -113,6 +135,18 @@ TEST_F(Neural_Test, OneEpochPrintsOneLineAndSaves) {
   const std::string printed = Printed();
   EXPECT_EQ(printed, vx::neural::Progress_Line(error, 1) + "\n");
   EXPECT_TRUE(std::filesystem::exists("one.wgt"));
+}
+
+TEST_F(Neural_Test, OnATerminalEachEpochRewritesOneStatusLine) {
+  Neural_Settings settings = Small("status.wgt");
+  settings.Status = true;
+  Neural network(settings);
+  network.Train(Samples(4), 3, false, 0.006L);
+  const std::string printed = Printed();
+  EXPECT_EQ(Count_Of(printed, "\r   RMS_Error:"), 3);
+  EXPECT_EQ(Count_Of(printed, "   threshold 6.00E-03"), 3);
+  EXPECT_EQ(Count_Of(printed, "\n"), 1);
+  EXPECT_EQ(printed.substr(printed.size() - 4), "\x1b[K\n");
 }
 
 TEST_F(Neural_Test, EpochCountsBelowOneCountAsOne) {

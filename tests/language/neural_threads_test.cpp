@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
 #include "language/neural.hpp"
+#include "language/rem_nn_wrapper.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -56,6 +58,34 @@ TEST_F(Request_Threads, HelperThreadsChangeNoBitOfTheTraining) {
     const std::string bytes = vx::test::Read_File("w.wgt2");
     if (first_bytes.empty()) first_bytes = bytes;
     EXPECT_EQ(bytes, first_bytes) << workers << " workers";
+  }
+}
+
+// Every node is done exactly once per job, whatever the count of helpers
+// and nodes; an error of one range reaches the caller after all ranges
+// ended, and the helpers take the next job as before.
+TEST(Node_Workers, EveryNodeOnceAndErrorsReachTheCaller) {
+  for (const int helpers : {0, 1, 3, 7}) {
+    dovevero::rem_nn_wrapper::Node_Workers workers(helpers);
+    for (const int nodes : {1, 2, 5, 80, 801}) {
+      std::vector<int> done(static_cast<std::size_t>(nodes), 0);
+      for (int round = 0; round < 3; ++round)
+        workers.For_Nodes(nodes, [&](int first, int last) {
+          for (int n = first; n <= last; ++n) ++done[static_cast<std::size_t>(n - 1)];
+        });
+      EXPECT_EQ(done, std::vector<int>(static_cast<std::size_t>(nodes), 3)) << helpers << " helpers";
+    }
+    std::vector<int> done(80, 0);
+    EXPECT_THROW(workers.For_Nodes(80,
+                                   [&](int first, int last) {
+                                     for (int n = first; n <= last; ++n) ++done[static_cast<std::size_t>(n - 1)];
+                                     if (first <= 70 && 70 <= last) throw vx::errors::Range_Error("node 70");
+                                   }),
+                 vx::errors::Range_Error);
+    EXPECT_EQ(done, std::vector<int>(80, 1));
+    int count = 0;
+    workers.For_Nodes(1, [&](int first, int last) { count += last - first + 1; });
+    EXPECT_EQ(count, 1);
   }
 }
 

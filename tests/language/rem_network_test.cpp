@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/errors.hpp"
 #include "language/rem_nn_wrapper.hpp"
+#include "language/rem_reference.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -99,6 +101,25 @@ TEST(RemUpdate, ExtremeOperandsStayFinite) {
       }
 }
 
+// Sensitivities fade by 1 - 1/P at every step the input is off: after tens
+// of thousands of epochs they leave the range of double.
+TEST(RemUpdate, AFadedSensitivityGivesNoStepWithoutAGradientAndTheFullStepWithOne) {
+  const rem::Rem_Constants k(16.0L);
+  struct Case {
+    Real gradient;
+    Real value_after;
+  };
+  for (const Case c : {Case{0.0L, 0.5L}, Case{1e-30L, 100.0L}, Case{-1e-30L, -99.5L}}) {
+    rem::Weight_Record w;
+    w.Value = 0.5L;
+    w.Mean_Square_Sensitivity = 0.0;
+    w.Mean_Gradient = c.gradient / k.Keep_Q;
+    rem::Update_Weights(w, 0.0L, 0.3L, 0.01L, 0.5L, k);
+    EXPECT_EQ(w.Value, c.value_after) << static_cast<double>(c.gradient);
+    EXPECT_TRUE(std::isfinite(w.Mean_Error));
+  }
+}
+
 TEST(RemConstants, FollowTheLargestSize) {
   const rem::Rem_Constants k(rem::Rem_P(800, 112, 800));
   EXPECT_EQ(k.P, 12800.0L);
@@ -131,9 +152,10 @@ TEST(RemWeightsFile, RecordLayoutAndTheBytesOfOne) {
   EXPECT_EQ(bytes.substr(10, 6), std::string(6, '\0'));
   EXPECT_EQ(bytes[16], '\x01');
   EXPECT_EQ(bytes.substr(17, 15), std::string(15, '\0'));
-  EXPECT_EQ(bytes.substr(32, 10), Bytes_Of(0.002L));
+  // The initial averages as the network computes them, in double.
+  EXPECT_EQ(bytes.substr(32, 10), Bytes_Of(0.002));
   EXPECT_EQ(bytes.substr(48, 10), Bytes_Of(0.0L));
-  EXPECT_EQ(bytes.substr(64, 10), Bytes_Of(0.0001L));
+  EXPECT_EQ(bytes.substr(64, 10), Bytes_Of(0.0001));
   EXPECT_EQ(bytes.substr(74, 6), std::string(6, '\0'));
 }
 
@@ -272,6 +294,88 @@ TEST_F(Small_Network, TrainingStepsAreReproducibleAndMoveTargetsTowardTheDesired
     return weights.Encode();
   };
   EXPECT_EQ(run(weights_), run(weights_));
+}
+
+// Sparse bit patterns of Cells cells, as the sentence coding gives them.
+rem::Vector Bits(unsigned seed, int cells) {
+  rem::Vector bits(static_cast<std::size_t>(cells), 0.0L);
+  for (int n = 0; n < cells; ++n)
+    if (((seed * 2654435761u) >> (n % 29)) % 4 == 0) bits[static_cast<std::size_t>(n)] = 1.0L;
+  return bits;
+}
+
+// A training of Epochs epochs from the seed (3, 5, 7, 11), as Train runs it:
+// the RMS error of every epoch, the answers (outputs of at least 0.5) to
+// every sample at the end, and the weights file.
+struct Training_Record {
+  std::vector<Real> Rms;
+  std::vector<std::vector<bool>> Answers;
+  std::string File;
+};
+
+template <typename Network, typename Weights>
+Training_Record Train_Form(const rem::Samples_Set& samples, int cells, int epochs, int workers) {
+  Weights weights(cells, cells);
+  const int patterns = static_cast<int>(samples.size());
+  Network network(weights, patterns, &samples, workers);
+  network.Random().Reset(3, 5, 7, 11);
+  network.Randomize_Weights();
+  network.Initialize_Targets();
+  Training_Record record;
+  rem::Vector output(static_cast<std::size_t>(cells));
+  for (int epoch = 1; epoch <= epochs; ++epoch) {
+    Real error_sum = 0.0L;
+    for (int p = 1; p <= patterns; ++p) {
+      network.Adjust_Weights();
+      network.Compute_Output(p, output);
+      Real sum = 0.0L;
+      for (int j = 0; j < cells; ++j) sum += samples[static_cast<std::size_t>(p - 1)].Output[j] - output[j];
+      const Real mean = sum / cells;
+      error_sum += mean * mean;
+    }
+    record.Rms.push_back(std::sqrt(error_sum / patterns));
+  }
+  for (const auto& sample : samples) {
+    network.Compute_Output(sample.Input, output);
+    std::vector<bool> answer;
+    for (const Real cell : output) answer.push_back(cell >= 0.5L);
+    record.Answers.push_back(answer);
+  }
+  record.File = weights.Encode();
+  return record;
+}
+
+// The network in double against the network in the 80-bit type, from the
+// same seed on the same samples: the same error at every epoch to 1e-9 of
+// its size, the same answers, and a weights file the 80-bit reader takes.
+TEST(RemEquivalence, TheDoubleNetworkFollowsTheExtendedOne) {
+  constexpr int Cells = 16;
+  constexpr int Epochs = 200;
+  rem::Samples_Set samples;
+  for (unsigned n = 0; n < 5; ++n) samples.push_back({Bits(2 * n + 1, Cells), Bits(2 * n + 2, Cells)});
+  const Training_Record fast = Train_Form<rem::Rem_Network, rem::Weight_Set>(samples, Cells, Epochs, 0);
+  const Training_Record extended =
+      Train_Form<dovevero::rem_reference::Rem_Network, dovevero::rem_reference::Weight_Set>(samples, Cells, Epochs, 0);
+  ASSERT_EQ(fast.Rms.size(), extended.Rms.size());
+  for (std::size_t n = 0; n < fast.Rms.size(); ++n)
+    ASSERT_NEAR(static_cast<double>(fast.Rms[n]), static_cast<double>(extended.Rms[n]),
+                1e-9 * static_cast<double>(extended.Rms[n]))
+        << "epoch " << n + 1;
+  // The training moved: the comparison is not one of resting networks.
+  EXPECT_LT(fast.Rms.back(), 0.5L * fast.Rms.front());
+  EXPECT_EQ(fast.Answers, extended.Answers);
+
+  vx::test::Temp_Home home;
+  vx::test::Write_File("fast.wgt", fast.File);
+  dovevero::rem_reference::Weight_Set read(Cells, Cells);
+  read.Load("fast.wgt");
+  rem::Weight_Set written(Cells, Cells);
+  written.Decode(fast.File, "fast.wgt");
+  for (std::size_t n = 0; n < read.Count(); ++n) {
+    ASSERT_EQ(read.Value[n], static_cast<Real>(written.Value[n]));
+    ASSERT_EQ(read.Mean_Square_Sensitivity[n], static_cast<Real>(written.Mean_Square_Sensitivity[n]));
+  }
+  EXPECT_EQ(read.Encode(), fast.File);
 }
 
 }  // namespace
