@@ -1,5 +1,6 @@
 #include "app/component_chain.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "center/center.hpp"
@@ -10,9 +11,11 @@
 #include "classes/notes_class.hpp"
 #include "console/input_source.hpp"
 #include "core/errors.hpp"
+#include "core/text.hpp"
 #include "core/vx.hpp"
 #include "engine/engine.hpp"
 #include "engine/path_finding.hpp"
+#include "language/cyborg.hpp"
 #include "modes/devel/devel_mode.hpp"
 #include "modes/dialog/dialog_task.hpp"
 #include "modes/organizer/organizer_mode.hpp"
@@ -129,6 +132,14 @@ void Component_Chain::Draw_Greeting(std::string_view logname, const Pause& pause
   the_window_.Draw(box);
   const Box_Greeting greeting = Greeting_Box_Text(logname);
   the_window_.Put_Text(box, 1, greeting.Column, Color_Type::WHITE, greeting.Text);
+  // The one thing a new user could not guess, under the greeting: the
+  // login screen that follows leaves no room for it.
+  const std::u16string note = text::Widen(center::center_init::Untrained_Note(cyborg::Hander()));
+  if (!note.empty()) {
+    const int width = std::min(static_cast<int>(note.size()), columns - 4);
+    the_window_.Put_Text(main, lines / 2 + 3, (columns - width) / 2, Color_Type::YELLOW,
+                         std::u16string_view(note).substr(0, static_cast<std::size_t>(width)));
+  }
   pause(std::chrono::milliseconds(2000));
 }
 

@@ -97,6 +97,10 @@ std::string Choose_Samples_File(const Center_Record& center, std::istream& in) {
 
 std::string Int_Image(std::int64_t value) { return text::Integer_Image(value); }
 
+// How long the default training took on a busy 8-core machine, for the
+// reader of the start-up note.
+constexpr std::string_view Training_Time = "20 minutes";
+
 void Train_First_Network(Center_Record& center, hander::Hander& hander) {
   Put_Line("Going to train neural_network...");
   Put_Line("Max words : ");
@@ -195,6 +199,13 @@ void Load_Tree(engine::Terminal_Record& terminal, const std::string& file) {
 }
 
 }  // namespace
+
+std::string Untrained_Note(hander::Hander& hander) {
+  const std::filesystem::path& file = hander.Neural_Train.Settings().Weights_Filename;
+  if (Is_Regular(file)) return {};
+  return file.string() + " is missing: the dialog cannot answer until the network is trained; train it once with " +
+         "bin/vexmor -l (about " + std::string(Training_Time) + ").";
+}
 
 neural::Samples_Set Read_Samples(const std::string& file_name, lexics::Glossary_Record& glossary) {
   const std::string bytes = files::Read_All(files::In_Start_Directory(file_name));

@@ -41,6 +41,10 @@ struct Init_Settings {
 axiome::main_work::Preuve_Record Initialize_Center(Center_Record& center, int size, std::string_view lexicon_file,
                                         const Init_Settings& settings = {});
 
+// The line that tells a person the dialog cannot answer yet and how to
+// train its network; empty once Hander's first network has its weights file.
+std::string Untrained_Note(hander::Hander& hander);
+
 // The samples set of the first network read from File_Name: lines in
 // pairs, question then answer, coded with Glossary, at most 112 pairs; an
 // odd last line is coded and dropped. A line that does not code raises an

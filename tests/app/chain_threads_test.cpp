@@ -102,6 +102,9 @@ TEST_F(Chain_Test, TheEndOfTheKeyboardAtTheLoginEndsNormally) {
   ASSERT_NE(end, std::string::npos) << shown;
   EXPECT_NE(shown.find("Center halted.", end), std::string::npos) << shown;
   EXPECT_NE(shown.find("Hello \x1b[01;36mtester\x1b[00m !"), std::string::npos);
+  // No weights file in a fresh tree: the greeting says what the dialog lacks.
+  EXPECT_NE(shown.find("vexmor.wgt1 is missing: the dialog cannot answer until the network is trained"),
+            std::string::npos);
 }
 
 }  // namespace

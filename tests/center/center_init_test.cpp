@@ -86,6 +86,14 @@ TEST_F(Center_Init_Test, Without_Objects_Files_Both_Trees_Get_A_Universe) {
   EXPECT_EQ(test::Read_File(home_.Path() / "user_objects_file.txt"), saved);
 }
 
+TEST_F(Center_Init_Test, Without_Trained_Weights_A_Note_Says_How_To_Train) {
+  EXPECT_TRUE(center_init::Untrained_Note(hander_).starts_with(
+      "vexmor.wgt1 is missing: the dialog cannot answer until the network is trained; train it once with "
+      "bin/vexmor -l (about "));
+  test::Write_File(home_.Path() / "vexmor.wgt1", "");
+  EXPECT_EQ(center_init::Untrained_Note(hander_), "");
+}
+
 TEST_F(Center_Init_Test, A_Damaged_Objects_File_Stops_And_Is_Kept) {
   test::Write_File(home_.Path() / "user_objects_file.txt", "NOT_A_CLASS\nNOR_THIS\n");
   EXPECT_THROW(Initialize({}), errors::Data_Error);
