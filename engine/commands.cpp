@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi_console.hpp"
+#include "core/errors.hpp"
 #include "core/attrib.hpp"
 #include "core/langua.hpp"
 #include "core/text.hpp"
@@ -105,50 +105,52 @@ void Attribute_Command(Terminal_Record& terminal, std::u16string_view line) {
 std::u16string_view Command_Word(std::u16string_view line) { return line.substr(0, line.find(u' ')); }
 
 void Execute_Command(Terminal_Record& terminal, const Window_Type& window, std::u16string& name) {
+  terminal.The_Window().Windows().Draw_Window(window);
+  if (terminal.Line_Count <= 0) return;
+  if (terminal.Expressions.empty()) throw errors::Range_Error("a line count without a history");
+  const std::u16string line(classe::Trimmed(terminal.Expressions.back()));
+  const std::u16string_view word = Command_Word(line);
+  if (langua::Exist_Word(word)) throw intell::Is_Word("engine: the command word is a word of the lexicon");
+  Command_Item item;
   try {
-    terminal.The_Window().Windows().Draw_Window(window);
-    if (terminal.Line_Count <= 0) return;
-    if (terminal.Expressions.empty()) throw errors::Range_Error("a line count without a history");
-    const std::u16string line(classe::Trimmed(terminal.Expressions.back()));
-    const std::u16string_view word = Command_Word(line);
-    if (langua::Exist_Word(word)) throw intell::Is_Word("engine: the command word is a word of the lexicon");
-    switch (Command_Item_Value(text::Narrow(word))) {
-      case Command_Item::NULL_ITEM:
-        throw intell::Cmd_Error("engine: the command NULL_ITEM");
-      case Command_Item::CREATE:
-        Create_Command(terminal, window, line);
-        break;
-      case Command_Item::HELP:
-        Help_Command(terminal, window, line);
-        break;
-      case Command_Item::LIST:
-        List_Command(terminal, window, line);
-        break;
-      case Command_Item::SWITCH:
-        Switch_Command(terminal, line, name);
-        break;
-      case Command_Item::ROOT:
-        Go_Up(terminal, name);
-        break;
-      case Command_Item::PRINT:
-        Print_Command(terminal, window, line);
-        break;
-      case Command_Item::SEARCH:
-        Search_Command(terminal, line, name);
-        break;
-      case Command_Item::ATTRIBUTE:
-        Attribute_Command(terminal, line);
-        break;
-      case Command_Item::DUMP:
-        break;
-      case Command_Item::WORD:
-        throw intell::Is_Word("engine: the command WORD");
-    }
-    if (terminal.Root) Propagate_Costs(terminal.Root, 0.0f, 0.0f);
-  } catch (const intell::Is_Word&) {
-    ansi_console::Put(u"Right Exec : exception : Is word\n");
-    throw;
+    item = Command_Item_Value(text::Narrow(word));
+  } catch (const errors::Range_Error&) {
+    // The user reads this cause: it names the word, not the table.
+    throw errors::Range_Error("no command " + text::Narrow(word));
   }
+  switch (item) {
+    case Command_Item::NULL_ITEM:
+      throw intell::Cmd_Error("no command " + text::Narrow(word));
+    case Command_Item::CREATE:
+      Create_Command(terminal, window, line);
+      break;
+    case Command_Item::HELP:
+      Help_Command(terminal, window, line);
+      break;
+    case Command_Item::LIST:
+      List_Command(terminal, window, line);
+      break;
+    case Command_Item::SWITCH:
+      Switch_Command(terminal, line, name);
+      break;
+    case Command_Item::ROOT:
+      Go_Up(terminal, name);
+      break;
+    case Command_Item::PRINT:
+      Print_Command(terminal, window, line);
+      break;
+    case Command_Item::SEARCH:
+      Search_Command(terminal, line, name);
+      break;
+    case Command_Item::ATTRIBUTE:
+      Attribute_Command(terminal, line);
+      break;
+    case Command_Item::DUMP:
+      break;
+    case Command_Item::WORD:
+      throw intell::Is_Word("engine: the command WORD");
+  }
+  if (terminal.Root) Propagate_Costs(terminal.Root, 0.0f, 0.0f);
 }
 
 }  // namespace vx::engine

@@ -130,8 +130,8 @@ void Create_Command(Terminal_Record& terminal, const Window_Type& window, std::u
   // Checked before the object is made, so the screen never shows an object
   // that is not in the tree.
   if (children.Length() >= classe::Abstracted_Vectors::Capacity)
-    throw errors::Capacity_Error("the current object already has " +
-                                 std::to_string(classe::Abstracted_Vectors::Capacity) + " children");
+    throw errors::Capacity_Error(text::Narrow(classe::Trimmed(terminal.Current->Name)) + " is full (" +
+                                 std::to_string(classe::Abstracted_Vectors::Capacity) + ")");
   const classe::Object_Access object = make(the_window, window);
   if (!object) return;
   Link_Child(*terminal.Current, object);

@@ -250,9 +250,9 @@ Command_Item Command_Item_Value(std::string_view image);
 // Runs the newest history line as one organizer command, drawing in Window
 // (one of the terminal's view windows), then recomputes the tree's costs
 // from the root. Name is the 16-character name that SWITCH, ROOT and SEARCH
-// report. Is_Word for a line that is a sentence (after a line on standard
-// output), Cmd_Error for NULL_ITEM, Range_Error for an unknown command word;
-// the commands raise their own errors.
+// report. Is_Word for a line that is a sentence, Cmd_Error for NULL_ITEM,
+// Range_Error naming an unknown command word; the commands raise their own
+// errors. It writes nothing outside Window: the caller says what failed.
 void Execute_Command(Terminal_Record& terminal, const Window_Type& window, std::u16string& name);
 
 }  // namespace vx::engine

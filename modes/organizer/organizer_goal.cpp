@@ -89,8 +89,8 @@ void Organizer_Work::Key_F9() {
     Draw_Screen();
     Show_Trees_From_Top(*goal_terminal_);
     Put_Prompt(u"Goal object", u" : ", true);
-  } catch (const std::exception&) {
-    Report_Failure();
+  } catch (const std::exception& error) {
+    Report_Failure(error);
   }
 }
 
@@ -120,8 +120,8 @@ void Organizer_Work::Key_F10() {
     Draw_Screen();
     Show_Trees_From_Top(*goal_terminal_);
     Put_Prompt(u"Subject", u" : ", false);
-  } catch (const std::exception&) {
-    Report_Failure();
+  } catch (const std::exception& error) {
+    Report_Failure(error);
   }
 }
 
@@ -133,8 +133,8 @@ void Organizer_Work::Key_F11() {
     if (path.Length() > 1 && fields_.User_Terminal.Current) Append_Path(fields_.User_Terminal.Current, path, 2);
     Show_Trees_From_Top(fields_.User_Terminal);
     Put_Prompt(fields_.Prompt_Text, u": ", false);
-  } catch (const std::exception&) {
-    Report_Failure();
+  } catch (const std::exception& error) {
+    Report_Failure(error);
   }
 }
 

@@ -145,6 +145,8 @@ std::optional<Goal_Request> Organizer_Work::Enter() {
   const bool goal = State() == Line_State::GOAL_ENTRY;
   engine::Terminal_Record& working = Working_Terminal();
   engine::Terminal_Record& ai = fields_.AI_Terminal;
+  // A message is kept until the next command, which this is.
+  message_.clear();
   if (redraw_pending_) {
     Draw_Screen();
     redraw_pending_ = false;
@@ -167,6 +169,7 @@ std::optional<Goal_Request> Organizer_Work::Enter() {
       if (!goal) engine::Execute_Command(ai, Windows().AI_View_Window, fields_.Prompt_Text);
     } catch (const intell::Is_Word&) {
       refused = true;
+      message_ = Sentence_Message;
     }
     if (refused) {
       Refuse_Sentence(working);
@@ -206,6 +209,8 @@ void Organizer_Work::Refuse_Sentence(engine::Terminal_Record& working) {
 
 void Organizer_Work::Show_Answers() {
   const int half = columns_ / 2;
+  Show_Output(answer_1_);
+  answer_1_.clear();
   const auto show = [&](const Window_Type& window, std::u16string& answer) {
     Console().Draw_Window(window);
     const int n = static_cast<int>(answer.size());
@@ -220,7 +225,6 @@ void Organizer_Work::Show_Answers() {
     }
     answer.clear();
   };
-  show(Windows().Output_Window, answer_1_);
   show(Windows().Response_Window, answer_2_);
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
+#include "core/text.hpp"
 #include "engine/object_view.hpp"
 #include "engine/objects_file.hpp"
 #include "engine/organizer_screen.hpp"
@@ -66,6 +67,8 @@ engine::Terminal_Record& Organizer_Work::Working_Terminal() {
 void Organizer_Work::Draw_Screen() {
   line_intact_ = false;
   links_.Draw_Screen();
+  // The screen's frames blank the message that is kept for the user.
+  if (!message_.empty()) Show_Output(u"");
 }
 
 int Organizer_Work::Show(const classe::Object_Access& object, const Window_Type& window, int line) {
@@ -142,12 +145,36 @@ void Organizer_Work::Resume_Screen() {
   Put_Prompt(u"Subject", u" : ", false);
 }
 
-void Organizer_Work::Show_Error() {
+void Organizer_Work::Show_Error(std::u16string_view message) {
   user_tree_line_ = 0;
   ai_tree_line_ = 0;
   redraw_pending_ = true;
   Console().Put_Text(Windows().Main_Window, 1, (columns_ - 2) / 2 - 12, Color_Type::WHITE, Error_Message);
+  Show_Message(message);
   Redraw_Line();
+}
+
+void Organizer_Work::Show_Message(std::u16string_view line) {
+  message_ = line;
+  Show_Output(u"");
+}
+
+void Organizer_Work::Show_Output(std::u16string_view answer) {
+  const Window_Type& window = Windows().Output_Window;
+  const auto width = static_cast<std::size_t>(std::max(1, columns_ / 2 - 4));
+  const auto rows_of = [width](std::u16string_view text, std::size_t most) {
+    std::vector<std::u16string_view> rows;
+    for (std::size_t at = 0; at < text.size() && rows.size() < most; at += width)
+      rows.push_back(text.substr(at, width));
+    return rows;
+  };
+  // The message takes the lines the answer leaves.
+  std::vector<std::u16string_view> rows = rows_of(answer, 2);
+  for (const std::u16string_view row : rows_of(message_, 2 - rows.size())) rows.push_back(row);
+  Console().Draw_Window(window);
+  if (rows.empty()) Console().Put_Text(window, 1, 1, Color_Type::WHITE, u"");
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    Console().Put_Text(window, static_cast<int>(i) + 1, 1, Color_Type::WHITE, rows[i]);
 }
 
 std::optional<Goal_Request> Organizer_Work::Key(char16_t c) {
@@ -164,16 +191,22 @@ std::optional<Goal_Request> Organizer_Work::Key(char16_t c) {
     const bool edit = c == u' ' || c == u'\b' || c >= u'!';
     Redraw_Line(edit);
     return std::nullopt;
-  } catch (const std::exception&) {
-    Report_Failure();
+  } catch (const std::exception& error) {
+    if (c == u'\n' || c == u'\r') {
+      // Kept, the failed line would run on into the next command typed.
+      std::fill(input_line_.begin(), input_line_.end(), u' ');
+      input_count_ = 0;
+      sentence_.clear();
+    }
+    Report_Failure(error);
     return std::nullopt;
   }
 }
 
-void Organizer_Work::Report_Failure() {
+void Organizer_Work::Report_Failure(const std::exception& error) {
   ansi_console::Beep();
   try {
-    Show_Error();
+    Show_Error(Failure_Message(error));
   } catch (const std::exception&) {
     // The screen itself refuses: the bell has said it.
   }
@@ -193,6 +226,16 @@ std::vector<std::string> Organizer_Work::Save_Trees() {
     }
   }
   return failures;
+}
+
+std::u16string Failure_Message(const std::exception& error) {
+  std::string_view cause = error.what();
+  // The unit a cause comes from means nothing to the user.
+  for (const std::string_view unit : {"engine: ", "organizer: "})
+    if (cause.starts_with(unit)) cause.remove_prefix(unit.size());
+  std::u16string message(Error_Message);
+  if (!cause.empty()) message += u" : " + text::Widen(cause);
+  return message;
 }
 
 bool Is_List_Line(std::u16string_view line) {

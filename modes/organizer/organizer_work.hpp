@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,6 +63,11 @@ struct Goal_Request {
 };
 
 inline constexpr std::u16string_view Error_Message = u"Error : cannot exec cmd";
+// What a line handed to the network is told, beside the network's answer.
+inline constexpr std::u16string_view Sentence_Message = u"Right Exec : exception : Is word";
+
+// Error_Message with what failed, where the failure says it in words.
+std::u16string Failure_Message(const std::exception& error);
 
 class Organizer_Work {
  public:
@@ -76,7 +82,8 @@ class Organizer_Work {
   void Resume_Screen();
 
   // One typed character. A goal line that asks for a search gives it back.
-  // Any error rings the bell and shows Error_Message; the typed text stays.
+  // Any error rings the bell and shows its Failure_Message; a command line
+  // that failed is cleared, so the next one does not run on after it.
   std::optional<Goal_Request> Key(char16_t c);
   void Key_F9();
   void Key_F10();
@@ -85,6 +92,11 @@ class Organizer_Work {
   // Writes both objects files, each on its own, never over a file with an
   // empty tree; the messages of the saves that failed.
   std::vector<std::string> Save_Trees();
+
+  // Line in the Output/Error window, where it stays through every redraw
+  // until the next command is entered (cut to the window's two lines).
+  void Show_Message(std::u16string_view line);
+  const std::u16string& Message() const { return message_; }
 
   // Seen by tests.
   Line_State State() const;
@@ -111,9 +123,11 @@ class Organizer_Work {
   // the cells that changed when the line on the screen is the one last drawn.
   void Redraw_Line(bool edit = false);
   void Put_Prompt(std::u16string_view prompt, std::u16string_view separator, bool typed);
-  void Show_Error();
+  void Show_Error(std::u16string_view message);
   // The bell and the error message, after a key's work failed.
-  void Report_Failure();
+  void Report_Failure(const std::exception& error);
+  // The Output/Error window: Answer, then the message kept for the user.
+  void Show_Output(std::u16string_view answer);
   void Append_Center_History();
   std::optional<Goal_Request> Goal_Test(const classe::Object_Access& made);
 
@@ -138,6 +152,7 @@ class Organizer_Work {
   std::u16string sentence_;
   std::u16string answer_1_;
   std::u16string answer_2_;
+  std::u16string message_;
   bool redraw_pending_ = false;
   int user_tree_line_ = 0;
   int ai_tree_line_ = 0;

@@ -46,13 +46,23 @@ TEST(Execute_Command, Command_Words_In_Any_Case_And_Bad_Words) {
   EXPECT_EQ(stage.terminal.Current, stage.terminal.Root);
 }
 
-TEST(Execute_Command, Is_Word_Writes_Its_Line_On_Standard_Output) {
+TEST(Execute_Command, A_Refused_Line_Writes_Nothing_At_The_Cursor) {
   Organizer_Stage stage;
   stage.console.Bytes();
   EXPECT_THROW(stage.Run(u"word"), intell::Is_Word);
-  EXPECT_NE(stage.console.Bytes().find("Right Exec : exception : Is word\n"), std::string::npos);
+  EXPECT_EQ(stage.console.Bytes().find("Right Exec"), std::string::npos);
   EXPECT_THROW(stage.Run(u"null_item"), intell::Cmd_Error);
   EXPECT_EQ(stage.console.Bytes().find("Right Exec"), std::string::npos);
+}
+
+TEST(Execute_Command, An_Unknown_Command_Names_Its_Word) {
+  Organizer_Stage stage;
+  try {
+    stage.Run(u"frobnicate now");
+    FAIL() << "ran";
+  } catch (const errors::Range_Error& error) {
+    EXPECT_STREQ(error.what(), "no command frobnicate");
+  }
 }
 
 class Lexicon : public ::testing::Test {

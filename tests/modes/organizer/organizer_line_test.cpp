@@ -118,22 +118,70 @@ TEST(Organizer_Line, Moving_Through_The_Tree_Names_The_Prompt) {
   }
 }
 
-TEST(Organizer_Line, A_Bad_Command_Keeps_The_Typed_Text_And_Shows_The_Error) {
+TEST(Organizer_Line, A_Bad_Command_Shows_Its_Error_And_Clears_The_Line) {
   Organizer_Stage stage;
   stage.Type(u"frobnicate now\r");
   EXPECT_EQ(stage.Bells(), 1);
-  EXPECT_EQ(stage.work.Typed(), u"frobnicate now");
-  EXPECT_EQ(stage.work.Sentence(), u"frobnicate now");
+  EXPECT_EQ(stage.work.Typed(), u"");
+  EXPECT_EQ(stage.work.Sentence(), u"");
   EXPECT_TRUE(stage.work.Redraw_Pending());
   // Centred on the main window's first line: column (240 - 2) / 2 - 12 of
   // the window, screen column 108.
   const std::string row = stage.Row(2);
   EXPECT_EQ(row.find("Error : cannot exec cmd"), 107U) << row;
-  EXPECT_EQ(stage.Window_Text(stage.screen->Command_Window, 1), "Subject          : frobnicate now");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "Error : cannot exec cmd : no command frobnicate");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Command_Window, 1), "Subject          :");
   EXPECT_TRUE(stage.expressions.empty());
   // The line is in the histories all the same, and the tree is as it was.
   EXPECT_EQ(stage.user.Line_Count, 1);
   EXPECT_EQ(stage.user.Root->Children.Length(), 0);
+  // The next command runs alone.
+  stage.Type(u"create note N1\r");
+  EXPECT_EQ(stage.user.Root->Children.Length(), 1);
+}
+
+TEST(Organizer_Line, A_Sentence_The_Network_Cannot_Answer_Says_Why_And_Clears_The_Line) {
+  Small_Lexicon lexicon;
+  Organizer_Stage stage;
+  stage.network_failure = "cannot open the weights file vexmor.wgt2";
+  stage.Type(u"bonjour\r");
+  EXPECT_EQ(stage.Bells(), 1);
+  EXPECT_EQ(stage.work.Typed(), u"");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1),
+            "Error : cannot exec cmd : cannot open the weights file vexmor.wgt2");
+}
+
+TEST(Organizer_Line, A_Message_Stays_Through_Redraws_Until_The_Next_Command) {
+  struct Case {
+    const char* Name;
+    std::u16string Keys;
+  };
+  const Case cases[] = {
+      {"Ctrl+L", u"\x0c"}, {"typing", u"help"}, {"F9 then F9", u""}, {"an edit and DEL", u"ab\x7f\x7f"}};
+  for (const Case& c : cases) {
+    Organizer_Stage stage;
+    stage.work.Show_Message(u"Objects saved");
+    stage.Type(c.Keys);
+    if (c.Keys.empty()) {
+      stage.work.Key_F9();
+      stage.work.Key_F9();
+    }
+    EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "Objects saved") << c.Name;
+  }
+  Organizer_Stage stage;
+  stage.work.Show_Message(u"Objects saved");
+  stage.Type(u"\r");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "");
+  EXPECT_EQ(stage.work.Message(), u"");
+}
+
+TEST(Organizer_Line, A_Full_Parent_Says_So) {
+  Organizer_Stage stage;
+  for (int i = 0; i < classe::Abstracted_Vectors::Capacity; ++i) stage.Type(u"create note N\r");
+  ASSERT_EQ(stage.Bells(), 0);
+  stage.Type(u"create note N\r");
+  EXPECT_EQ(stage.Bells(), 1);
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "Error : cannot exec cmd : Universe is full (24)");
 }
 
 TEST(Organizer_Line, A_Sentence_Goes_To_The_Network) {
@@ -149,6 +197,7 @@ TEST(Organizer_Line, A_Sentence_Goes_To_The_Network) {
   EXPECT_EQ(stage.user.Root->Children.Length(), 0);
   EXPECT_TRUE(stage.expressions.empty());
   EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "oui");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 2), "Right Exec : exception : Is word");
   EXPECT_EQ(stage.Window_Text(stage.screen->Response_Window, 1), "non");
   // The next Enter starts from a whole screen.
   stage.Type(u"\r");
@@ -171,7 +220,12 @@ TEST(Organizer_Line, A_Long_Answer_Is_Split_Over_Two_Lines) {
     stage.answers = {answer, u""};
     stage.Type(u"bonjour\r");
     const std::string first = stage.Window_Text(stage.screen->Output_Window, 1);
-    const std::string second = stage.Window_Text(stage.screen->Output_Window, 2);
+    std::string second = stage.Window_Text(stage.screen->Output_Window, 2);
+    // A line the answer leaves free tells that the line went to the network.
+    if (c.Second == 0) {
+      EXPECT_EQ(second, "Right Exec : exception : Is word") << c.Length;
+      second.clear();
+    }
     EXPECT_EQ(first.size(), c.First) << c.Length;
     EXPECT_EQ(second.size(), c.Second) << c.Length;
     EXPECT_EQ(first + second, std::string(answer.begin(), answer.begin() + static_cast<long>(c.First + c.Second)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classes/notes_class.hpp"
+#include "core/errors.hpp"
 #include "core/langua.hpp"
 #include "core/parole.hpp"
 #include "core/strings.hpp"
@@ -80,6 +81,8 @@ class Organizer_Stage {
   int clears = 0;
   std::vector<std::u16string> asked;
   std::pair<std::u16string, std::u16string> answers{u"first answer", u"second answer"};
+  // The network fails with this text when it is not empty.
+  std::string network_failure;
   std::vector<center::organizer::Goal_Request> requests;
   center::organizer::Organizer_Work work;
 
@@ -91,6 +94,7 @@ class Organizer_Stage {
     center::organizer::Organizer_Links links;
     links.Ask_Network = [this](std::u16string_view sentence) {
       asked.emplace_back(sentence);
+      if (!network_failure.empty()) throw errors::Name_Error(network_failure);
       return answers;
     };
     links.Found_Path = [this] { return found; };
