@@ -9,10 +9,10 @@
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
 
-// Drawing an object into a window of the text layer: every line is checked
-// against The_Window's limits before the layer applies its own checks, so a
-// view that does not fit stops at its first line that does not, with the
-// earlier lines left on the screen.
+// Drawing an object into a window of the text layer. A view taller or wider
+// than its window shows what fits: it stops at its first line that does not
+// fit, and each line is cut at the window's edge, so a command never fails
+// for the size of the screen.
 namespace vx::classe::view {
 
 using windows_console::Color_Type;
@@ -29,7 +29,8 @@ class View_Writer {
 
   // Base + K; Range_Error beyond 32 bits.
   std::int32_t Line(std::int32_t k) const;
-  // Text on line Base + K at Column (3 unless given), in cyan unless given.
+  // Text on line Base + K at Column (3 unless given), in cyan unless given;
+  // nothing outside the window, and cut at its right edge.
   void Put(std::int32_t k, std::u16string_view text, std::int32_t column = 3,
            Color_Type color = Color_Type::CYAN) const;
   // A Latin-1 label followed by its value, in one write.

@@ -56,17 +56,19 @@ void List_Command(Terminal_Record& terminal, const Window_Type& window, std::u16
   the_window.Windows().Draw_Window(window);
   const std::int32_t max_lines = terminal.Layout().Max_Lines();
   std::int32_t at = 1;
+  bool shown = false;
   for (std::int32_t i = std::max(terminal.List_Start, 0) + 1; i <= children.Length(); ++i) {
     const Object_Access& child = children.Element(i);
     if (tag == Class_Tag_Type::NULL_TAG || (child && child->Tag() == tag)) {
-      try {
-        at = Print_Object(the_window, child, window, at);
-      } catch (const windows_console::Metric_Error&) {
-        // This child's view does not fit below the ones shown: the listing
-        // ends before it.
-        Clear_Lines(the_window, window, at + 1);
+      const std::int32_t base = at;
+      at = Print_Object(the_window, child, window, at);
+      // A view cut at the window's bottom ends the listing before it, for
+      // the next page to show whole; the page's first view shows what fits.
+      if (at > window.Height - 2 && shown) {
+        Clear_Lines(the_window, window, base + 1);
         return;
       }
+      shown = true;
     }
     if (at > max_lines) return;
     ++at;

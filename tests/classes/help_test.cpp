@@ -59,9 +59,9 @@ TEST(Help, A_Short_Window_Stops_At_Line_6) {
   for (const Help_Case& c : Help_Cases()) {
     if (c.lines.size() < 5) continue;
     SCOPED_TRACE(c.what);
-    // Seven screen lines: Lines_Max is 5.
+    // Seven screen lines: Lines_Max is 5; what fits shows, and no error.
     Stage stage(7, 80);
-    EXPECT_THROW(c.help(stage.the_window, stage.window), errors::Range_Error);
+    EXPECT_NO_THROW(c.help(stage.the_window, stage.window));
     vx::test::Screen& screen = stage.console.Shown();
     EXPECT_EQ(screen.Row(6), "   " + c.lines[3]);
     EXPECT_EQ(screen.Row(7), "");

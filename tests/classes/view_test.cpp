@@ -9,7 +9,6 @@ namespace vx::classe::test {
 namespace {
 
 using windows_console::Color_Type;
-using windows_console::Metric_Error;
 using windows_console::Window_Type;
 
 std::string Utf8(std::u16string_view text) { return text::To_Utf8(text); }
@@ -222,20 +221,28 @@ TEST(Create, Objects_Keep_Their_Derived_Values) {
 
 TEST(Create, A_Window_Too_Short_Stops_At_The_First_Line_That_Does_Not_Fit) {
   {
-    // Lines_Max is 3: line 4 is refused before the layer is reached.
+    // Lines_Max is 3: the view stops before line 4 and the object is made.
     Stage stage(5, 80);
-    EXPECT_THROW(contacts_class::Create(stage.the_window, stage.window, u"0601", u"Dupont"), errors::Range_Error);
+    EXPECT_TRUE(contacts_class::Create(stage.the_window, stage.window, u"0601", u"Dupont"));
     EXPECT_EQ(stage.Row(3), "   Name    : Dupont");
   }
   {
-    // A window of 6 lines holds text lines 1 to 4: the layer refuses line 5.
+    // A window of 6 lines holds text lines 1 to 4: line 5 is left out.
     Stage stage(24, 80);
     stage.window = stage.windows.Make_Window(1, 1, 6, 60, Color_Type::WHITE, Color_Type::RED);
-    EXPECT_THROW(cars_class::Create(stage.the_window, stage.window, u"Car", u"Mark", u"", u""), Metric_Error);
+    EXPECT_TRUE(cars_class::Create(stage.the_window, stage.window, u"Car", u"Mark", u"", u""));
     EXPECT_EQ(stage.Row(3), "   Name    : Car");
     EXPECT_EQ(stage.Row(4).substr(0, 13), "   Created : ");
     EXPECT_EQ(stage.Row(5), "");
   }
+}
+
+TEST(Create, A_Window_Too_Narrow_Cuts_Each_Line_At_Its_Edge) {
+  // Text columns 1 to 18: from column 3, "Name    : " and six letters.
+  Stage stage(24, 80);
+  stage.window = stage.windows.Make_Window(1, 1, 10, 20, Color_Type::WHITE, Color_Type::RED);
+  EXPECT_TRUE(contacts_class::Create(stage.the_window, stage.window, u"0601", u"Dupontel"));
+  EXPECT_EQ(stage.Row(3), "   Name    : Dupont");
 }
 
 TEST(Print, Returns_The_Last_Line_Written_With_And_Without_Attributes) {

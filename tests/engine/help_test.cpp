@@ -95,9 +95,10 @@ TEST(Help_Command, Classes_Without_Help_And_Unknown_Words) {
   }
 }
 
-TEST(Help_Command, The_General_Help_Needs_A_Tall_Window) {
+TEST(Help_Command, The_General_Help_Is_Cut_In_A_Short_Window) {
   Organizer_Stage stage(45, 240);
-  EXPECT_EQ(stage.Outcome(u"help"), "Metric_Error");
+  EXPECT_EQ(stage.Outcome(u"help"), "ok");
+  EXPECT_NE(stage.View_Text().find("Classes : ("), std::string::npos) << stage.View_Text();
 }
 
 }  // namespace

@@ -346,5 +346,59 @@ TEST(Organizer_Line, The_Trees_Show_What_A_Command_Made) {
   EXPECT_EQ(stage.Window_Text(stage.screen->User_View_Window, 3), "  Name    : Ann");
 }
 
+TEST(Organizer_Line, Every_Class_Is_Made_Shown_Listed_And_Helped_At_Every_Accepted_Size) {
+  const std::u16string creates[] = {
+      u"create universe",
+      u"create animal MALE Rex",
+      u"create contact Ann 555",
+      u"create Content Cup 2.5 blue cup",
+      u"create Acc_Line Rent Flat 700.00 30",
+      u"create DEAL Sale \"Bikes\" 899999 120.50 20 3 30 \"Velo Shop\"",
+      u"create Activity Shop \"Raison sociale\" \"1 rue Haute\" Sarl Tva Aff",
+      u"create Plan Trip 2020-02-03 00:00:00 3600 \"Holidays\"",
+      u"create Planning Week \"Busy week\" 2021-04-22 00:00:00 2021-04-29 12:00:00",
+      u"create event Party 2024-01-01 10:00:00",
+      u"create note memo buy milk",
+      u"create Saved_Ac Holiday fund",
+      u"create Perso_Ac Mine",
+      u"create Entep_Ac Firm",
+      u"create HOUSE Villa 120m2 \"1 rue Haute\" 123 \"Paris\"",
+      u"create CAR Zoe Fiat Small AB-123",
+  };
+  struct Size {
+    int Lines;
+    int Columns;
+  };
+  for (const Size size : {Size{39, 207}, Size{45, 207}, Size{50, 210}, Size{57, 207}, Size{67, 240}}) {
+    Organizer_Stage stage(size.Lines, size.Columns);
+    const auto run = [&](const std::u16string& line) {
+      stage.Type(line + u"\r");
+      const std::string where = text::To_Utf8(line) + " at " + std::to_string(size.Lines) + "x" +
+                                std::to_string(size.Columns);
+      EXPECT_EQ(stage.Bells(), 0) << where;
+      EXPECT_EQ(stage.work.Message(), u"") << where;
+    };
+    int made = 0;
+    for (const std::u16string& create : creates) {
+      run(create);
+      ++made;
+      run(u"print " + text::Widen(std::to_string(made)));
+      const std::u16string word = create.substr(7, create.find(u' ', 7) - 7);
+      run(u"help " + word);
+      run(u"list " + word);
+    }
+    ASSERT_EQ(stage.user.Root->Children.Length(), made);
+    run(u"print");
+    run(u"help");
+    run(u"list");
+    // The listing shows what fits and pages through the rest.
+    EXPECT_EQ(stage.Window_Text(stage.screen->User_View_Window, 2).rfind("  Index", 0), 0U) << size.Lines;
+    stage.Type(u"\x0e");
+    EXPECT_EQ(stage.Bells(), 0);
+    EXPECT_EQ(stage.user.List_Start, 1);
+    EXPECT_EQ(stage.Window_Text(stage.screen->User_View_Window, 2).rfind("  Index", 0), 0U) << size.Lines;
+  }
+}
+
 }  // namespace
 }  // namespace vx::test
