@@ -415,12 +415,16 @@ Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> 
   }
   const std::string filter = Starred(rest, "*");
   Check_Pattern(filter);
+  std::string match;
   Walk(
       path, [&](const std::string& name) {
-        if (Glob_Matches(filter, name)) listing->Lines->Append(text::Widen(name));
+        if (!Glob_Matches(filter, name)) return;
+        listing->Lines->Append(text::Widen(name));
+        match = name;
       },
       base);
-  if (listing->Lines->Length() == 2) line = text::Widen(arg.substr(0, kept)) + (*listing->Lines)[2];
+  // The line runs through sh: the name goes in as one literal word, whatever it holds.
+  if (listing->Lines->Length() == 2) line = text::Widen(arg.substr(0, kept)) + text::Widen(Literal_Word(match));
   return {std::move(line), std::move(listing)};
 }
 

@@ -82,7 +82,9 @@ struct Entries_Result {
 };
 
 // Lists the names holding the last word of Arg; with exactly one, Line
-// becomes Arg up to its last blank followed by that name. Range_Error when
+// becomes Arg up to its last blank followed by that name as one word for the
+// shell: bare when it holds only letters, digits and "/._-+,:@%=", single-
+// quoted otherwise (a "'" inside as "'\''"). Range_Error when
 // Arg is empty or all blanks, Pattern_Error for an ill-formed word. A
 // relative directory is read in Base (the process's directory when empty).
 Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line,

@@ -12,6 +12,7 @@
 #include "core/shared.hpp"
 #include "core/text.hpp"
 #include "modes/shell/builtins.hpp"
+#include "tests/support/hostile_names.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace vx::center {
@@ -228,6 +229,28 @@ TEST_F(Devel_Command_Test, Completion) {
   Type(narrow, u"cat be\t");
   EXPECT_EQ(narrow.Line(), u"cat be");
   EXPECT_EQ(bells_, 1);
+}
+
+TEST_F(Devel_Command_Test, A_Completed_Name_Runs_As_The_File_It_Names) {
+  int number = 0;
+  for (const test::Hostile_Name& hostile : test::Hostile_Names()) {
+    const fs::path directory = fs::canonical(home_.Path()) / ("case" + std::to_string(++number));
+    fs::create_directory(directory);
+    test::Write_File(directory / hostile.Name, "meant " + std::to_string(number) + "\n");
+    directory_ = directory;
+    Devel_Command command = Make();
+    Type(command, u"cat " + hostile.Typed + u"\t");
+    ASSERT_EQ(command.Listing(), nullptr) << hostile.Name;
+    Type(command, u"\n");
+    EXPECT_EQ(command.Message(), u"sh Success") << hostile.Name;
+    EXPECT_EQ(Last_Line(command), "meant " + std::to_string(number)) << hostile.Name;
+    // Nothing else ran: the directory holds the one file it held.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+      names.push_back(entry.path().filename().string());
+    EXPECT_THAT(names, ElementsAre(hostile.Name));
+  }
+  EXPECT_FALSE(fs::exists(home_.Path() / "PWNED"));
 }
 
 TEST_F(Devel_Command_Test, The_Programs_Files_Stay_In_The_Start_Up_Directory) {

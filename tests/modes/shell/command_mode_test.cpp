@@ -12,6 +12,7 @@
 #include "core/text.hpp"
 #include "modes/shell/builtins.hpp"
 #include "system/operat.hpp"
+#include "tests/support/hostile_names.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace vx::center {
@@ -268,6 +269,28 @@ TEST_F(Shell, Completion_Lists_And_Completes_In_The_Working_Directory) {
   shell.Key(u'\t');
   EXPECT_EQ(bells_, 1);
   EXPECT_THAT(Shown().back(), ::testing::StartsWith("error : "));
+}
+
+TEST_F(Shell, A_Completed_Name_Runs_As_The_File_It_Names) {
+  Command_Shell& shell = Make();
+  int number = 0;
+  for (const test::Hostile_Name& hostile : test::Hostile_Names()) {
+    const fs::path directory = home_.Path() / ("case" + std::to_string(++number));
+    fs::create_directory(directory);
+    test::Write_File(directory / hostile.Name, "meant " + std::to_string(number) + "\n");
+    directory_ = directory;
+    Type(u"cat " + hostile.Typed);
+    shell.Key(u'\t');
+    shell.Key(u'\n');
+    EXPECT_EQ(shell.Line(), u"") << hostile.Name;
+    EXPECT_EQ(Shown().back(), "meant " + std::to_string(number)) << hostile.Name;
+    // Nothing else ran: the directory holds the one file it held.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+      names.push_back(entry.path().filename().string());
+    EXPECT_THAT(names, ElementsAre(hostile.Name));
+  }
+  EXPECT_FALSE(fs::exists(home_.Path() / "PWNED"));
 }
 
 TEST_F(Shell, Paging_Rings_At_Either_End) {
