@@ -106,12 +106,14 @@ void Main_Menu_Loop::Choose_Mode() {
 
 void Main_Menu_Loop::Back_To(Mode_Type mode) {
   out_.flush();
-  center_.Resume();
+  // The mode first, then the keyboard: keys typed after the answer reach the
+  // mode chosen, not the one before it.
   try {
     center_.Switch_Mode(mode);
   } catch (const errors::Spec_Error&) {
     // The mode refused to come back; the center goes on and so does the loop.
   }
+  center_.Resume();
 }
 
 std::string Main_Menu_Loop::Read_Line() {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/main_menu.hpp"
+#include "console/input_source.hpp"
 
 namespace vx::app {
 
@@ -30,7 +31,8 @@ int Center_Level(Center_Control& center, std::ostream& out, const std::function<
       Halt(center, out);
       throw;
     }
-    out << "End error : Program aborted by user" << std::endl;
+    // A signal halts as Realy Quit does: no word of an aborted input.
+    if (console::Input_Interrupt() == 0) out << "End error : Program aborted by user" << std::endl;
     Halt(center, out);
     return 0;
   } catch (const errors::Spec_Error&) {

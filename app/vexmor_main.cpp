@@ -1,6 +1,7 @@
 #include "app/vexmor_main.hpp"
 
 #include <cxxabi.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,7 +20,9 @@
 #include "app/rebuild.hpp"
 #include "app/sink_stream.hpp"
 #include "app/top_level.hpp"
+#include "center/key_decoder.hpp"
 #include "console/input_source.hpp"
+#include "console/terminal_control.hpp"
 #include "console/window.hpp"
 #include "core/applic.hpp"
 #include "core/attrib.hpp"
@@ -63,16 +66,52 @@ std::uint32_t Natural(std::string_view text) {
   return static_cast<std::uint32_t>(*value);
 }
 
+// A terminal name whose keys no table reads would leave the program deaf
+// after the login.
+std::optional<std::string> Terminal_Name_Refusal(const applic::Applic_Record& application) {
+  const auto name = application.Get_Parameter(Parameter_Id_Type::TERM_NAME);
+  if (!name.Is_Set || !name.Value) return std::nullopt;
+  const std::string given = text::To_Upper(text::Trim_Blanks(text::Narrow(*name.Value)));
+  Term_Type term = Term_Type::LINUX;
+  try {
+    term = Term_Value(given);
+  } catch (const errors::Range_Error&) {
+    return std::nullopt;  // not a name of ours: the default table reads the keys
+  }
+  if (center::key_decoder::Key_Decoder::Reads_Keys(term)) return std::nullopt;
+  return std::string(Product_Name) + ": the terminal name " + given +
+         " has no key table: start with -N LINUX or -N FVWM1";
+}
+
+// The screen is laid out for the geometry: a smaller terminal would show it
+// in fragments.
+std::optional<std::string> Terminal_Size_Refusal(const applic::Applic_Record& application) {
+  if (::isatty(STDOUT_FILENO) != 1) return std::nullopt;
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return std::nullopt;
+  const int lines = application.Lines();
+  const int columns = application.Columns();
+  if (size.ws_row >= lines && size.ws_col >= columns) return std::nullopt;
+  const auto image = [](int l, int c) { return std::to_string(l) + "x" + std::to_string(c); };
+  return std::string(Product_Name) + ": this terminal is " + image(size.ws_row, size.ws_col) +
+         " (lines x columns) but the screen needs " + image(lines, columns) +
+         ": enlarge the terminal or start with -g LINESxCOLUMNS (at least " + image(Minimum_Lines, Minimum_Columns) +
+         ")";
+}
+
 // Steps that hold the running center: build, initialise, greet, hand over,
 // serve the main menu; every way out halts the center first.
 int Run_Center(const Start_Values& values, std::u16string_view input_text, Main_Loop_Settings settings) {
   Session_Terminal terminal;
+  if (console::Terminal_Session* session = terminal.Session()) session->Halt_On_Signals();
   Component_Chain chain(values, terminal.Session());
   Center_Control center(chain.Center(), terminal);
   Sink_Stream out;
   return Center_Level(center, out, [&] {
     chain.Initialize_Center();
     std::cout.flush();
+    // Keys typed during the greeting wait, unechoed, for the login.
+    terminal.Key_Mode();
     chain.Draw_Greeting(settings.Logname, settings.Wait);
     center.Start(errors::Mode_Type::AUTH_MODE, input_text);
     Main_Menu_Loop loop(center, terminal, console::Console_Stream(), out, std::move(settings));
@@ -110,6 +149,17 @@ int Start(int argc, char** argv) {
     [[maybe_unused]] const bool same = wanted == shared::Version().Read();
   }
   if (!quiet.Is_Set) applic::Print_Parameters(application);
+
+  if (const std::optional<std::string> refused = Terminal_Name_Refusal(application)) {
+    std::cout.flush();
+    std::cerr << *refused << std::endl;
+    return 1;
+  }
+  if (const std::optional<std::string> refused = Terminal_Size_Refusal(application)) {
+    std::cout.flush();
+    std::cerr << *refused << std::endl;
+    return 1;
+  }
 
   Language_Type language = Language_Type::EN;
   if (!quiet.Is_Set) {
@@ -177,7 +227,9 @@ Version_Record To_Version(std::string_view text) {
   }
 }
 
-int Run(int argc, char** argv) {
+namespace {
+
+int Run_Handled(int argc, char** argv) {
   try {
     // Inside the handlers: a working directory that no longer exists is
     // reported like any other error, not left to abort the process.
@@ -199,6 +251,20 @@ int Run(int argc, char** argv) {
   } catch (const std::exception& error) {
     return Report(error);
   }
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  const int status = Run_Handled(argc, argv);
+  // A signal halted the program in order: the screen is left clean, and the
+  // status tells the signal as a shell's would.
+  if (const int signal_number = console::Input_Interrupt()) {
+    std::cout.flush();
+    if (::isatty(STDOUT_FILENO) == 1) std::cout << dovevero::terminal_control::Clear_Screen << std::flush;
+    return 128 + signal_number;
+  }
+  return status;
 }
 
 }  // namespace vx::app

@@ -30,6 +30,8 @@ class Astar_Proc {
   task::Call_Status Poll(std::optional<task::Time_Span> timeout = std::nullopt);
   // Ends the thread with "Center : Astar process halted".
   task::Call_Status Halt();
+  // Waits for the thread's end, its halted line written.
+  void Await_End() { task_.Await_End(); }
 
  private:
   enum class Entry : std::uint8_t { Start, Poll, Halt };

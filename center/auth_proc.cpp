@@ -54,12 +54,12 @@ void Auth_Proc::Body() {
 }
 
 std::u16string Auth_Proc::Ask(std::u16string_view title, std::u16string_view prompt, int maximum, int column) {
-  return Get_Dialog_Line(center_.Layer(), title, prompt, maximum, lines_ / 2 - 3, column);
+  return Get_Dialog_Line(center_.Layer(), title, prompt, maximum, lines_ / 2 - 3, column, true);
 }
 
 std::u16string Auth_Proc::Ask_Masked(std::u16string_view title, std::u16string_view prompt, int maximum,
                                      int column) {
-  return Get_Masked_Line(center_.Layer(), title, prompt, maximum, lines_ / 2 - 3, column, false);
+  return Get_Masked_Line(center_.Layer(), title, prompt, maximum, lines_ / 2 - 3, column, false, true);
 }
 
 void Auth_Proc::Deny() {

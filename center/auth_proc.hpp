@@ -27,6 +27,8 @@ class Auth_Proc {
   task::Call_Status Authenticate();
   // Prints "Halting Author...", then "Author halted", and ends.
   task::Call_Status Halt();
+  // Waits for the thread's end, its halted line written.
+  void Await_End() { task_.Await_End(); }
 
  private:
   enum class Entry : std::uint8_t { Authenticate, Halt };

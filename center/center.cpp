@@ -74,6 +74,7 @@ bool Center_Record::Halt_Configuration() {
   bool stopped = false;
   // A configuration thread already gone has nothing left to stop.
   if (config_proc.Halt(stopped) == task::Call_Status::TERMINATED) return true;
+  if (stopped) config_proc.Await_End();
   return stopped;
 }
 

@@ -7,13 +7,15 @@
 #include "center/work_proc.hpp"
 #include "console/ansi_console.hpp"
 #include "console/input_source.hpp"
+#include "console/terminal_session.hpp"
 
 namespace vx::center {
 
 using key_decoder::Action;
 using key_decoder::Action_Kind;
 
-Center_Proc::Center_Proc(Center_Record& center) : center_(center) {
+Center_Proc::Center_Proc(Center_Record& center)
+    : center_(center), redraws_seen_(console::Terminal_Session::Redraw_Requests()) {
   task_.Start([this] { Body(); });
 }
 
@@ -72,13 +74,15 @@ void Center_Proc::Take_Halt() {
     if (!started_) Console_Call([&] { console.Resume_Mode(center_.Mode.load()); });
     return;
   }
+  // Each step waits for the last line of the thread it ends, so the
+  // transcript comes in the same order every time.
   if (started_) {
     Put_Line("Haltin Astar process...");
-    center_.astar_proc().Halt();
+    if (center_.astar_proc().Halt() == task::Call_Status::SERVED) center_.astar_proc().Await_End();
   }
-  center_.work_proc().Halt();
-  console.Halt();
-  center_.auth_proc().Halt();
+  if (center_.work_proc().Halt() == task::Call_Status::SERVED) center_.work_proc().Await_End();
+  if (console.Halt() == task::Call_Status::SERVED) console.Await_End();
+  if (center_.auth_proc().Halt() == task::Call_Status::SERVED) center_.auth_proc().Await_End();
   Put_Line("Halting Center...");
   ending_ = true;
 }
@@ -180,6 +184,11 @@ void Center_Proc::Poll_Once() {
     decoder_.Set_Armed(false);
   }
   if (input_ended_ || !key_decoder::Key_Decoder::Reads_Keys(center_.Term.load())) return;
+  const unsigned redraws = console::Terminal_Session::Redraw_Requests();
+  if (redraws != redraws_seen_) {
+    redraws_seen_ = redraws;
+    Console_Call([&] { console.Redraw(); });
+  }
   bool quit = false;
   Console_Call([&] { console.Poll_Menu(quit); });
   if (quit) {
@@ -190,7 +199,7 @@ void Center_Proc::Poll_Once() {
   if (input_ended_ || ending_) return;
   std::optional<char16_t> c;
   try {
-    c = console::Current_Input()->Read(false);
+    c = console::Current_Input()->Take(false);
   } catch (const errors::End_Error&) {
     End_Of_Input();
     return;

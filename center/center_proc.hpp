@@ -57,6 +57,8 @@ class Center_Proc {
   bool ending_ = false;
   bool input_ended_ = false;
   bool keys_waiting_ = false;
+  // Redraw requests of the terminal already acted on.
+  unsigned redraws_seen_ = 0;
   task::Task<Entry> task_;
 };
 

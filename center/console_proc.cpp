@@ -64,7 +64,8 @@ void Console_Proc::Resume_Of(Mode_Type mode) {
 
 void Console_Proc::Switch(Mode_Type mode) {
   Suspend_Mode(center_.Mode.load());
-  center_.Previous_Mode.store(center_.Mode.load());
+  // A switch to the current mode keeps the way back to the one before it.
+  if (center_.Mode.load() != mode) center_.Previous_Mode.store(center_.Mode.load());
   center_.Mode.store(mode);
   Clear_Screen();
   Resume_Of(mode);
@@ -200,6 +201,15 @@ task::Call_Status Console_Proc::Resume_Mode(Mode_Type) {
   return task_.Call(Entry::Resume_Mode, [this] { Resume_Of(center_.Mode.load()); });
 }
 
+task::Call_Status Console_Proc::Redraw() {
+  return task_.Call(Entry::Redraw, [this] {
+    const Mode_Type mode = center_.Mode.load();
+    if (!center_.Mode_Thread(mode)) return;
+    Clear_Screen();
+    Resume_Of(mode);
+  });
+}
+
 task::Call_Status Console_Proc::Escape_Pending(bool pending) {
   return task_.Call(Entry::Escape_Pending, [&] {
     center_.Escape.store(pending);
@@ -287,7 +297,12 @@ task::Call_Status Console_Proc::Halt() {
   return task_.Call(Entry::Halt, [this] {
     halted_ = true;
     // Each mode is halted even when another one fails on the way.
-    const auto halt = [this](Mode_Task& thread) { Guarded([&] { thread.Halt(); }); };
+    // Each mode's halted line comes before the next mode's halting line.
+    const auto halt = [this](Mode_Task& thread) {
+      Guarded([&] {
+        if (thread.Halt() == task::Call_Status::SERVED) thread.Await_End();
+      });
+    };
     Put_Line("Halting Dialog");
     halt(center_.dialog_proc());
     Put_Line("Halting multi");

@@ -55,8 +55,13 @@ class Console_Proc {
   task::Call_Status Key_Home();
   task::Call_Status Key_End();
   task::Call_Status Key_Insert();
+  // The current mode's whole screen again (after a stop or a resize); the
+  // menus and the login have no screen of a mode to draw.
+  task::Call_Status Redraw();
   // Halts the mode threads and ends with "Console halted".
   task::Call_Status Halt();
+  // Waits for the thread's end, its halted line written.
+  void Await_End() { task_.Await_End(); }
 
  private:
   enum class Entry : std::uint8_t {
@@ -69,7 +74,7 @@ class Console_Proc {
     Key_F8,
     Suspend_All,
     Resume_Mode,
-    Reserved_10,
+    Redraw,
     Escape_Pending,
     Key_F9,
     Key_F10,

@@ -44,71 +44,34 @@ void Mode_Key(char16_t c, char16_t first, std::vector<Action>& out) {
   if (c >= first && c - first < 4) Append(out, Function_Switch(Modes[c - first]));
 }
 
+// The key of a CSI parameter string that names it whatever the final is
+// (the Parts' "and one more character").
+struct Numbered_Key {
+  std::u16string_view Parameters;
+  K Kind;
+};
+
 }  // namespace
 
 void Key_Decoder::Reset() {
-  state_ = State::GROUND;
-  held_.clear();
-}
-
-void Key_Decoder::Then_Skip(std::vector<Action> held) {
-  held_ = std::move(held);
-  state_ = State::SKIP_THEN;
-}
-
-bool Key_Decoder::Common_Csi(char16_t c, std::vector<Action>& out) {
-  switch (c) {
-    case u'A':
-      out.push_back(Call(K::KEY_UP));
-      return true;
-    case u'B':
-      out.push_back(Call(K::KEY_DOWN));
-      return true;
-    case u'C':
-      out.push_back(Call(K::KEY_RIGHT));
-      return true;
-    case u'D':
-      out.push_back(Call(K::KEY_LEFT));
-      return true;
-    case u'1':
-      state_ = State::CSI_1;
-      return true;
-    case u'3':
-      Then_Skip({Call(K::KEY_DELETE)});
-      return true;
-    case u'5':
-      Then_Skip({Call(K::KEY_PAGE_UP)});
-      return true;
-    case u'6':
-      Then_Skip({Call(K::KEY_PAGE_DOWN)});
-      return true;
-    default:
-      return false;
-  }
-}
-
-void Key_Decoder::Common_Csi_1(char16_t c, const Key_State& s) {
-  if (c == u'7') Then_Skip(Function_Switch(M::EXECUT_MODE));
-  if (c == u'8') Then_Skip(Function_Switch(M::SHELL_MODE));
-  if (c == u'9') Then_Skip(F8(s));
+  scanner_.Reset();
+  drop_one_ = false;
 }
 
 std::vector<Action> Key_Decoder::Feed(char16_t c, const Key_State& state) {
   std::vector<Action> out;
-  if (state_ == State::SKIP_THEN) {
-    // The closing character of the sequence is read and not examined.
-    out = std::move(held_);
-    Reset();
+  if (!Reads_Keys(state.Term)) return out;
+  if (drop_one_) {
+    drop_one_ = false;
     return out;
   }
-  if (state_ == State::DROP_ONE) {
-    Reset();
-    return out;
+  for (const Sequence& key : scanner_.Feed(c)) {
+    if (drop_one_) break;
+    if (state.Term == Term_Type::LINUX)
+      Linux(key, state, out);
+    else
+      Fvwm1(key, state, out);
   }
-  if (state.Term == Term_Type::LINUX)
-    Linux(c, state, out);
-  else if (state.Term == Term_Type::FVWM1)
-    Fvwm1(c, state, out);
   return out;
 }
 
@@ -147,164 +110,197 @@ void Key_Decoder::Double_Escape(const Key_State& s, bool fvwm1, std::vector<Acti
   }
 }
 
-void Key_Decoder::Linux(char16_t c, const Key_State& s, std::vector<Action>& out) {
-  switch (state_) {
-    case State::GROUND:
-      if (c == Esc) {
-        state_ = State::ESC_1;
-      } else if (c == Dropped_Prefix) {
-        state_ = State::DROP_ONE;
+void Key_Decoder::Linux(const Sequence& key, const Key_State& s, std::vector<Action>& out) {
+  switch (key.Kind) {
+    case console::Sequence_Kind::CHARACTER:
+      if (key.C == Dropped_Prefix) {
+        drop_one_ = true;
       } else if (s.Mode == M::QUIT_MODE) {
         out.push_back(Switch(s.Previous_Mode));
       } else {
-        out.push_back(Key(c));
+        out.push_back(Key(key.C));
         armed_ = false;
       }
       return;
-    case State::ESC_1:
-      if (c == Esc) {
-        Reset();
+    case console::Sequence_Kind::ESCAPE:
+      if (key.C == Esc) {
         Double_Escape(s, false, out);
-      } else if (c == u'[') {
-        out.push_back(Esc_Pending(true));
-        Escape_Test(s, out);
-        state_ = State::CSI;
-      } else {
-        Reset();
-        out.push_back(Esc_Pending(true));
-        Escape_Test(s, out);
-        out.push_back(Esc_Pending(false));
-        // xterm and tmux send F1-F4 as ESC O P..S; the O is dropped as
-        // before, and the next character decides.
-        if (c == u'O') state_ = State::SS3;
-      }
-      return;
-    case State::SS3:
-      Reset();
-      if (c >= u'P' && c <= u'S') {
-        // Function keys do nothing while logging in, as ESC [ [ A..D.
-        if (s.Mode != M::AUTH_MODE) Mode_Key(c, u'P', out);
         return;
       }
-      Linux(c, s, out);
+      out.push_back(Esc_Pending(true));
+      Escape_Test(s, out);
+      out.push_back(Esc_Pending(false));
       return;
-    case State::CSI:
-      Reset();
+    case console::Sequence_Kind::SS3:
+      out.push_back(Esc_Pending(true));
+      Escape_Test(s, out);
+      out.push_back(Esc_Pending(false));
+      // Keys do nothing while logging in, as after ESC [.
+      if (s.Mode == M::AUTH_MODE) return;
+      // xterm sends F1-F4, the arrows, Home and End this way.
+      if (key.C >= u'P' && key.C <= u'S') Mode_Key(key.C, u'P', out);
+      if (key.C == u'A') out.push_back(Call(K::KEY_UP));
+      if (key.C == u'B') out.push_back(Call(K::KEY_DOWN));
+      if (key.C == u'C') out.push_back(Call(K::KEY_RIGHT));
+      if (key.C == u'D') out.push_back(Call(K::KEY_LEFT));
+      if (key.C == u'H') out.push_back(Call(K::KEY_HOME));
+      if (key.C == u'F') out.push_back(Call(K::KEY_END));
+      return;
+    case console::Sequence_Kind::BROKEN:
+      out.push_back(Esc_Pending(true));
+      Escape_Test(s, out);
+      out.push_back(Esc_Pending(false));
+      return;
+    case console::Sequence_Kind::CSI:
+    case console::Sequence_Kind::CONSOLE_FUNCTION:
+      out.push_back(Esc_Pending(true));
+      Escape_Test(s, out);
       if (s.Mode == M::AUTH_MODE) return;
       out.push_back(Esc_Pending(false));
-      if (Common_Csi(c, out)) return;
-      switch (c) {
-        case u'2':
-          state_ = State::CSI_2;
-          break;
-        case u'4':
-          Then_Skip({Call(K::KEY_END)});
-          break;
-        case u'[':
-          state_ = State::CSI_BRACKET;
-          break;
-        default:
-          out.push_back(Key(c));
-          armed_ = false;
-          break;
-      }
-      return;
-    case State::CSI_1:
-      Reset();
-      if (c == u'~') out.push_back(Call(K::KEY_HOME));
-      // F5 of xterm-like terminals: its closing ~ must not be typed.
-      if (c == u'5') Then_Skip({});
-      Common_Csi_1(c, s);
-      return;
-    case State::CSI_2:
-      Reset();
-      if (c == u'~') out.push_back(Call(K::KEY_INSERT));
-      if (c == u'0') Then_Skip({Call(K::KEY_F9)});
-      if (c == u'1') Then_Skip({Call(K::KEY_F10)});
-      if (c == u'3') Then_Skip({Call(K::KEY_F11)});
-      if (c == u'4') Then_Skip({Call(K::KEY_F12)});
-      return;
-    case State::CSI_BRACKET:
-      Reset();
-      Mode_Key(c, u'A', out);
-      return;
-    default:
-      Reset();
+      Linux_Csi(key, s, out);
       return;
   }
 }
 
-void Key_Decoder::Fvwm1(char16_t c, const Key_State& s, std::vector<Action>& out) {
-  switch (state_) {
-    case State::GROUND:
-      if (c == Esc) {
-        state_ = State::ESC_1;
-      } else if (s.Mode == M::QUIT_MODE) {
+void Key_Decoder::Linux_Csi(const Sequence& key, const Key_State& s, std::vector<Action>& out) {
+  if (key.Kind == console::Sequence_Kind::CONSOLE_FUNCTION) {
+    Mode_Key(key.C, u'A', out);
+    return;
+  }
+  const std::u16string_view p = key.Parameters;
+  const char16_t final = key.C;
+  if (p.empty()) {
+    switch (final) {
+      case u'A':
+        out.push_back(Call(K::KEY_UP));
+        return;
+      case u'B':
+        out.push_back(Call(K::KEY_DOWN));
+        return;
+      case u'C':
+        out.push_back(Call(K::KEY_RIGHT));
+        return;
+      case u'D':
+        out.push_back(Call(K::KEY_LEFT));
+        return;
+      case u'H':  // xterm, GNOME Terminal
+        out.push_back(Call(K::KEY_HOME));
+        return;
+      case u'F':
+        out.push_back(Call(K::KEY_END));
+        return;
+      case u'Z':  // Shift+Tab
+        return;
+      default:
+        out.push_back(Key(final));
+        armed_ = false;
+        return;
+    }
+  }
+  static constexpr Numbered_Key Any_Final[] = {{u"3", K::KEY_DELETE}, {u"4", K::KEY_END},  {u"5", K::KEY_PAGE_UP},
+                                               {u"6", K::KEY_PAGE_DOWN}, {u"20", K::KEY_F9}, {u"21", K::KEY_F10},
+                                               {u"23", K::KEY_F11},     {u"24", K::KEY_F12}};
+  for (const Numbered_Key& k : Any_Final)
+    if (p == k.Parameters) {
+      out.push_back(Call(k.Kind));
+      return;
+    }
+  if (p == u"17") Append(out, Function_Switch(M::EXECUT_MODE));
+  if (p == u"18") Append(out, Function_Switch(M::SHELL_MODE));
+  if (p == u"19") Append(out, F8(s));
+  if (final != u'~') return;
+  // rxvt: Home and End as ESC [ 7 ~ and ESC [ 8 ~, F1-F4 as ESC [ 1 1 ~ .. ESC [ 1 4 ~.
+  if (p == u"1" || p == u"7") out.push_back(Call(K::KEY_HOME));
+  if (p == u"2") out.push_back(Call(K::KEY_INSERT));
+  if (p == u"8") out.push_back(Call(K::KEY_END));
+  if (p.size() == 2 && p[0] == u'1' && p[1] >= u'1' && p[1] <= u'4') Mode_Key(p[1], u'1', out);
+}
+
+void Key_Decoder::Fvwm1(const Sequence& key, const Key_State& s, std::vector<Action>& out) {
+  switch (key.Kind) {
+    case console::Sequence_Kind::CHARACTER:
+      if (s.Mode == M::QUIT_MODE) {
         if (armed_) out.push_back(Switch(M::QUIT_MODE));
       } else {
-        Append(out, {Key(c), Esc_Pending(false)});
+        Append(out, {Key(key.C), Esc_Pending(false)});
         armed_ = false;
       }
       return;
-    case State::ESC_1:
-      Reset();
-      if (c == Esc) {
+    case console::Sequence_Kind::ESCAPE:
+      if (key.C == Esc) {
         Double_Escape(s, true, out);
         return;
       }
       out.push_back(Esc_Pending(true));
-      if (c == u'O') {
-        state_ = State::SS3;
-      } else if (c == u'[') {
-        state_ = State::CSI;
-      } else if (c == Dropped_Prefix) {
-        state_ = State::DROP_ONE;
-      } else {
-        if (s.Mode == M::QUIT_MODE) out.push_back(Switch(s.Previous_Mode));
-        out.push_back(Esc_Pending(false));
+      if (key.C == Dropped_Prefix) {
+        drop_one_ = true;
+        return;
+      }
+      if (s.Mode == M::QUIT_MODE) out.push_back(Switch(s.Previous_Mode));
+      out.push_back(Esc_Pending(false));
+      armed_ = false;
+      return;
+    case console::Sequence_Kind::SS3:
+      out.push_back(Esc_Pending(true));
+      Mode_Key(key.C, u'P', out);
+      return;
+    case console::Sequence_Kind::BROKEN:
+      out.push_back(Esc_Pending(true));
+      return;
+    case console::Sequence_Kind::CSI:
+    case console::Sequence_Kind::CONSOLE_FUNCTION:
+      out.push_back(Esc_Pending(true));
+      Fvwm1_Csi(key, s, out);
+      return;
+  }
+}
+
+void Key_Decoder::Fvwm1_Csi(const Sequence& key, const Key_State& s, std::vector<Action>& out) {
+  const std::u16string_view p = key.Parameters;
+  if (key.Kind == console::Sequence_Kind::CSI && p.empty()) {
+    switch (key.C) {
+      case u'A':
+        out.push_back(Call(K::KEY_UP));
+        return;
+      case u'B':
+        out.push_back(Call(K::KEY_DOWN));
+        return;
+      case u'C':
+        out.push_back(Call(K::KEY_RIGHT));
+        return;
+      case u'D':
+        out.push_back(Call(K::KEY_LEFT));
+        return;
+      case u'H':
+        out.push_back(Call(K::KEY_HOME));
+        return;
+      case u'F':
+        out.push_back(Call(K::KEY_END));
+        return;
+      default:
+        // The table reads one more character and drops it too.
+        drop_one_ = true;
         armed_ = false;
-      }
-      return;
-    case State::SS3:
-      Reset();
-      Mode_Key(c, u'P', out);
-      return;
-    case State::CSI:
-      Reset();
-      if (Common_Csi(c, out)) return;
-      switch (c) {
-        case u'H':
-          out.push_back(Call(K::KEY_HOME));
-          break;
-        case u'F':
-          out.push_back(Call(K::KEY_END));
-          break;
-        case u'2':
-          // Insert comes at once, before the rest of the sequence is known.
-          out.push_back(Call(K::KEY_INSERT));
-          state_ = State::CSI_2;
-          break;
-        default:
-          state_ = State::DROP_ONE;
-          armed_ = false;
-          break;
-      }
-      return;
-    case State::CSI_1:
-      Reset();
-      if (c == u'5') Then_Skip({});
-      Common_Csi_1(c, s);
-      return;
-    case State::CSI_2:
-      Reset();
-      if (c == u'0' || c == u'1') Then_Skip({Call(K::KEY_F9)});
-      if (c == u'2') Then_Skip({Call(K::KEY_INSERT)});
-      if (c == u'3') Then_Skip({Call(K::KEY_F11)});
-      if (c == u'4') Then_Skip({Call(K::KEY_F12)});
-      return;
-    default:
-      Reset();
-      return;
+        return;
+    }
+  }
+  if (p == u"3") out.push_back(Call(K::KEY_DELETE));
+  else if (p == u"5") out.push_back(Call(K::KEY_PAGE_UP));
+  else if (p == u"6") out.push_back(Call(K::KEY_PAGE_DOWN));
+  else if (p == u"15") return;  // F5
+  else if (p == u"17") Append(out, Function_Switch(M::EXECUT_MODE));
+  else if (p == u"18") Append(out, Function_Switch(M::SHELL_MODE));
+  else if (p == u"19") Append(out, F8(s));
+  else if (!p.empty() && p[0] == u'2' && p.size() <= 2) {
+    // Insert comes before the rest of the sequence is looked at.
+    out.push_back(Call(K::KEY_INSERT));
+    const char16_t second = p.size() == 2 ? p[1] : 0;
+    if (second == u'0' || second == u'1') out.push_back(Call(K::KEY_F9));
+    if (second == u'2') out.push_back(Call(K::KEY_INSERT));
+    if (second == u'3') out.push_back(Call(K::KEY_F11));
+    if (second == u'4') out.push_back(Call(K::KEY_F12));
+  } else if (p.empty() || p[0] != u'1') {
+    armed_ = false;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/key_sequence.hpp"
 #include "core/errors.hpp"
 #include "core/vx.hpp"
 
@@ -63,8 +64,8 @@ class Key_Decoder {
   // Whether the terminal type is read at all (LINUX and FVWM1 only).
   static bool Reads_Keys(Term_Type term) { return term == Term_Type::LINUX || term == Term_Type::FVWM1; }
 
-  // The calls that C leads to, given the center as it is now. A character
-  // inside a sequence may lead to none.
+  // The calls that C leads to, given the center as it is now. A key sent as
+  // a sequence leads to its calls only once the whole sequence is read.
   std::vector<Action> Feed(char16_t c, const Key_State& state);
 
   // Set after a double escape put the center in QUIT_MODE: the next double
@@ -72,38 +73,24 @@ class Key_Decoder {
   bool Armed() const { return armed_; }
   void Set_Armed(bool armed) { armed_ = armed; }
   // True in the middle of a sequence.
-  bool In_Sequence() const { return state_ != State::GROUND; }
+  bool In_Sequence() const { return drop_one_ || scanner_.In_Sequence(); }
   // Drops the unfinished sequence (end of input); Armed keeps its value.
   void Reset();
 
  private:
-  enum class State : std::uint8_t {
-    GROUND,
-    DROP_ONE,  // the next character is dropped
-    ESC_1,     // ESC read
-    CSI,       // ESC [ read
-    CSI_1,     // ESC [ 1
-    CSI_2,     // ESC [ 2
-    CSI_BRACKET,  // ESC [ [
-    SS3,          // ESC O
-    SKIP_THEN     // one more character, then the held calls
-  };
-
-  void Linux(char16_t c, const Key_State& s, std::vector<Action>& out);
-  void Fvwm1(char16_t c, const Key_State& s, std::vector<Action>& out);
+  using Sequence = console::Key_Sequence;
+  void Linux(const Sequence& key, const Key_State& s, std::vector<Action>& out);
+  void Linux_Csi(const Sequence& key, const Key_State& s, std::vector<Action>& out);
+  void Fvwm1(const Sequence& key, const Key_State& s, std::vector<Action>& out);
+  void Fvwm1_Csi(const Sequence& key, const Key_State& s, std::vector<Action>& out);
   void Double_Escape(const Key_State& s, bool fvwm1, std::vector<Action>& out);
   // The ESC x test of the LINUX table, up to its final Esc(False).
   void Escape_Test(const Key_State& s, std::vector<Action>& out);
-  void Then_Skip(std::vector<Action> held);
-  // The ESC [ finals both tables read alike (arrows, Delete, pages, ESC [ 1);
-  // false where C is not one of them.
-  bool Common_Csi(char16_t c, std::vector<Action>& out);
-  // The ESC [ 1 finals both tables read alike (F6, F7, F8).
-  void Common_Csi_1(char16_t c, const Key_State& s);
 
-  State state_ = State::GROUND;
+  console::Sequence_Scanner scanner_;
+  // The character after a U+00C5 is dropped with it.
+  bool drop_one_ = false;
   bool armed_ = false;
-  std::vector<Action> held_;
 };
 
 }  // namespace vx::center::key_decoder

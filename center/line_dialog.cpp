@@ -1,6 +1,7 @@
 #include "center/line_dialog.hpp"
 
 #include "console/ansi_console.hpp"
+#include "console/key_sequence.hpp"
 
 namespace vx::center {
 
@@ -9,8 +10,10 @@ namespace {
 using ansi_console::Color_Type;
 using errors::Require_In_Range;
 
+constexpr char16_t End_Of_Transmission = 4;
+
 std::u16string Dialog(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
-                      int maximum, int line, int column, bool visible) {
+                      int maximum, int line, int column, bool visible, bool end_on_ctrl_d) {
   const int lines = layer.Windows().Screen_Lines();
   const int columns = layer.Windows().Screen_Columns();
   Require_In_Range(maximum >= 0, "dialog maximum below 0");
@@ -34,8 +37,13 @@ std::u16string Dialog(const window::Window& layer, std::u16string_view title, st
       else
         layer.Put_Text(w, 2, text_column, Color_Type::RED, std::u16string(typed.size(), u'*'));
     }
-    const char16_t c = *input->Read(true);
-    if (c == 27) throw Escape_Pressed("dialog abandoned");
+    const console::Key_Sequence key = console::Read_Key(*input);
+    // ESC TAB is the Linux console's Shift+Tab, no ESC.
+    if (key.Kind == console::Sequence_Kind::ESCAPE && key.C != u'\t') throw Escape_Pressed("dialog abandoned");
+    // The keys a line of text has no use for (arrows, function keys).
+    if (key.Kind != console::Sequence_Kind::CHARACTER) continue;
+    const char16_t c = key.C;
+    if (c == End_Of_Transmission && typed.empty() && end_on_ctrl_d) throw errors::End_Error("end of input");
     if (c == 127) {
       if (typed.empty())
         ansi_console::Beep();
@@ -56,13 +64,13 @@ std::u16string Dialog(const window::Window& layer, std::u16string_view title, st
 }  // namespace
 
 std::u16string Get_Dialog_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
-                               int maximum, int line, int column) {
-  return Dialog(layer, title, prompt, maximum, line, column, true);
+                               int maximum, int line, int column, bool end_on_ctrl_d) {
+  return Dialog(layer, title, prompt, maximum, line, column, true, end_on_ctrl_d);
 }
 
 std::u16string Get_Masked_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
-                               int maximum, int line, int column, bool visible) {
-  return Dialog(layer, title, prompt, maximum, line, column, visible);
+                               int maximum, int line, int column, bool visible, bool end_on_ctrl_d) {
+  return Dialog(layer, title, prompt, maximum, line, column, visible, end_on_ctrl_d);
 }
 
 }  // namespace vx::center

@@ -24,15 +24,17 @@ class Escape_Pressed : public errors::End_Error {
 // first line and Prompt on its second, and returns what the user typed
 // (0 .. Maximum characters) when Enter is pressed. DEL erases the last
 // character; a character past Maximum, or DEL on an empty line, rings the
-// bell. Esc raises Escape_Pressed; the end of the input raises End_Error.
+// bell. Esc raises Escape_Pressed; the end of the input raises End_Error, and
+// so does Ctrl+D on the empty line when End_On_Ctrl_D (a way out of the login).
+// Keys sent as sequences (arrows, function keys) are read whole and dropped.
 // Before drawing, Range_Error when Line lies outside 1 .. L, Column outside
 // 1 .. C, L is below 5 or the window is wider than C (L, C: the screen).
 std::u16string Get_Dialog_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
-                               int maximum, int line, int column);
+                               int maximum, int line, int column, bool end_on_ctrl_d = false);
 
 // The same dialog; unless Visible, the typed text shows as one red '*' per
 // character.
 std::u16string Get_Masked_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
-                               int maximum, int line, int column, bool visible);
+                               int maximum, int line, int column, bool visible, bool end_on_ctrl_d = false);
 
 }  // namespace vx::center

@@ -93,6 +93,8 @@ class Mode_Task {
   // Entries. Each returns the task primitive's status: TERMINATED once the
   // thread has ended, which callers treat like a time-out.
   Call_Status Halt();
+  // Waits for the thread's end, its halted line written.
+  void Await_End() { task_.Await_End(); }
   // Input is the start-up text (the dialog mode's); the others ignore it.
   Call_Status Start(std::u16string_view input = {});
   Call_Status Key(char16_t c);

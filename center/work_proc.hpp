@@ -25,6 +25,8 @@ class Work_Proc {
   // Prints "Halting Work process...", then "Working halted" under the
   // console lock, and ends.
   task::Call_Status Halt();
+  // Waits for the thread's end, its halted line written.
+  void Await_End() { task_.Await_End(); }
 
   // Signals waiting to be taken (tests line callers up with it).
   int Queued_Signals() const { return task_.Queued(Entry::Signal); }

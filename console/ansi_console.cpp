@@ -114,10 +114,10 @@ void Beep(Output_Sink& file) { Put_Character(file, u'\a'); }
 char16_t Get_Character() { return Get_Character(*vx::console::Current_Input()); }
 char16_t Get_Character(Input_Source& file) {
   for (;;)
-    if (const std::optional<char16_t> c = file.Read(true)) return *c;
+    if (const std::optional<char16_t> c = file.Take(true)) return *c;
 }
 std::optional<char16_t> Get_Character_Immediate() { return Get_Character_Immediate(*vx::console::Current_Input()); }
-std::optional<char16_t> Get_Character_Immediate(Input_Source& file) { return file.Read(false); }
+std::optional<char16_t> Get_Character_Immediate(Input_Source& file) { return file.Take(false); }
 
 void Clear_Screen() { Put(u"\x1b[2J"); }
 void Clear_Screen(Output_Sink& file) { Put(file, u"\x1b[2J"); }

@@ -308,11 +308,11 @@ void Get_Key(Keystroke& keystroke) { Get_Key(*vx::console::Current_Input(), keys
 void Get_Key(Input_Source& file, Keystroke& keystroke) {
   keystroke.Is_Key = false;
   keystroke.Is_Character = false;
-  const std::optional<char16_t> first = file.Read(false);
+  const std::optional<char16_t> first = file.Take(false);
   if (!first || *first == 240) return;
   Decoded decoded{};
   if (*first == 0 || *first == 224) {
-    const std::optional<char16_t> code = file.Read(false);
+    const std::optional<char16_t> code = file.Take(false);
     if (!code) return;
     const bool recognised = *first == 0 ? Function_Key(*code, decoded) || Look_Up(After_Zero, *code, decoded)
                                         : Look_Up(After_224, *code, decoded);

@@ -1,13 +1,21 @@
 #include "console/input_source.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <streambuf>
+#include <thread>
+#include <utility>
 
+#include "console/key_sequence.hpp"
+#include "console/output_sink.hpp"
+#include "core/text.hpp"
 #include "core/errors.hpp"
 
 namespace vx::console {
@@ -24,22 +32,94 @@ std::shared_ptr<Input_Source>& Input_Slot() {
   return source;
 }
 
+volatile std::sig_atomic_t interrupt_signal = 0;
+int wake_pipe[2] = {-1, -1};
+
+void Make_Wake_Pipe() {
+  static const bool made = [] {
+    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    return true;
+  }();
+  (void)made;
+}
+
+void Throw_If_Interrupted() {
+  if (interrupt_signal != 0) throw errors::End_Error("end of input");
+}
+
 }  // namespace
 
+void Prepare_Input_Interrupt() { Make_Wake_Pipe(); }
+
+void Interrupt_Input(int signal_number) {
+  interrupt_signal = signal_number;
+  if (wake_pipe[1] >= 0) {
+    const char byte = 1;
+    // Never read: it keeps every later wait awake.
+    [[maybe_unused]] const ssize_t written = ::write(wake_pipe[1], &byte, 1);
+  }
+}
+
+int Input_Interrupt() { return interrupt_signal; }
+
+std::optional<char16_t> Input_Source::Take(bool wait) {
+  {
+    const std::lock_guard lock(given_back_mutex_);
+    if (given_back_) return std::exchange(given_back_, std::nullopt);
+  }
+  return Read(wait);
+}
+
+std::optional<char16_t> Input_Source::Take_For(std::chrono::milliseconds limit) {
+  {
+    const std::lock_guard lock(given_back_mutex_);
+    if (given_back_) return std::exchange(given_back_, std::nullopt);
+  }
+  return Read_For(limit);
+}
+
+void Input_Source::Give_Back(char16_t c) {
+  const std::lock_guard lock(given_back_mutex_);
+  given_back_ = c;
+}
+
+std::optional<char16_t> Input_Source::Read_For(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (std::optional<char16_t> c = Read(false)) return c;
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::optional<char16_t> Fd_Source::Read_For(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (std::optional<char16_t> c = Read(false)) return c;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    // A partial character's own deadline may come first.
+    pollfd ready{fd_, POLLIN, 0};
+    const int n = ::poll(&ready, 1, static_cast<int>(more_ > 0 ? std::min<std::int64_t>(left.count(), 5) : left.count()));
+    if (n < 0 && errno != EINTR) throw errors::Io_Error(errors::System_Message("console poll", errno), errno);
+  }
+}
+
 std::optional<unsigned char> Fd_Source::Read_Byte(bool wait) {
+  Throw_If_Interrupted();
   if (next_byte_) {
     const unsigned char byte = *next_byte_;
     next_byte_.reset();
     return byte;
   }
   for (;;) {
-    if (!wait) {
-      pollfd ready{fd_, POLLIN, 0};
-      const int n = ::poll(&ready, 1, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw errors::Io_Error(errors::System_Message("console poll", errno), errno);
-      if (n == 0) return std::nullopt;
-    }
+    // A waiting read wakes for an interrupt of the input as well.
+    pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    const int n = ::poll(ready, wake_pipe[0] >= 0 ? 2 : 1, wait ? -1 : 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw errors::Io_Error(errors::System_Message("console poll", errno), errno);
+    Throw_If_Interrupted();
+    if (n == 0) return std::nullopt;
     unsigned char byte = 0;
     const ssize_t got = ::read(fd_, &byte, 1);
     if (got == 1) return byte;
@@ -47,8 +127,6 @@ std::optional<unsigned char> Fd_Source::Read_Byte(bool wait) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       if (!wait) return std::nullopt;
-      pollfd ready{fd_, POLLIN, -1};
-      ::poll(&ready, 1, -1);
       continue;
     }
     throw errors::Io_Error(errors::System_Message("console read", errno), errno);
@@ -155,26 +233,89 @@ std::shared_ptr<Input_Source> Current_Input() {
 
 namespace {
 
+constexpr char16_t End_Of_Transmission = 4;
+constexpr char16_t Erase_Line = 21;  // Ctrl+U
+constexpr char16_t Back_Space = 8;
+constexpr char16_t Delete = 127;
+
+std::atomic<bool> line_echo{false};
+
+// The next typed character of a line: the keys that come as sequences
+// (arrows, function keys) are read whole and dropped, ESC too.
+char16_t Next_Character() {
+  for (;;) {
+    const Key_Sequence key = Read_Key(*Current_Input());
+    if (key.Kind == Sequence_Kind::CHARACTER) return key.C;
+  }
+}
+
+void Echo(std::string_view bytes) {
+  if (!line_echo.load()) return;
+  Frame frame;
+  frame.Bytes(bytes).Send();
+}
+
+// Lines edited here rather than by the terminal's own line mode: the
+// terminal stays in key mode from start to end, so a key typed ahead of a
+// prompt, Ctrl+D included, reaches that prompt as typed whoever reads it.
 class Source_Buffer : public std::streambuf {
  protected:
   int_type underflow() override {
-    std::optional<char16_t> c;
-    try {
-      c = Current_Input()->Read(true);
-    } catch (const errors::End_Error&) {
-      return traits_type::eof();
-    }
-    // Characters beyond Latin-1 narrow to a blank, as every 8-bit text does.
-    current_ = (c && *c <= 0xFF) ? static_cast<char>(*c) : ' ';
-    setg(&current_, &current_, &current_ + 1);
-    return traits_type::to_int_type(current_);
+    if (next_ < line_.size()) return Serve();
+    line_.clear();
+    next_ = 0;
+    if (!Read_Line()) return traits_type::eof();
+    return Serve();
   }
 
  private:
-  char current_ = 0;
+  int_type Serve() {
+    setg(line_.data(), line_.data() + next_, line_.data() + line_.size());
+    next_ = line_.size();
+    return traits_type::to_int_type(*gptr());
+  }
+
+  // False at the end of the input (Ctrl+D on an empty line).
+  bool Read_Line() {
+    std::u16string typed;
+    for (;;) {
+      char16_t c = 0;
+      try {
+        c = Next_Character();
+      } catch (const errors::End_Error&) {
+        if (typed.empty()) return false;
+        break;
+      }
+      if (c == End_Of_Transmission) {
+        if (typed.empty()) return false;
+      } else if (c == u'\n' || c == u'\r') {
+        Echo("\n");
+        typed.push_back(u'\n');
+        break;
+      } else if (c == Delete || c == Back_Space) {
+        if (!typed.empty()) {
+          typed.pop_back();
+          Echo("\b \b");
+        }
+      } else if (c == Erase_Line) {
+        for (; !typed.empty(); typed.pop_back()) Echo("\b \b");
+      } else if (c >= 32 || c == u'\t') {
+        typed.push_back(c);
+        Echo(text::To_Utf8(std::u16string(1, c)));
+      }
+    }
+    // Characters beyond Latin-1 narrow to a blank, as every 8-bit text does.
+    for (const char16_t c : typed) line_.push_back(c <= 0xFF ? static_cast<char>(c) : ' ');
+    return true;
+  }
+
+  std::string line_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace
+
+void Set_Line_Echo(bool echo) { line_echo.store(echo); }
 
 std::istream& Console_Stream() {
   static Source_Buffer buffer;

@@ -18,6 +18,18 @@ class Input_Source {
   // The next character; with Wait false, empty when none is waiting. The end
   // of the input raises vx::errors::End_Error.
   virtual std::optional<char16_t> Read(bool wait) = 0;
+  // The next character if one comes within Limit; empty otherwise.
+  virtual std::optional<char16_t> Read_For(std::chrono::milliseconds limit);
+
+  // What the program's readers call: the character a reader looked at and
+  // gave back comes first, so the next reader, whichever it is, gets it.
+  std::optional<char16_t> Take(bool wait);
+  std::optional<char16_t> Take_For(std::chrono::milliseconds limit);
+  void Give_Back(char16_t c);
+
+ private:
+  std::mutex given_back_mutex_;
+  std::optional<char16_t> given_back_;
 };
 
 // A file descriptor read byte by byte as UTF-8; characters above U+FFFF come
@@ -32,6 +44,7 @@ class Fd_Source : public Input_Source {
   explicit Fd_Source(int fd, std::chrono::milliseconds completion_time = Default_Completion_Time)
       : fd_(fd), completion_time_(completion_time) {}
   std::optional<char16_t> Read(bool wait) override;
+  std::optional<char16_t> Read_For(std::chrono::milliseconds limit) override;
 
  private:
   std::optional<unsigned char> Read_Byte(bool wait);
@@ -58,6 +71,8 @@ class Text_Source : public Input_Source {
  public:
   explicit Text_Source(std::u16string text) : text_(std::move(text)) {}
   std::optional<char16_t> Read(bool wait) override;
+  // A fixed text never grows: no wait.
+  std::optional<char16_t> Read_For(std::chrono::milliseconds) override { return Read(false); }
   std::size_t Remaining() const;
 
  private:
@@ -66,13 +81,27 @@ class Text_Source : public Input_Source {
   std::size_t next_ = 0;
 };
 
+// Ends the keyboard for good, as an orderly halt needs: from now on every
+// read of an Fd_Source, waiting or not, raises End_Error. Only a flag and a
+// write to a pipe, so that a signal handler may call it.
+void Interrupt_Input(int signal_number);
+// The signal given to Interrupt_Input; 0 while the input was not interrupted.
+int Input_Interrupt();
+// Makes the pipe Interrupt_Input writes to; called before a handler may need it.
+void Prepare_Input_Interrupt();
+
 // Set_Input returns the source it replaces; a null source restores standard input.
 std::shared_ptr<Input_Source> Set_Input(std::shared_ptr<Input_Source> source);
 std::shared_ptr<Input_Source> Current_Input();
 
 // The current input as an 8-bit (Latin-1) stream for line prompts and menus.
-// It reads one character at a time, so lines read here and keys read through
-// Current_Input never steal bytes from each other the way stdio's read-ahead would.
+// It reads one line at a time, edited here (DEL, Ctrl+U; keys sent as
+// sequences dropped; Ctrl+D on an empty line ends the input), so lines read
+// here and keys read through Current_Input never steal bytes from each other
+// the way stdio's read-ahead would.
 std::istream& Console_Stream();
+// Whether Console_Stream echoes what is typed: on while a terminal in key
+// mode serves line prompts (Terminal_Session::Line_Mode).
+void Set_Line_Echo(bool echo);
 
 }  // namespace vx::console

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 
+#include "console/input_source.hpp"
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
 
@@ -21,16 +23,18 @@ int restore_input = -1;
 int restore_output = -1;
 volatile std::sig_atomic_t restore_terminal = 0;  // settings to put back
 volatile std::sig_atomic_t session_active = 0;
+// The modes in use, put back when the program continues after a stop. Two
+// copies, so that a handler never reads one being written.
+termios current_settings[2]{};
+volatile std::sig_atomic_t current_index = -1;
+std::atomic<unsigned> redraw_requests{0};
 
 constexpr std::array<int, 10> Handled_Signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                  SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS};
 std::array<struct sigaction, Handled_Signals.size()> previous_actions{};
 std::array<bool, Handled_Signals.size()> installed{};
 
-// Async-signal-safe only: write, tcsetattr, sigaction, raise.
-void Restore_From_Signal() {
-  if (session_active == 0) return;
-  session_active = 0;
+void Write_Reset() {
   const std::size_t length = std::strlen(Terminal_Session::Reset_String);
   const char* bytes = Terminal_Session::Reset_String;
   std::size_t done = 0;
@@ -40,7 +44,46 @@ void Restore_From_Signal() {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+}
+
+// Async-signal-safe only: write, tcsetattr, sigaction, raise.
+void Restore_From_Signal() {
+  if (session_active == 0) return;
+  session_active = 0;
+  Write_Reset();
   if (restore_terminal != 0) ::tcsetattr(restore_input, TCSANOW, &restore_settings);
+}
+
+// Ctrl+Z: the terminal as the user had it while the program is stopped.
+extern "C" void Restore_And_Stop(int) {
+  const int saved_errno = errno;
+  if (session_active != 0) {
+    Write_Reset();
+    if (restore_terminal != 0) ::tcsetattr(restore_input, TCSANOW, &restore_settings);
+  }
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  errno = saved_errno;
+}
+
+// After a stop, our modes again; after a resize too, a whole redraw.
+extern "C" void Continue_Or_Resize(int signal_number) {
+  const int saved_errno = errno;
+  if (signal_number == SIGCONT && session_active != 0 && restore_terminal != 0 && current_index >= 0)
+    ::tcsetattr(restore_input, TCSANOW, &current_settings[current_index]);
+  redraw_requests.fetch_add(1);
+  errno = saved_errno;
+}
+
+extern "C" void Interrupt_From_Signal(int signal_number) {
+  const int saved_errno = errno;
+  Interrupt_Input(signal_number);
+  errno = saved_errno;
 }
 
 extern "C" void Restore_And_Reraise(int signal_number) {
@@ -83,7 +126,29 @@ void Install_Handlers() {
   }
 }
 
+constexpr std::array<int, 3> Job_Signals = {SIGTSTP, SIGCONT, SIGWINCH};
+std::array<struct sigaction, Job_Signals.size()> previous_job_actions{};
+std::array<bool, Job_Signals.size()> job_installed{};
+
+void Install_Job_Handlers() {
+  for (std::size_t i = 0; i < Job_Signals.size(); ++i) {
+    struct sigaction previous {};
+    ::sigaction(Job_Signals[i], nullptr, &previous);
+    job_installed[i] = previous.sa_handler != SIG_IGN;
+    if (!job_installed[i]) continue;
+    previous_job_actions[i] = previous;
+    struct sigaction action {};
+    action.sa_handler = Job_Signals[i] == SIGTSTP ? Restore_And_Stop : Continue_Or_Resize;
+    sigemptyset(&action.sa_mask);
+    // The stop raised inside the handler must not wait for its end.
+    action.sa_flags = SA_RESTART | SA_ONSTACK | (Job_Signals[i] == SIGTSTP ? SA_NODEFER : 0);
+    ::sigaction(Job_Signals[i], &action, nullptr);
+  }
+}
+
 void Remove_Handlers() {
+  for (std::size_t i = 0; i < Job_Signals.size(); ++i)
+    if (job_installed[i]) ::sigaction(Job_Signals[i], &previous_job_actions[i], nullptr);
   for (std::size_t i = 0; i < Handled_Signals.size(); ++i)
     if (installed[i]) ::sigaction(Handled_Signals[i], &previous_actions[i], nullptr);
 }
@@ -100,8 +165,25 @@ Terminal_Session::Terminal_Session(int input, int output) : input_(input), outpu
   static const bool at_exit_registered = std::atexit(Restore_At_Exit) == 0;
   (void)at_exit_registered;
   session_active = 1;
+  current_index = -1;
   Install_Handlers();
+  if (is_terminal_) Install_Job_Handlers();
 }
+
+void Terminal_Session::Halt_On_Signals() {
+  Prepare_Input_Interrupt();
+  struct sigaction action {};
+  action.sa_handler = Interrupt_From_Signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_ONSTACK;
+  for (std::size_t i = 0; i < Handled_Signals.size(); ++i) {
+    const int number = Handled_Signals[i];
+    if (installed[i] && (number == SIGINT || number == SIGTERM || number == SIGHUP))
+      ::sigaction(number, &action, nullptr);
+  }
+}
+
+unsigned Terminal_Session::Redraw_Requests() { return redraw_requests.load(); }
 
 Terminal_Session::~Terminal_Session() {
   // The handlers stay until the terminal is back, so no signal finds it half restored.
@@ -115,12 +197,16 @@ Terminal_Session::~Terminal_Session() {
     }
     if (is_terminal_) ::tcsetattr(input_, TCSADRAIN, &saved_);
     session_active = 0;
+    Set_Line_Echo(false);
   }
   Remove_Handlers();
 }
 
 void Terminal_Session::Apply(const termios& settings) {
   if (!is_terminal_) return;
+  const int next = current_index == 0 ? 1 : 0;
+  current_settings[next] = settings;
+  current_index = next;
   while (::tcsetattr(input_, TCSADRAIN, &settings) != 0) {
     if (errno == EINTR) continue;
     throw errors::Io_Error(errors::System_Message("terminal settings", errno), errno);
@@ -128,19 +214,26 @@ void Terminal_Session::Apply(const termios& settings) {
 }
 
 void Terminal_Session::Key_Mode() {
+  Set_Line_Echo(false);
+  Apply(Keys_Settings());
+}
+
+termios Terminal_Session::Keys_Settings() const {
   termios settings = saved_;
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   settings.c_iflag |= ICRNL;
+  // Ctrl+S and Ctrl+Q are keys of the modes, not a frozen screen.
+  settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  Apply(settings);
+  return settings;
 }
 
 void Terminal_Session::Line_Mode() {
-  termios settings = saved_;
-  settings.c_lflag |= ICANON | ECHO;
-  settings.c_iflag |= ICRNL;
-  Apply(settings);
+  // The terminal stays in key mode: a switch to its own line mode would turn
+  // a Ctrl+D typed ahead into a character of the next line.
+  Apply(Keys_Settings());
+  Set_Line_Echo(is_terminal_);
 }
 
 }  // namespace vx::console

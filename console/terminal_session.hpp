@@ -6,8 +6,8 @@
 // The one owner of the terminal's modes. A session saves the settings of the
 // terminal when it starts and puts them back, with the colours reset, on
 // every way out: its end, an exception, exit(), SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT and the fatal signals. A person's terminal is never left raw or
-// coloured behind the program.
+// SIGQUIT and the fatal signals, and while the program is stopped (Ctrl+Z).
+// A person's terminal is never left raw or coloured behind the program.
 namespace vx::console {
 
 class Terminal_Session {
@@ -24,14 +24,23 @@ class Terminal_Session {
   // Key by key: no canonical mode, no echo; carriage returns still arrive as
   // line feeds, and the interrupt keys still send their signals.
   void Key_Mode();
-  // Whole lines with echo, for numbered menus and line prompts.
+  // Whole lines with echo, for numbered menus and line prompts: the keys
+  // still come one by one and Console_Stream edits and echoes the lines.
   void Line_Mode();
+
+  // SIGINT, SIGTERM and SIGHUP end the keyboard (Interrupt_Input) instead of
+  // the program, which then halts in order and tells the signal by its status.
+  void Halt_On_Signals();
+  // Counts the times the screen must be drawn anew: the program continued
+  // after a stop (its modes are back by then) or the terminal was resized.
+  static unsigned Redraw_Requests();
 
   // Written to the output when the session ends.
   static constexpr const char* Reset_String = "\x1b[0m";
 
  private:
   void Apply(const termios& settings);
+  termios Keys_Settings() const;
   int input_;
   int output_;
   bool is_terminal_ = false;

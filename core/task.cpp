@@ -74,6 +74,14 @@ void Rendezvous::Run(const std::function<void()>& body, const std::string& name)
   body_error_ = error;
   ended_ = true;
   Terminate_Calls();
+  ended_changed_.notify_all();
+}
+
+void Rendezvous::Await_End() {
+  std::unique_lock lock(mutex_);
+  if (started_ && body_thread_ == std::this_thread::get_id())
+    throw errors::Use_Error("a task cannot wait for its own end");
+  ended_changed_.wait(lock, [&] { return !started_ || ended_ || closing_; });
 }
 
 void Rendezvous::Close() {
@@ -82,6 +90,7 @@ void Rendezvous::Close() {
     closing_ = true;
     Terminate_Calls();
     callee_wake_.notify_all();
+    ended_changed_.notify_all();
   }
   if (thread_.joinable()) thread_.join();
   std::unique_lock lock(mutex_);

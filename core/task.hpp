@@ -116,6 +116,11 @@ class Rendezvous {
   std::optional<unsigned> Accept(Entry_Mask open, std::optional<Time_Span> timeout);
   void Delay(Time_Span span);
 
+  // Waits until the body has returned (or the task was closed), without
+  // forcing it: a halt's caller waits for the thread's last line this way.
+  // Use_Error from the task's own thread.
+  void Await_End();
+
   // Calls of Entry waiting for acceptance.
   int Queued(unsigned entry) const;
   // True once the body has returned (or the task was closed).
@@ -150,6 +155,7 @@ class Rendezvous {
   // Callers still inside Call: the task's memory must outlive them.
   int callers_inside_ = 0;
   std::condition_variable callers_gone_;
+  std::condition_variable ended_changed_;
   Entry_Mask waiting_for_;
   bool started_ = false;
   bool ended_ = false;
@@ -211,6 +217,9 @@ class Task {
 
   // Task side: waits Span, or throws Shutdown when the task is closed.
   void Delay(Time_Span span) { core_.Delay(span); }
+
+  // Waits until the body has returned (or the task was closed).
+  void Await_End() { core_.Await_End(); }
 
   // Calls of Entry waiting for acceptance.
   int Queued(E entry) const { return core_.Queued(static_cast<unsigned>(entry)); }

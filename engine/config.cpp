@@ -24,7 +24,7 @@ task::Call_Status Config_Task::Call_Entry(int number) {
 
 bool Config_Task::Shutdown(bool& stopped) {
   stopped = true;
-  config_.Search().Halt();
+  if (config_.Search().Halt() == task::Call_Status::SERVED) config_.Search().Await_End();
   const std::shared_ptr<server::Server_Record> server = config_.the_server();
   if (!server) {
     engine::Put_Status_Line(out_, "Halting confitg");

@@ -31,6 +31,8 @@ class Config_Task {
   // Halts the search thread and, with a server, the server, the engine and
   // its threads; Stopped tells whether the thread has ended.
   task::Call_Status Halt(bool& stopped);
+  // Waits for the thread's end, its halted line written.
+  void Await_End() { task_.Await_End(); }
   task::Call_Status Start();
   // Entries 3 .. 22 (Range_Error for others): return at once.
   task::Call_Status Call_Entry(int number);

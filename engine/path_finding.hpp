@@ -153,6 +153,8 @@ class Astar_Task {
                              std::optional<task::Time_Span> timeout = std::nullopt,
                              std::size_t limit = Search::Unlimited);
   task::Call_Status Halt();
+  // Waits for the thread's end, its halted line written.
+  void Await_End() { task_.Await_End(); }
 
   bool Is_Terminated() const { return task_.Is_Terminated(); }
 

@@ -34,7 +34,11 @@ bool Multi_Proc::On_Suspend() {
   return true;
 }
 
-void Multi_Proc::On_Halt() { Target().Halt(); }
+void Multi_Proc::On_Halt() {
+  // The command thread's halted line comes before the mode's own.
+  mode_task::Mode_Task& target = Target();
+  if (target.Halt() == task::Call_Status::SERVED) target.Await_End();
+}
 
 void Multi_Proc::On_Key(char16_t c) {
   if (Passes_Keys(State())) Target().Key(c);

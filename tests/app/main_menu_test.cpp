@@ -142,13 +142,13 @@ TEST_F(Main_Menu_Test, EveryChoiceButQuitGoesBackToTheCenter) {
     Calls after_menu;
   };
   const Case cases[] = {
-      {"3\n", {"key", "Resume", "Switch 3"}},
-      {"4\n", {"key", "Resume", "Switch 3"}},
-      {"2\n1\n", {"key", "Resume", "Switch 3"}},
-      {"2\n3\n", {"key", "Resume", "Switch 5"}},
+      {"3\n", {"Switch 3", "key", "Resume"}},
+      {"4\n", {"Switch 3", "key", "Resume"}},
+      {"2\n1\n", {"Switch 3", "key", "Resume"}},
+      {"2\n3\n", {"Switch 5", "key", "Resume"}},
       // An empty line at the mode menu is no choice: asked again.
-      {"2\n\n4\n", {"key", "Resume", "Switch 6"}},
-      {"2\n9\nx\n4\n", {"key", "Resume", "Switch 6"}},
+      {"2\n\n4\n", {"Switch 6", "key", "Resume"}},
+      {"2\n9\nx\n4\n", {"Switch 6", "key", "Resume"}},
   };
   for (const Case& c : cases) {
     log_.calls.clear();
@@ -175,7 +175,7 @@ TEST_F(Main_Menu_Test, AModeThatRefusesToComeBackLeavesTheLoopWaiting) {
   center_.waits = {Wait_Status::SIGNALLED, Wait_Status::SIGNALLED};
   EXPECT_EQ(Run("3\n1\n"), 0);
   EXPECT_EQ(log_.calls,
-            (Calls{"Wait", "line", "key", "Resume", "Switch 3", "Wait", "line", "key", "Resume", "Halt", "line"}));
+            (Calls{"Wait", "line", "Switch 3", "key", "Resume", "Wait", "line", "key", "Resume", "Halt", "line"}));
   EXPECT_FALSE(Shown("Specification error"));
 }
 
@@ -324,7 +324,7 @@ TEST_F(Main_Menu_Test, EndOfInputInTheUpgradeDialog) {
   center_.waits = {Wait_Status::SIGNALLED};
   EXPECT_EQ(Run("2\n2\ny\n"), 0);
   EXPECT_FALSE(compile_flag_);
-  EXPECT_EQ(log_.calls, (Calls{"Wait", "line", "key", "Resume", "Switch 4", "Wait", "line", "Halt", "line"}));
+  EXPECT_EQ(log_.calls, (Calls{"Wait", "line", "Switch 4", "key", "Resume", "Wait", "line", "Halt", "line"}));
 }
 
 TEST_F(Main_Menu_Test, CompileAndRestartAfterAnUpgrade) {

@@ -89,6 +89,17 @@ TEST_F(Vexmor_Test, GeometriesTooSmallForTheScreenAreRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(home_.Path())) << "nothing written";
 }
 
+// A terminal name no key table reads would leave the program deaf after the login.
+TEST_F(Vexmor_Test, TerminalNamesWithoutAKeyTableAreRefused) {
+  for (const std::string name : {"MS", "uncknow", " UNCKNOW"}) {
+    const Program_Result result = Vexmor({"-q", "-N", name});
+    EXPECT_EQ(result.Out, "") << name;
+    EXPECT_NE(result.Err.find("has no key table: start with -N LINUX or -N FVWM1"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Status, 1) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(home_.Path())) << "nothing written";
+}
+
 TEST_F(Vexmor_Test, AStyleThatIsNoStyleStopsStartUp) {
   const Program_Result result = Vexmor({"-q", "-s", "pink"});
   EXPECT_EQ(result.Out, "Style error : not an style\n");

@@ -47,8 +47,10 @@ inline std::string Quoted(const std::string& word) {
 class Session {
  public:
   // Shell runs first in the program's shell, such as "ulimit -f 8".
-  Session(const std::vector<std::string>& arguments, const std::string& environment, const std::string& shell = "")
-      : program_({"/bin/sh", "-c", (shell.empty() ? "" : shell + "; ") + Command(arguments, environment)}, 67, 240) {
+  Session(const std::vector<std::string>& arguments, const std::string& environment, const std::string& shell = "",
+          int lines = 67, int columns = 240)
+      : program_({"/bin/sh", "-c", (shell.empty() ? "" : shell + "; ") + Command(arguments, environment)}, lines,
+                 columns) {
     // The small lexicon, glossary and samples of the tree.
     std::filesystem::copy(VEXMOR_DATA, program_.Home() / "data", std::filesystem::copy_options::recursive);
     vx::test::Write_File(program_.Home() / "users.txt",

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "core/errors.hpp"
 #include "core/text.hpp"
@@ -104,7 +107,7 @@ TEST(Key_Decoder, TheTablesOfBothTerminals) {
       {L, DIALOG, u"\x1bx", "Esc(T) Esc(F) Esc(F)"},
       {L, QUIT, u"\x1bx", "Esc(T) Esc(F)"},
       {L, QUIT, u"\x1bx", "Esc(T) Switch(QUIT_MODE) Esc(F)", true, true},
-      {L, DIALOG, u"\x1b[H", "Esc(T) Esc(F) Esc(F) Key(H)"},
+      {L, DIALOG, u"\x1b[Hx", "Esc(T) Esc(F) Esc(F) Home Key(x)"},
       {L, DIALOG, u"\x1b[15~a", "Esc(T) Esc(F) Esc(F) Key(a)"},
       {L, DIALOG, u"\x1b[A\x1b[B\x1b[C\x1b[D",
        "Esc(T) Esc(F) Esc(F) Up Esc(T) Esc(F) Esc(F) Down Esc(T) Esc(F) Esc(F) Right Esc(T) Esc(F) Esc(F) Left"},
@@ -127,8 +130,8 @@ TEST(Key_Decoder, TheTablesOfBothTerminals) {
       {L, SHELL, u"\x1bOS", "Esc(T) Esc(F) Esc(F) Switch(MULTI_MODE) Mode:=MULTI_MODE"},
       {L, QUIT, u"\x1bOP", "Esc(T) Switch(QUIT_MODE) Esc(F) Switch(DIALOG_MODE) Mode:=DIALOG_MODE", true, true},
       {L, AUTH, u"\x1bOPa", "Esc(T) Esc(F) Esc(F) Key(a)"},
-      {L, MULTI, u"\x1bOx", "Esc(T) Esc(F) Esc(F) Key(x)"},
-      {L, QUIT, u"\x1bOx", "Esc(T) Esc(F) Switch(DIALOG_MODE)"},
+      {L, MULTI, u"\x1bOxa", "Esc(T) Esc(F) Esc(F) Key(a)"},
+      {L, QUIT, u"\x1bOx", "Esc(T) Esc(F)"},
       {L, DIALOG, u"\x1bO\x1b[A", "Esc(T) Esc(F) Esc(F) Esc(T) Esc(F) Esc(F) Up"},
       {L, DEVEL, u"\x1bO\x1b\x1b", "Esc(T) Esc(F) Esc(F) Absorb Esc(F)"},
       {L, DIALOG, u"\x1b[17~", "Esc(T) Esc(F) Esc(F) Switch(EXECUT_MODE) Mode:=EXECUT_MODE"},
@@ -138,7 +141,21 @@ TEST(Key_Decoder, TheTablesOfBothTerminals) {
       {L, DIALOG, u"\x1b[19~", "Esc(T) Esc(F) Esc(F)"},
       {L, DIALOG, u"\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        "Esc(T) Esc(F) Esc(F) F9 Esc(T) Esc(F) Esc(F) F10 Esc(T) Esc(F) Esc(F) F11 Esc(T) Esc(F) Esc(F) F12"},
-      {L, DIALOG, u"\x1b[29q", "Esc(T) Esc(F) Esc(F) Key(q)"},
+      {L, DIALOG, u"\x1b[29qa", "Esc(T) Esc(F) Esc(F) Key(a)"},
+      // xterm, GNOME Terminal and rxvt keys: read whole, never typed.
+      {L, DEVEL, u"\x1b[F\x1bOH\x1bOF", "Esc(T) Esc(F) Esc(F) End Esc(T) Esc(F) Esc(F) Home Esc(T) Esc(F) Esc(F) End"},
+      {L, DEVEL, u"\x1bOA\x1bOD", "Esc(T) Esc(F) Esc(F) Up Esc(T) Esc(F) Esc(F) Left"},
+      {L, DEVEL, u"\x1b[1;5D\x1b[1;2A\x1b[3;5~", "Esc(T) Esc(F) Esc(F) Esc(T) Esc(F) Esc(F) Esc(T) Esc(F) Esc(F)"},
+      {L, DEVEL, u"\x1b[Z\x1b[200~a", "Esc(T) Esc(F) Esc(F) Esc(T) Esc(F) Esc(F) Key(a)"},
+      {L, DEVEL, u"\x1b[7~\x1b[8~", "Esc(T) Esc(F) Esc(F) Home Esc(T) Esc(F) Esc(F) End"},
+      {L, DEVEL, u"\x1b[11~", "Esc(T) Esc(F) Esc(F) Switch(DIALOG_MODE) Mode:=DIALOG_MODE"},
+      {L, DEVEL, u"\x1b[14~", "Esc(T) Esc(F) Esc(F) Switch(MULTI_MODE) Mode:=MULTI_MODE"},
+      {L, DEVEL, u"\x1b[3$", "Esc(T) Esc(F) Esc(F) Delete"},
+      {L, AUTH, u"\x1b[1;5Dab", "Esc(T) Esc(F) Key(a) Key(b)"},
+      {L, AUTH, u"\x1bOA\x1b[Z", "Esc(T) Esc(F) Esc(F) Esc(T) Esc(F)"},
+      // A sequence cut by a character that cannot continue it: dropped, the character read afresh.
+      {L, DIALOG, u"\x1b[1\x1b[A", "Esc(T) Esc(F) Esc(F) Esc(T) Esc(F) Esc(F) Up"},
+      {L, DIALOG, u"\x1b[\n", "Esc(T) Esc(F) Esc(F) Key(\n)"},
       // Double escape by mode.
       {L, DIALOG, u"\x1b\x1b", "Switch(QUIT_MODE) Esc(F) Esc(F)", false, true},
       {L, QUIT, u"\x1b\x1b", "Switch(NULL_MODE) Esc(F) Esc(F)", true, false},
@@ -170,6 +187,8 @@ TEST(Key_Decoder, TheTablesOfBothTerminals) {
       {F, NUL, u"\x1b\x1b", "Suspend_All Esc(F) Switch(QUIT_MODE)", false, true},
       {F, DEVEL, u"\x1b\x1b", "Absorb"},
       {F, DIALOG, u"\x1b\x1b", "Absorb", false, false, true},
+      {F, DIALOG, u"\x1b[1;5Da", "Esc(T) Key(a) Esc(F)"},
+      {F, DIALOG, u"\x1b[25~a", "Esc(T) Insert Key(a) Esc(F)"},
   };
   for (const Case& c : cases) {
     Key_Decoder decoder;
@@ -178,6 +197,23 @@ TEST(Key_Decoder, TheTablesOfBothTerminals) {
     EXPECT_EQ(decoder.Armed(), c.armed_after) << vx::text::To_Utf8(c.keys);
     EXPECT_FALSE(decoder.In_Sequence()) << vx::text::To_Utf8(c.keys);
   }
+}
+
+// Nothing acts before the whole sequence is read, wherever the reads split it.
+TEST(Key_Decoder, APartOfASequenceLeadsToNoCall) {
+  const char16_t* sequences[] = {u"\x1b[A", u"\x1b[1;5D", u"\x1b[200~", u"\x1bOH", u"\x1b[[A", u"\x1b[24~",
+                                 u"\x1b[11~", u"\x1b[Z",  u"\x1b\x1b"};
+  for (const Term_Type term : {L, F})
+    for (const char16_t* sequence : sequences) {
+      const std::u16string whole(sequence);
+      for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+        Key_Decoder decoder;
+        const Key_State state{term, DEVEL, DIALOG, false};
+        for (std::size_t i = 0; i < cut; ++i)
+          EXPECT_TRUE(decoder.Feed(whole[i], state).empty()) << vx::text::To_Utf8(whole) << " cut at " << cut;
+        EXPECT_TRUE(decoder.In_Sequence());
+      }
+    }
 }
 
 TEST(Key_Decoder, AnOrdinaryKeyDisarms) {
@@ -204,6 +240,85 @@ TEST(Key_Decoder, OnlyLinuxAndFvwm1AreRead) {
   EXPECT_TRUE(Key_Decoder::Reads_Keys(Term_Type::FVWM1));
   EXPECT_FALSE(Key_Decoder::Reads_Keys(Term_Type::UNCKNOW));
   EXPECT_FALSE(Key_Decoder::Reads_Keys(Term_Type::MS));
+}
+
+}  // namespace
+
+namespace {
+
+// A terminfo string as infocmp prints it (\E, ^X, \\ and the like) as the
+// characters the terminal sends.
+std::u16string Terminfo_Bytes(std::string_view text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char e = text[++i];
+      out += e == 'E' || e == 'e' ? u'\x1b' : static_cast<char16_t>(e);
+    } else if (c == '^' && i + 1 < text.size()) {
+      out += static_cast<char16_t>(text[++i] & 0x1F);
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+// The key capabilities of a terminal's entry in the system's terminfo database.
+std::map<std::string, std::u16string> Terminfo_Keys(const std::string& terminal) {
+  std::map<std::string, std::u16string> keys;
+  const std::string command = "infocmp -1 " + terminal + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return keys;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    std::string_view line(buffer);
+    while (!line.empty() && (line.front() == '\t' || line.front() == ' ')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == ',')) line.remove_suffix(1);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    keys[std::string(line.substr(0, equals))] = Terminfo_Bytes(line.substr(equals + 1));
+  }
+  ::pclose(pipe);
+  return keys;
+}
+
+TEST(Key_Decoder, EveryKeyOfTheCommonTerminalsIsReadWhole) {
+  // The calls each key leads to in the devel mode; "" where it means nothing.
+  const std::map<std::string, std::string> meaning = {
+      {"khome", "Home"},   {"kend", "End"},
+      {"kcuu1", "Up"},     {"kcud1", "Down"},
+      {"kcub1", "Left"},   {"kcuf1", "Right"},
+      {"kdch1", "Delete"}, {"kich1", "Insert"},
+      {"kpp", "PgUp"},     {"knp", "PgDn"},
+      {"kcbt", ""},        {"kf1", "Switch(DIALOG_MODE) Mode:=DIALOG_MODE"},
+      {"kf2", "Switch(DEVEL_MODE) Mode:=DEVEL_MODE"},
+      {"kf3", "Switch(ORGANIZER_MODE) Mode:=ORGANIZER_MODE"},
+      {"kf4", "Switch(MULTI_MODE) Mode:=MULTI_MODE"},
+      {"kf5", ""},         {"kf6", "Switch(EXECUT_MODE) Mode:=EXECUT_MODE"},
+      {"kf7", "Switch(SHELL_MODE) Mode:=SHELL_MODE"},
+      {"kf8", "F8(DEVEL_MODE)"},
+      {"kf9", "F9"},       {"kf10", "F10"},
+      {"kf11", "F11"},     {"kf12", "F12"},
+  };
+  for (const std::string terminal : {"xterm", "xterm-256color", "tmux-256color", "screen", "linux", "rxvt"}) {
+    const std::map<std::string, std::u16string> keys = Terminfo_Keys(terminal);
+    ASSERT_FALSE(keys.empty()) << "no terminfo entry for " << terminal;
+    for (const auto& [name, calls] : meaning) {
+      const auto found = keys.find(name);
+      if (found == keys.end()) continue;
+      Key_Decoder decoder;
+      const Case c{L, DEVEL, found->second.c_str(), ""};
+      std::string decoded = Decode(decoder, c);
+      // The escape hints that every sequence brings are not the key.
+      for (const std::string hint : {"Esc(T) ", "Esc(F) ", "Esc(T)", "Esc(F)"})
+        for (std::size_t at = decoded.find(hint); at != std::string::npos; at = decoded.find(hint))
+          decoded.erase(at, hint.size());
+      while (!decoded.empty() && decoded.back() == ' ') decoded.pop_back();
+      EXPECT_EQ(decoded, calls) << terminal << " " << name;
+      EXPECT_FALSE(decoder.In_Sequence()) << terminal << " " << name;
+    }
+  }
 }
 
 }  // namespace

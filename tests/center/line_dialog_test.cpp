@@ -62,6 +62,22 @@ TEST_F(Line_Dialog, EscapeGivesUpAndTheEndOfInputIsNoEscape) {
   }
 }
 
+TEST_F(Line_Dialog, KeysSentAsSequencesAreDroppedWhole) {
+  Keys(u"ab\x1b[Dc\x1b[1;5D\x1bOH\x1b[[A\x1b[200~d\n");
+  EXPECT_EQ(Get_Dialog_Line(layer_, u"T", u"P : ", 10, 16, 80), u"abcd");
+  Keys(u"se\x1b[Acret\n");
+  EXPECT_EQ(Get_Masked_Line(layer_, u"T", u"Password : ", 25, 16, 80, false), u"secret");
+}
+
+TEST_F(Line_Dialog, CtrlDOnTheEmptyLineEndsTheInputWhereAsked) {
+  Keys(u"\x04");
+  EXPECT_THROW(Get_Masked_Line(layer_, u"T", u"P : ", 10, 16, 80, false, true), vx::errors::End_Error);
+  Keys(u"a\x04" u"b\n");
+  EXPECT_EQ(Get_Dialog_Line(layer_, u"T", u"P : ", 10, 16, 80, true), u"ab");
+  Keys(u"\x04x\n");
+  EXPECT_EQ(Get_Dialog_Line(layer_, u"T", u"P : ", 10, 16, 80), u"x");
+}
+
 TEST_F(Line_Dialog, PlacesOffTheScreenAreRefusedBeforeDrawing) {
   Keys(u"\n");
   EXPECT_THROW(Get_Dialog_Line(layer_, u"T", u"P : ", 10, 0, 80), vx::errors::Range_Error);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <sstream>
 
 #include "console/get_line.hpp"
@@ -165,6 +167,30 @@ TEST(MenuHandler, DefaultInputLeavesTheFollowingKeysUnread) {
   EXPECT_EQ(vx::console::Current_Input()->Read(false), u'a');
   EXPECT_EQ(dovevero::Get_Line(vx::console::Console_Stream()), "b\xE9");
   vx::console::Set_Input(previous);
+}
+
+// The lines of the menus are edited by the program, the terminal staying in
+// key mode: erasing, keys sent as sequences dropped, Ctrl+D ending the input
+// on an empty line only.
+TEST(MenuHandler, ConsoleLinesAreEditedAsTyped) {
+  const struct {
+    const char16_t* keys;
+    std::vector<std::string> lines;  // then the end of the input
+  } cases[] = {
+      {u"ab\x7f" u"c\n", {"ac"}},
+      {u"1\x1b[A\x1b[1;5D\x1bOH2\n", {"12"}},
+      {u"xy\x15z\n", {"z"}},
+      {u"\x04", {}},
+      {u"3\x04\n\x04", {"3"}},
+      {u"\x1b\n4\n", {"", "4"}},
+  };
+  for (const auto& c : cases) {
+    const auto previous = vx::console::Set_Input(std::make_shared<vx::console::Text_Source>(c.keys));
+    std::istream& stream = vx::console::Console_Stream();
+    for (const std::string& line : c.lines) EXPECT_EQ(dovevero::Get_Line(stream), line);
+    EXPECT_THROW(dovevero::Get_Line(stream), vx::errors::End_Error);
+    vx::console::Set_Input(previous);
+  }
 }
 
 }  // namespace

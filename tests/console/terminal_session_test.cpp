@@ -74,9 +74,10 @@ TEST(TerminalSession, ModesAndRestore) {
     EXPECT_NE(keys.input & ICRNL, 0u);
     EXPECT_EQ(keys.min, 1);
     EXPECT_EQ(keys.time, 0);
+    EXPECT_EQ(keys.input & IXON, 0u);
+    // Lines are edited by the program: the terminal's modes stay those of the keys.
     session.Line_Mode();
-    const Modes line = pty.Current();
-    EXPECT_EQ(line.local & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    EXPECT_EQ(pty.Current(), keys);
     session.Key_Mode();
   }
   EXPECT_EQ(pty.Current(), before);
