@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <streambuf>
 #include <thread>
@@ -32,7 +31,8 @@ std::shared_ptr<Input_Source>& Input_Slot() {
   return source;
 }
 
-volatile std::sig_atomic_t interrupt_signal = 0;
+// Lock-free, so a signal handler may store it.
+std::atomic<int> interrupt_signal{0};
 int wake_pipe[2] = {-1, -1};
 
 void Make_Wake_Pipe() {
@@ -44,7 +44,7 @@ void Make_Wake_Pipe() {
 }
 
 void Throw_If_Interrupted() {
-  if (interrupt_signal != 0) throw errors::End_Error("end of input");
+  if (interrupt_signal.load() != 0) throw errors::End_Error("end of input");
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void Throw_If_Interrupted() {
 void Prepare_Input_Interrupt() { Make_Wake_Pipe(); }
 
 void Interrupt_Input(int signal_number) {
-  interrupt_signal = signal_number;
+  interrupt_signal.store(signal_number);
   if (wake_pipe[1] >= 0) {
     const char byte = 1;
     // Never read: it keeps every later wait awake.
@@ -60,7 +60,7 @@ void Interrupt_Input(int signal_number) {
   }
 }
 
-int Input_Interrupt() { return interrupt_signal; }
+int Input_Interrupt() { return interrupt_signal.load(); }
 
 std::optional<char16_t> Input_Source::Take(bool wait) {
   {
