@@ -236,6 +236,25 @@ TEST_F(Organizer_Threads, A_Goal_Line_Reaches_The_Relay_After_The_Key) {
   ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
 }
 
+TEST_F(Organizer_Threads, An_Error_Outlasts_The_Clock_Ticks) {
+  center::Center_Record& center = Make_Organizer();
+  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Resume(), Call_Status::SERVED);
+  const auto& windows = center.User_Terminal.Screen;
+  Screen shown(windows.Layout().Lines(), windows.Layout().Columns());
+  shown.Feed(Output());
+  Type_Keys(u"frobnicate now\r");
+  // Many ticks of the clock line, each of them a redraw of line 1.
+  const int ticks = Organizer().Ticks();
+  ASSERT_TRUE(Eventually([&] { return Organizer().Ticks() > ticks + 20; }));
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  shown.Feed(Output());
+  const std::string row = shown.Row(static_cast<int>(windows.Output_Window.Line) + 1);
+  EXPECT_NE(row.find("Error : cannot exec cmd : no command frobnicate"), std::string::npos) << row;
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+}
+
 TEST_F(Organizer_Threads, Resume_Shows_The_User_Object_In_Both_Trees) {
   center::Center_Record& center = Make_Organizer();
   center.AI_Terminal.Root->Name = u"Machine         ";
