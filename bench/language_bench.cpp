@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,30 +53,52 @@ vx::parole::Word_Table New_Table() {
   return table;
 }
 
-// Seconds of one `cut -f1,4` over the file, its output thrown away.
-double Cut_Seconds(const std::filesystem::path& file) {
+struct Process_Time {
+  double wall = -1.0;  // seconds
+  double cpu = -1.0;   // user and system seconds
+};
+
+// One process run with its output thrown away: wall and CPU time.
+Process_Time Run_Process(std::vector<std::string> arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string path = file.string();
-  char cut[] = "cut";
-  char fields[] = "-f1,4";
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  char* argv[] = {cut, fields, name.data(), nullptr};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, "cut", &actions, nullptr, argv, environ);
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1.0;
+  if (failed != 0) return {};
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-// Both passes, the running count and the tally, written to a sink that
+// Seconds of one `cut -f1,4` over the file, its output thrown away.
+double Cut_Seconds(const std::filesystem::path& file) { return Run_Process({"cut", "-f1,4", file.string()}).wall; }
+
+// The best of Runs for each.
+Process_Time Best(int runs, const std::vector<std::string>& arguments) {
+  Process_Time best{1e9, 1e9};
+  for (int run = 0; run < runs; ++run) {
+    const Process_Time time = Run_Process(arguments);
+    if (time.cpu < 0) return {};
+    best.wall = std::min(best.wall, time.wall);
+    best.cpu = std::min(best.cpu, time.cpu);
+  }
+  return best;
+}
+
+// The single pass, the running count and the tally, written to a sink that
 // drops them. "cut_ms" is the time of `cut -f1,4` over the same file in the
-// same run: the load should be no slower.
+// same run: the load should be no slower. "terminal_bytes" is what the
+// running count and the tally write.
 void BM_Lexicon_Load(benchmark::State& state) {
   const std::filesystem::path file = Lexicon().Path();
   double cut = 1e9;
@@ -95,8 +118,29 @@ void BM_Lexicon_Load(benchmark::State& state) {
   }
   state.counters["cut_ms"] = cut * 1e3;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+  state.counters["terminal_bytes"] =
+      static_cast<double>(sink.Bytes()) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_Lexicon_Load)->Unit(benchmark::kMillisecond);
+
+// The load as the program makes it, a process of its own from start to exit
+// (the release of every word included), against `cut -f1,4` over the same
+// file in the same run: CPU time, the best of five each. The goal is a
+// "ratio" of 0.5 or less.
+void BM_Lexicon_Process_Against_Cut(benchmark::State& state) {
+  const std::string file = Lexicon().Path().string();
+  Process_Time load;
+  Process_Time cut;
+  for (auto _ : state) {
+    load = Best(5, {VX_LEXICON_PROCESS, file});
+    cut = Best(5, {"cut", "-f1,4", file});
+  }
+  if (load.cpu < 0 || cut.cpu < 0) state.SkipWithError("a process failed");
+  state.counters["load_cpu_ms"] = load.cpu * 1e3;
+  state.counters["cut_cpu_ms"] = cut.cpu * 1e3;
+  state.counters["ratio"] = load.cpu / cut.cpu;
+}
+BENCHMARK(BM_Lexicon_Process_Against_Cut)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Cut_Fields(benchmark::State& state) {
   const std::filesystem::path file = Lexicon().Path();
@@ -112,7 +156,7 @@ void BM_Exist_Word(benchmark::State& state) {
   std::vector<std::u16string> probes;
   for (int k = 1; k <= vx::french::Lexicon_Classes && probes.size() < 64; ++k)
     for (const auto& record : *(*table)[k])
-      if (probes.size() < 8u * static_cast<unsigned>(k)) probes.push_back(*record->Word);
+      if (probes.size() < 8u * static_cast<unsigned>(k)) probes.emplace_back(record->Word);
   const std::size_t found = probes.size();
   for (std::size_t i = 0; i < found; ++i) probes.push_back(probes[i] + u"zq");
   vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, table);

@@ -2,10 +2,12 @@
 // threads, the center's initialisation over a full-size lexicon, the ranked
 // table, the main window and greeting box, then the end of it all. CPU time,
 // since the threads do their part beside the main one; "lexicon_ms" is the
-// lexicon load alone, measured in the same run, for the part beyond it.
+// lexicon load alone, measured in the same run, for the part beyond it;
+// "terminal_bytes" what one start-up writes to the terminal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -78,6 +80,10 @@ void BM_Start_To_Login(benchmark::State& state) {
     chain.Initialize_Center();
     chain.Draw_Greeting("tester", No_Pause);
   }
+  // What one start-up writes to the terminal (the lexicon's running count
+  // and tally among it).
+  state.counters["terminal_bytes"] =
+      static_cast<double>(sink->Bytes()) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   // The lexicon load on its own, once, for comparison.
   const auto start = std::chrono::steady_clock::now();
   vx::french::Initialize(sink.get());

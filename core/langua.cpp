@@ -15,10 +15,10 @@ constexpr std::array<std::string_view, 3> Abrv_Names = {"NULL_ABRV", "EN", "FR"}
 
 // Every word of every loaded language in one hash set, rebuilt whenever a
 // table is set (once, at start-up), so a look-up costs the same for ten
-// words or a hundred thousand. The texts are held here too, so the views
-// stay valid whatever becomes of the tables.
+// words or a hundred thousand. The records, which keep their texts alive,
+// are held here too, so the views stay valid whatever becomes of the tables.
 struct Word_Index {
-  std::vector<strings::Wide_Text_Access> texts;
+  std::vector<parole::Word_Access> records;
   std::unordered_set<std::u16string_view> words;
   bool wordless = false;  // some record has no text
 };
@@ -41,7 +41,7 @@ std::shared_ptr<const Word_Index> Build_Index(const Language_Array& languages) {
     for (const auto& words : *table)
       if (words) size += static_cast<std::size_t>(words->Length());
   }
-  index->texts.reserve(size);
+  index->records.reserve(size);
   index->words.reserve(size);
   for (const Word_Table_Access& table : languages) {
     if (!table) continue;
@@ -49,12 +49,12 @@ std::shared_ptr<const Word_Index> Build_Index(const Language_Array& languages) {
       if (!words) continue;
       for (const parole::Word_Access& record : *words) {
         if (!record) continue;
-        if (!record->Word) {
+        if (record->Word.data() == nullptr) {
           index->wordless = true;
           continue;
         }
-        index->texts.push_back(record->Word);
-        index->words.insert(*record->Word);
+        index->records.push_back(record);
+        index->words.insert(record->Word);
       }
     }
   }

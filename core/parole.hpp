@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/arrays.hpp"
-#include "core/strings.hpp"
 
 // The shape of the lexicon: word records by grammatical class, arrays of
 // them and tables of those arrays. Words are made once and never released
@@ -18,9 +17,13 @@ std::string_view Image(Gram_Type gram);
 class Word_Record {
  public:
   virtual ~Word_Record() = default;
+  // The word's text, kept alive by whoever keeps the record (a loaded
+  // lexicon holds every text of its words in one pool); absent while null.
   // Compared by identity.
-  strings::Wide_Text_Access Word;
-  bool operator==(const Word_Record&) const = default;
+  std::u16string_view Word;
+  bool operator==(const Word_Record& other) const {
+    return Word.data() == other.Word.data() && Word.size() == other.Word.size();
+  }
 
  protected:
   Word_Record() = default;

@@ -1,11 +1,17 @@
 #include "language/french.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
@@ -17,7 +23,6 @@ namespace vx::french {
 namespace {
 
 using parole::Gram_Type;
-using strings::Wide_Text_Access;
 using parole::Word_Access;
 
 constexpr std::array<std::string_view, Lexicon_Classes> Codes = {"NOM", "VER", "ADJ", "ADV", "AUX",
@@ -96,10 +101,9 @@ std::size_t Wide_Length(std::string_view utf8) {
   return units;
 }
 
-// Valid UTF-8 (checked once for the whole file) to UTF-16.
-std::u16string Decode(std::string_view utf8) {
-  std::u16string wide;
-  wide.reserve(utf8.size());
+// Valid UTF-8 (checked before) as UTF-16 from To on, which has room for
+// one unit per byte; returns the end of what it wrote.
+char16_t* Decode_Into(char16_t* to, std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = p + utf8.size();
   while (p < end) {
@@ -119,13 +123,13 @@ std::u16string Decode(std::string_view utf8) {
     p += follow + 1;
     if (code >= 0x10000) {
       code -= 0x10000;
-      wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      *to++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
-      wide.push_back(static_cast<char16_t>(code));
+      *to++ = static_cast<char16_t>(code);
     }
   }
-  return wide;
+  return to;
 }
 
 struct Judged {
@@ -159,29 +163,21 @@ Judged Judge(std::string_view line) {
   return {Category_Class(category), form};
 }
 
-// The running count, written after every line as a carriage return and the
-// total's image. The bytes gather in a buffer that goes out every few
-// thousand lines: the same screen, a few hundred writes instead of one per
-// line.
+// The running count: a carriage return and the total's image, every few
+// thousand lines and once at the end, each time sent at once. The last image
+// is the one a count after every line would leave, for a few hundred bytes
+// instead of megabytes.
 class Progress {
  public:
-  explicit Progress(console::Output_Sink* sink) : sink_(sink) { buffer_.reserve(Flush_Size + 64); }
+  static constexpr std::size_t Every_Lines = 4096;
+
+  explicit Progress(console::Output_Sink* sink) : sink_(sink) {}
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  void Count() {
-    // Decimal increment of the image in place.
-    std::size_t k = image_.size();
-    while (k > 1 && image_[k - 1] == '9') image_[--k] = '0';
-    if (k > 1)
-      ++image_[k - 1];
-    else
-      image_.insert(1, 1, '1');
-  }
-  void Line() {
+  void Count(std::int32_t total) {
     buffer_ += '\r';
-    buffer_ += image_;
-    if (buffer_.size() >= Flush_Size) Flush();
+    buffer_ += Image(total);
   }
   void Text(std::string_view text) { buffer_ += text; }
   void Flush() {
@@ -194,38 +190,101 @@ class Progress {
       frame.Send();
     buffer_.clear();
   }
+  static std::string Image(std::int32_t value) { return (value < 0 ? "" : " ") + std::to_string(value); }
 
  private:
-  static constexpr std::size_t Flush_Size = 64 * 1024;
   console::Output_Sink* sink_;
   std::string buffer_;
-  std::string image_ = " 0";
 };
 
-// Calls On_Line (judged line, line number) for every line of the file and
-// writes the running count after each.
-template <typename On_Line>
-void Each_Line(const std::filesystem::path& path, std::string_view shown, Progress& progress, On_Line&& on_line) {
-  data_file::Line_Reader reader(path, shown);
-  std::string_view line;
-  while (reader.Next(line)) {
-    on_line(Judge(line), reader.Line_Number());
-    progress.Line();
+// All the words of one load in a few large blocks: their texts in one
+// UTF-16 pool, their records side by side. A load makes a few allocations
+// and its release is as few; every word's reference shares the arena's
+// ownership. A lexicon is mostly first touches of new memory, so the blocks
+// are asked for in the kernel's large pages.
+class Lexicon_Arena {
+ public:
+  Lexicon_Arena() = default;
+  Lexicon_Arena(const Lexicon_Arena&) = delete;
+  Lexicon_Arena& operator=(const Lexicon_Arena&) = delete;
+  ~Lexicon_Arena() {
+    for (const Record_Block& block : records_)
+      for (std::size_t i = 0; i < block.count; ++i) Record_At(block, i).~French_Word_Record();
   }
-}
 
-template <Gram_Type G>
-Word_Access Make(Wide_Text_Access word) {
-  auto record = std::make_shared<parole::Gram_Word_Record<G>>();
-  record->Word = std::move(word);
-  return record;
-}
+  // A record of class position Position (1 .. 10) for the UTF-8 text Form,
+  // which was checked before.
+  void Add(int position, std::string_view form) {
+    if (static_cast<std::size_t>(text_end_ - text_next_) < form.size()) {
+      const std::size_t units = std::max(Text_Block_Units, form.size());
+      text_next_ = static_cast<char16_t*>(New_Block(units * sizeof(char16_t)));
+      text_end_ = text_next_ + units;
+    }
+    char16_t* const text = text_next_;
+    text_next_ = Decode_Into(text_next_, form);
+    if (records_.empty() || records_.back().count == Record_Block_Count)
+      records_.push_back({static_cast<std::byte*>(New_Block(Record_Block_Count * Record_Size)), 0});
+    Record_Block& block = records_.back();
+    parole::French_Word_Record* record =
+        Makers[static_cast<std::size_t>(position)](block.first + block.count * Record_Size);
+    ++block.count;
+    record->Word = std::u16string_view(text, static_cast<std::size_t>(text_next_ - text));
+  }
 
-using Maker = Word_Access (*)(Wide_Text_Access);
-constexpr std::array<Maker, Lexicon_Classes + 1> Makers = {
-    nullptr,           Make<Gram_Type::NOM>, Make<Gram_Type::VER>, Make<Gram_Type::ADJ>,
-    Make<Gram_Type::ADV>, Make<Gram_Type::AUX>, Make<Gram_Type::CON>, Make<Gram_Type::PRE>,
-    Make<Gram_Type::PRO>, Make<Gram_Type::ART>, Make<Gram_Type::ONO>};
+  // Every record in the order added.
+  template <typename Visit>
+  void Each(Visit&& visit) const {
+    for (const Record_Block& block : records_)
+      for (std::size_t i = 0; i < block.count; ++i) visit(Record_At(block, i));
+  }
+
+ private:
+  // Every class's record has the shape of the common one, so one block
+  // holds records of any class.
+  static constexpr std::size_t Record_Size = sizeof(parole::French_Word_Record);
+  static_assert(sizeof(parole::Gram_Word_Record<Gram_Type::NOM>) == Record_Size &&
+                sizeof(parole::Gram_Word_Record<Gram_Type::ONO>) == Record_Size);
+  static constexpr std::size_t Large_Page = std::size_t{2} << 20;
+  static constexpr std::size_t Record_Block_Count = Large_Page / Record_Size;
+  static constexpr std::size_t Text_Block_Units = Large_Page / sizeof(char16_t);
+
+  struct Free {
+    void operator()(void* block) const { std::free(block); }
+  };
+  struct Record_Block {
+    std::byte* first;
+    std::size_t count;
+  };
+  // The common part of the I-th record, which starts where the record does.
+  static parole::French_Word_Record& Record_At(const Record_Block& block, std::size_t i) {
+    return *std::launder(reinterpret_cast<parole::French_Word_Record*>(block.first + i * Record_Size));
+  }
+
+  void* New_Block(std::size_t bytes) {
+    bytes = (bytes + Large_Page - 1) / Large_Page * Large_Page;
+    void* block = std::aligned_alloc(Large_Page, bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    blocks_.emplace_back(block);
+    // Only a hint: where large pages are refused the small ones serve.
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+  }
+
+  template <Gram_Type G>
+  static parole::French_Word_Record* Make(void* place) {
+    return new (place) parole::Gram_Word_Record<G>();
+  }
+  using Maker = parole::French_Word_Record* (*)(void*);
+  static constexpr std::array<Maker, Lexicon_Classes + 1> Makers = {
+      nullptr,           Make<Gram_Type::NOM>, Make<Gram_Type::VER>, Make<Gram_Type::ADJ>,
+      Make<Gram_Type::ADV>, Make<Gram_Type::AUX>, Make<Gram_Type::CON>, Make<Gram_Type::PRE>,
+      Make<Gram_Type::PRO>, Make<Gram_Type::ART>, Make<Gram_Type::ONO>};
+
+  std::vector<std::unique_ptr<void, Free>> blocks_;
+  std::vector<Record_Block> records_;
+  char16_t* text_next_ = nullptr;
+  char16_t* text_end_ = nullptr;
+};
 
 // The tally in the order the heading announces; the articles are counted
 // but not shown.
@@ -241,8 +300,6 @@ constexpr std::array<std::pair<int, std::string_view>, Lexicon_Classes> Tally_Li
     {10, " onomatop\xC3\xA9s ;"},
     {0, " sans genre ;"},
 }};
-
-std::string Image(std::int32_t value) { return (value < 0 ? "" : " ") + std::to_string(value); }
 
 }  // namespace
 
@@ -271,45 +328,51 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   progress.Text("Loading " + name + "\n");
   progress.Flush();
 
-  const auto not_utf8 = [&name](std::size_t line) {
-    return errors::Data_Error(data_file::Where(name, line, "not UTF-8 text"));
-  };
+  // One pass: the words are kept as the lines are counted, and the table
+  // changes only once the whole file has read.
   Tally_Record tally;
-  Each_Line(path, name, progress, [&](const Judged& judged, std::size_t number) {
-    if (judged.not_utf8) throw not_utf8(number);
-    if (judged.position < 0) return;
-    ++tally.Total;
-    ++tally.Counts[static_cast<std::size_t>(judged.position)];
-    progress.Count();
-  });
+  const auto arena = std::make_shared<Lexicon_Arena>();
+  {
+    data_file::Line_Reader reader(path, name);
+    std::string_view line;
+    std::size_t since_shown = 0;
+    while (reader.Next(line)) {
+      const Judged judged = Judge(line);
+      if (judged.not_utf8) throw errors::Data_Error(data_file::Where(name, reader.Line_Number(), "not UTF-8 text"));
+      if (judged.position >= 0) {
+        ++tally.Total;
+        ++tally.Counts[static_cast<std::size_t>(judged.position)];
+        if (judged.position > 0) arena->Add(judged.position, judged.form);
+      }
+      if (++since_shown == Progress::Every_Lines) {
+        since_shown = 0;
+        progress.Count(tally.Total);
+        progress.Flush();
+      }
+    }
+  }
+  progress.Count(tally.Total);
   progress.Text("\nVoici le d\xC3\xA9" "compte du lexique fran\xC3\xA7" "ais : \n");
   for (const auto& [position, suffix] : Tally_Lines) {
-    progress.Text(Image(tally.Counts[static_cast<std::size_t>(position)]));
+    progress.Text(Progress::Image(tally.Counts[static_cast<std::size_t>(position)]));
     progress.Text(suffix);
     progress.Text("\n");
   }
   progress.Flush();
 
-  // Every class array at its final size before the first word is stored.
   std::array<std::shared_ptr<parole::Word_Access_Array>, Lexicon_Classes + 1> arrays;
   std::array<std::int32_t, Lexicon_Classes + 1> filled{};
-  for (int k = 1; k <= Lexicon_Classes; ++k)
-    arrays[static_cast<std::size_t>(k)] =
-        std::make_shared<parole::Word_Access_Array>(1, tally.Counts[static_cast<std::size_t>(k)]);
-  Progress second(sink);
-  // The file may have changed since the first pass: its fields are checked
-  // again, and a class that grew finds its array full (Range_Error).
-  Each_Line(path, name, second, [&](const Judged& judged, std::size_t number) {
-    if (judged.not_utf8) throw not_utf8(number);
-    if (judged.position < 0) return;
-    second.Count();
-    if (judged.position == 0) return;
-    const auto k = static_cast<std::size_t>(judged.position);
-    (*arrays[k])[++filled[k]] = Makers[k](std::make_shared<const std::u16string>(Decode(judged.form)));
+  for (std::size_t k = 1; k <= Lexicon_Classes; ++k)
+    arrays[k] = std::make_shared<parole::Word_Access_Array>(1, tally.Counts[k]);
+  arena->Each([&](parole::French_Word_Record& record) {
+    const auto k = static_cast<std::size_t>(record.Class);
+    (*arrays[k])[++filled[k]] = parole::Word_Access(arena, &record);
   });
-  second.Text("Done\n");
-  second.Flush();
   for (int k = 1; k <= Lexicon_Classes; ++k) table[k] = std::move(arrays[static_cast<std::size_t>(k)]);
+  // The count below the tally, where the words were stored, ends on the same total.
+  progress.Count(tally.Total);
+  progress.Text("Done\n");
+  progress.Flush();
   return tally;
 }
 

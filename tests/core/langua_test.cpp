@@ -14,7 +14,7 @@ std::shared_ptr<Word_Access_Array> Words(std::initializer_list<const char16_t*> 
   int i = 1;
   for (const char16_t* text : texts) {
     auto record = std::make_shared<Nom_Record>();
-    record->Word = vx::strings::New_Wide_Text(text);
+    record->Word = text;
     (*words)[i++] = record;
   }
   return words;
@@ -82,8 +82,10 @@ TEST(Parole, RecordsCarryTheirClassAndCompareByIdentity) {
   Ver_Record a;
   Ver_Record b;
   EXPECT_EQ(a, b);  // both words absent
-  a.Word = vx::strings::New_Wide_Text(u"aller");
-  b.Word = vx::strings::New_Wide_Text(u"aller");
+  const std::u16string first = u"aller";
+  const std::u16string second = u"aller";
+  a.Word = first;
+  b.Word = second;
   EXPECT_FALSE(a == b);
   b.Word = a.Word;
   EXPECT_EQ(a, b);

@@ -13,6 +13,7 @@
 #include "core/langua.hpp"
 #include "core/text.hpp"
 #include "tests/language/lexicon_generator.hpp"
+#include "tests/support/screen.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace {
@@ -39,7 +40,7 @@ std::map<int, std::vector<std::u16string>> Words_Of(const Word_Table& table) {
       EXPECT_NE(french, nullptr);
       if (french == nullptr) continue;
       EXPECT_EQ(static_cast<int>(french->Class), k);
-      words[k].push_back(*record->Word);
+      words[k].emplace_back(record->Word);
     }
   }
   return words;
@@ -161,13 +162,19 @@ TEST_F(French, UsedLinesByTheRulesOfTheFormat) {
 TEST_F(French, ProgressTallyAndDoneAsTheUserSeesThem) {
   Load(Header() + Line("le", "ART:def") + Line("z", "LIA") + Line("chat", "NOM") + Line("y", "XYZ:abc") +
        Line("\xC3\xA7" "a", "PRO:dem"));
-  EXPECT_EQ(sink_.Take(),
-            "Loading lexicon.tsv\n"
-            "\r 0\r 1\r 1\r 2\r 3\r 4\n"
-            "Voici le d\xC3\xA9" "compte du lexique fran\xC3\xA7" "ais : \n"
-            " 1 noms ;\n 0 verbes ;\n 0 adjectifs ;\n 0 adverbes ;\n 0 auxiliaires ;\n 0 conjonctions ;\n"
-            " 0 prepositions ;\n 1 pronoms ;\n 0 onomatop\xC3\xA9s ;\n 1 sans genre ;\n"
-            "\r 0\r 1\r 1\r 2\r 3\r 4Done\n");
+  const std::string tally =
+      "Voici le d\xC3\xA9" "compte du lexique fran\xC3\xA7" "ais : \n"
+      " 1 noms ;\n 0 verbes ;\n 0 adjectifs ;\n 0 adverbes ;\n 0 auxiliaires ;\n 0 conjonctions ;\n"
+      " 0 prepositions ;\n 1 pronoms ;\n 0 onomatop\xC3\xA9s ;\n 1 sans genre ;\n";
+  const std::string written = sink_.Take();
+  EXPECT_EQ(written, "Loading lexicon.tsv\n\r 4\n" + tally + "\r 4Done\n");
+  // A count after every line leaves the same screen.
+  vx::test::Screen shown(20, 40);
+  vx::test::Screen counted_line_by_line(20, 40);
+  shown.Feed(written);
+  counted_line_by_line.Feed("Loading lexicon.tsv\n\r 0\r 1\r 1\r 2\r 3\r 4\n" + tally +
+                            "\r 0\r 1\r 1\r 2\r 3\r 4Done\n");
+  EXPECT_EQ(shown.Text(), counted_line_by_line.Text());
   EXPECT_EQ(Words_Of(table_), (std::map<int, std::vector<std::u16string>>{
                                   {1, {u"chat"}}, {8, {u"\u00e7a"}}, {9, {u"le"}}}));
 }
@@ -240,6 +247,19 @@ TEST_F(French, ALargeLexiconCountsAsThePlainReadingDoes) {
   EXPECT_GT(tally.Counts[0], 0);
   EXPECT_EQ(Words_Of(table_), reference.words);
   EXPECT_LT(sink.Writes(), 200u) << "the running count goes out in large pieces";
+  EXPECT_LT(sink.Bytes(), 4'000u) << "the running count shows every few thousand lines";
+}
+
+// The count moves every few thousand lines and ends on the total.
+TEST_F(French, TheRunningCountMovesEveryFewThousandLines) {
+  std::string lines = Header();
+  for (int i = 0; i < 10'000; ++i) lines += Line("mot", "NOM");
+  Load(lines);
+  const std::string written = sink_.Take();
+  const std::size_t tally = written.find("\nVoici");
+  ASSERT_NE(tally, std::string::npos);
+  EXPECT_EQ(written.substr(0, tally), "Loading lexicon.tsv\n\r 4095\r 8191\r 10000");
+  EXPECT_EQ(written.substr(written.size() - 12), "\r 10000Done\n");
 }
 
 }  // namespace

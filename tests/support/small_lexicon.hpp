@@ -5,7 +5,6 @@
 
 #include "core/langua.hpp"
 #include "core/parole.hpp"
-#include "core/strings.hpp"
 
 namespace vx::test {
 
@@ -17,7 +16,7 @@ class Small_Lexicon {
     int i = 1;
     for (const char16_t* text : texts) {
       auto word = std::make_shared<parole::Nom_Record>();
-      word->Word = strings::New_Wide_Text(text);
+      word->Word = text;
       (*words)[i++] = word;
     }
     auto table = std::make_shared<parole::Word_Table>(1, 12);
