@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "core/files.hpp"
@@ -141,21 +143,71 @@ void Write_Tree_In_Memory(benchmark::State& state) {
 }
 BENCHMARK(Write_Tree_In_Memory)->Unit(benchmark::kMillisecond);
 
+// The tree read is released at the end of each round, inside the timing
+// when Arg is 1: "release included".
 void Read_Tree_In_Memory(benchmark::State& state) {
   vx::classe::text_record::Record_Writer written;
   engine::Write_Tree(*Big_Tree(), written, 0);
   const std::string& bytes = written.Bytes();
+  const bool release_timed = state.range(0) == 1;
   for (auto _ : state) {
-    engine::Terminal_Record terminal;
+    auto terminal = std::make_unique<engine::Terminal_Record>();
     vx::classe::text_record::Record_Reader file(bytes);
-    terminal.Root = engine::Read_Object(file, nullptr);
-    terminal.Current = terminal.Root;
-    engine::Read_Tree(terminal, file);
-    benchmark::DoNotOptimize(terminal.Root.get());
+    terminal->Root = engine::Read_Object(file, nullptr);
+    terminal->Current = terminal->Root;
+    engine::Read_Tree(*terminal, file);
+    benchmark::DoNotOptimize(terminal->Root.get());
+    if (!release_timed) state.PauseTiming();
+    terminal.reset();
+    if (!release_timed) state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(Read_Tree_In_Memory)->Unit(benchmark::kMillisecond);
+BENCHMARK(Read_Tree_In_Memory)->ArgName("release")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The references for the two above, over the same text in the same run:
+// the lines of the saved tree appended to one string, and the text cut into
+// lines with memchr. The objects file aims at 200 MB/s each way.
+std::vector<std::string> Saved_Lines() {
+  vx::classe::text_record::Record_Writer written;
+  engine::Write_Tree(*Big_Tree(), written, 0);
+  std::vector<std::string> lines;
+  std::istringstream in(written.Bytes());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void Plain_Line_Write(benchmark::State& state) {
+  const std::vector<std::string> lines = Saved_Lines();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text;
+    for (const std::string& line : lines) {
+      text += line;
+      text += '\n';
+    }
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(Plain_Line_Write)->Unit(benchmark::kMillisecond);
+
+void Memchr_Line_Split(benchmark::State& state) {
+  vx::classe::text_record::Record_Writer written;
+  engine::Write_Tree(*Big_Tree(), written, 0);
+  const std::string& bytes = written.Bytes();
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    for (const char* at = bytes.data(); at < bytes.data() + bytes.size(); ++lines) {
+      const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(bytes.data() + bytes.size() - at));
+      at = feed == nullptr ? bytes.data() + bytes.size() : static_cast<const char*>(feed) + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(Memchr_Line_Split)->Unit(benchmark::kMillisecond);
 
 // The same file through cp, for scale.
 void Copy_With_Cp(benchmark::State& state) {

@@ -101,13 +101,24 @@ void Init_Object(Abstracted_Class& object, Class_Tag_Type tag) {
   for (std::int32_t i = 1; i <= object.Arity(); ++i) object.Position(i) = Position_Type();
   object.T = 0.0;
   object.Index = 1;
-  object.Name = Blanks(Name_Length);
+  // Each member is reset where it stands: the constructors of several
+  // classes initialise twice, and an object is made per record read.
+  object.Name.assign(static_cast<std::size_t>(Name_Length), u' ');
   object.Children = Abstracted_Vectors();
   object.Created = Clock();
-  object.Attributes = attrib::Attribut_Set(Attribute_Capacity);
+  if (object.Attributes.N == Attribute_Capacity) {
+    object.Attributes.Last = 0;
+    for (attrib::Attribut_Record& item : object.Attributes.Items) item = attrib::Attribut_Record();
+  } else {
+    object.Attributes = attrib::Attribut_Set(Attribute_Capacity);
+  }
   object.Low = 0.0f;
   object.High = 0.0f;
-  object.Spare_Array = std::make_shared<Spare_Array_Type>();
+  // A spare array that nobody else holds is as good as a fresh one.
+  if (object.Spare_Array && object.Spare_Array.use_count() == 1)
+    object.Spare_Array->clear();
+  else
+    object.Spare_Array = std::make_shared<Spare_Array_Type>();
 }
 
 bool Abstracted_Class::Header_Equals(const Abstracted_Class& other) const {
@@ -134,7 +145,7 @@ void Abstracted_Class::Save_Common(text_record::Record_Writer& file) const {
 void Abstracted_Class::Load_Common(text_record::Record_Reader& file) {
   Load_Index(file);
   Created = file.Get_Calendar();
-  Name = file.Get_Text(Name_Length);
+  file.Get_Text(Name, Name_Length);
 }
 
 void Abstracted_Class::Save_Attributes(text_record::Record_Writer& file) const { Save_Set(file, Attributes); }
@@ -193,7 +204,7 @@ void Abstracted_Class::Save_Text_Record(text_record::Record_Writer& file,
 
 void Abstracted_Class::Load_Text_Record(text_record::Record_Reader& file, std::initializer_list<Text_Field> fields) {
   Load_Common(file);
-  for (const Text_Field& text : fields) *text.Field = file.Get_Text(text.Width);
+  for (const Text_Field& text : fields) file.Get_Text(*text.Field, text.Width);
   Load_Attributes(file);
 }
 

@@ -45,6 +45,11 @@ long double Read_Real(std::string_view text);
 
 class Record_Writer {
  public:
+  Record_Writer();
+  Record_Writer(const Record_Writer&) = default;
+  Record_Writer& operator=(const Record_Writer&) = default;
+  ~Record_Writer();
+
   void Put_Line(std::u16string_view line);
   // An 8-bit image, widened byte by byte.
   void Put_Line(std::string_view latin1);
@@ -53,10 +58,21 @@ class Record_Writer {
   void Put_Hundredths(std::int64_t hundredths);
 
   // The UTF-8 bytes written so far.
-  const std::string& Bytes() const { return bytes_; }
+  const std::string& Bytes() const {
+    bytes_.resize(size_);
+    return bytes_;
+  }
 
  private:
-  std::string bytes_;
+  // Room for Count more bytes after the last written; each line is written
+  // straight into it and closed by End_Line.
+  char* Room(std::size_t count);
+  void End_Line(char* end);
+
+  // Grown ahead of the text (size_ bytes are written), cut to the text when
+  // read.
+  mutable std::string bytes_;
+  std::size_t size_ = 0;
 };
 
 class Record_Reader {
@@ -72,6 +88,9 @@ class Record_Reader {
   // of the file; Data_Error for bytes that are not UTF-8 (the line is
   // consumed all the same).
   std::u16string Get_Line();
+  // The same line as its UTF-8 bytes, not decoded; valid until the reader
+  // changes.
+  std::string_view Get_Line_Bytes();
 
   // One line read as one value; Range_Error when it does not read as such.
   std::int32_t Get_Integer();
@@ -81,6 +100,8 @@ class Record_Reader {
   // The first Width characters of the line, blank-padded when the line is
   // shorter: an editor that strips trailing blanks changes nothing.
   std::u16string Get_Text(std::int32_t width);
+  // The same into Field, which keeps its storage when it can.
+  void Get_Text(std::u16string& field, std::int32_t width);
 
  private:
   std::string bytes_;

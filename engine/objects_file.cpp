@@ -1,5 +1,7 @@
 #include "engine/objects_file.hpp"
 
+#include <array>
+
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/text.hpp"
@@ -30,6 +32,21 @@ std::optional<Class_Tag_Type> Named_Tag(std::u16string_view line) {
   } catch (const errors::Range_Error&) {
     return std::nullopt;
   }
+}
+
+// The same for a line as written, its tag image exactly, without decoding
+// it; any other line goes the long way.
+std::optional<Class_Tag_Type> Named_Tag(Record_Reader& file) {
+  constexpr int Tags = static_cast<int>(Class_Tag_Type::SAVED_AC) + 1;
+  static const std::array<std::string_view, Tags> images = [] {
+    std::array<std::string_view, Tags> all;
+    for (int tag = 0; tag < Tags; ++tag) all[static_cast<std::size_t>(tag)] = Image(static_cast<Class_Tag_Type>(tag));
+    return all;
+  }();
+  const std::string_view line = file.Get_Line_Bytes();
+  for (int tag = 0; tag < Tags; ++tag)
+    if (line == images[static_cast<std::size_t>(tag)]) return static_cast<Class_Tag_Type>(tag);
+  return Named_Tag(text::From_Utf8(line));
 }
 
 void Append_Child(const Object_Access& parent, const Object_Access& child) {
@@ -79,7 +96,7 @@ Object_Access Read_Object(Record_Reader& file, const Object_Access& fallback) {
   std::optional<Class_Tag_Type> tag;
   for (int attempt = 0; attempt < 2 && !tag; ++attempt) {
     if (file.End_Of_File()) return fallback;
-    tag = Named_Tag(file.Get_Line());
+    tag = Named_Tag(file);
   }
   if (!tag) throw errors::Range_Error("objects file: two lines in a row name no class");
   const Object_Access object = intell::New_Object(*tag);

@@ -327,3 +327,58 @@ TEST(Text_Record_Values, Images) {
 
 }  // namespace
 }  // namespace vx::classe::test
+
+namespace vx::classe::test {
+namespace {
+
+// A line is the UTF-8 of its text with any line break inside made a blank,
+// and half a surrogate pair made the replacement character, wherever the
+// text leaves ASCII (within the first four units or after them).
+TEST(Text_Record_Save, Lines_Are_The_Utf8_Of_Their_Text) {
+  const std::u16string texts[] = {
+      u"",         u"abc",         u"abcdefgh",   u"Zo\u00e9",          u"abcd\u00e9fgh",     u"\u6771\u4eac tower",
+      u"\U0001D11E", u"abcde\U0001D11E", u"a\nb\rc\n", u"abcdefg\nhij", std::u16string(1, u'\xD834'),
+      u"abcd" + std::u16string(1, u'\xDD1E') + u"x", u"ab" + std::u16string(1, u'\xD834') + u"cd", u"\u00e9\n\u00e8"};
+  for (const std::u16string& text : texts) {
+    std::string expected = vx::text::To_Utf8(text);
+    for (char& c : expected)
+      if (c == '\n' || c == '\r') c = ' ';
+    Record_Writer file;
+    file.Put_Line(text);
+    file.Put_Line(std::string_view("caf\xE9\n"));
+    EXPECT_EQ(file.Bytes(), expected + "\ncaf\xC3\xA9 \n") << vx::text::To_Utf8(text);
+  }
+}
+
+// The values read from a line of ASCII are those read through the decoding.
+TEST(Text_Record_Load, Lines_Of_Ascii_Read_As_Their_Decoded_Text) {
+  const std::string integers[] = {" 7", " 0", "7", "  7 ", " 07", "-3", " 123456789", " 1234567890",
+                                  " 2147483648", " 1_000", " 12a", " ", ""};
+  for (const std::string& line : integers) {
+    Record_Reader file(line + "\n");
+    const std::string decoded = vx::text::Narrow(vx::text::From_Utf8(line));
+    try {
+      const std::int32_t expected = text_record::Read_Integer(decoded);
+      EXPECT_EQ(file.Get_Integer(), expected) << line;
+    } catch (const errors::Range_Error&) {
+      EXPECT_THROW(file.Get_Integer(), errors::Range_Error) << line;
+    }
+  }
+  struct Text_Case {
+    std::string line;
+    std::int32_t width;
+    std::u16string text;
+  };
+  const Text_Case texts[] = {{"abc", 5, u"abc  "}, {"abcdef", 3, u"abc"}, {"", 2, u"  "},
+                             {"Zo\xC3\xA9", 4, u"Zo\u00e9 "}, {"ab\xF0\x9D\x84\x9E", 3, u"ab "}};
+  for (const Text_Case& c : texts) {
+    Record_Reader file(c.line + "\n" + c.line + "\n");
+    std::u16string field = u"old text, longer than any";
+    file.Get_Text(field, c.width);
+    EXPECT_EQ(field, c.text) << c.line;
+    EXPECT_EQ(file.Get_Text(c.width), c.text) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace vx::classe::test

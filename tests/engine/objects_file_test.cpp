@@ -12,6 +12,7 @@
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "classes/notes_class.hpp"
+#include "core/text.hpp"
 #include "tests/classes/sample_objects.hpp"
 #include "tests/engine/tree_fixture.hpp"
 #include "tests/support/temp_home.hpp"
@@ -106,6 +107,34 @@ TEST_F(Objects_File, TreesComeBackUnchanged) {
     EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak"), Bytes_Of(tree));
   }
   EXPECT_EQ(Shape(Deep_Tree()).substr(0, 25), u"Root(L1a L1b(L2a L2b(L3a ");
+}
+
+// About ten thousand objects of several classes, named in ASCII and beyond
+// it (Latin-1, other scripts, a character outside the 16-bit plane): each
+// name line is the UTF-8 of the name, and the tree comes back whole.
+TEST_F(Objects_File, ATenThousandObjectTreeInEveryScriptComesBackUnchanged) {
+  const std::u16string names[] = {u"Ann", u"Zo\u00e9 M\u00fcller", u"\u03a9\u03bc\u03ad\u03b3\u03b1",
+                                  u"\u6771\u4eac\u30bf\u30ef\u30fc", u"\U0001D11E clef", u"abcdefghijklmnop"};
+  std::size_t made = 0;
+  const auto next_name = [&] { return names[made++ % std::size(names)]; };
+  const Object_Access root = Named(T::UNIVERSE, next_name());
+  for (int i = 0; i < 24; ++i) {
+    const Object_Access a = Link(root, Named(T::CONTACT, next_name()));
+    for (int j = 0; j < 24; ++j) {
+      const Object_Access b = Link(a, Named(T::CAR, next_name()));
+      for (int k = 0; k < 17; ++k) Link(b, Named(k % 3 == 0 ? T::EVENT : k % 3 == 1 ? T::HOUSE : T::NOTE, next_name()));
+    }
+  }
+  ASSERT_GT(made, 10'000u);
+  engine::Save_Objects(root, "user_objects_file.txt");
+  const std::string bytes = vx::test::Read_File(home.Path() / "user_objects_file.txt");
+  for (const std::u16string& name : names)
+    EXPECT_NE(bytes.find("\n" + vx::text::To_Utf8(engine::test::Name16(name)) + "\n"), std::string::npos);
+  engine::Terminal_Record loaded;
+  const engine::Load_Result result = engine::Load_Objects(loaded, "user_objects_file.txt");
+  ASSERT_EQ(result.Status, Load_Status::LOADED) << result.Message;
+  EXPECT_EQ(Shape(loaded.Root), Shape(root));
+  EXPECT_EQ(Bytes_Of(loaded.Root), bytes);
 }
 
 TEST_F(Objects_File, OnlyBelCharactersCountAsLevels) {
