@@ -1,8 +1,12 @@
 #include "engine/path_finding.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <span>
 
 #include "core/errors.hpp"
+#include "engine/intell.hpp"
 #include "engine/status_line.hpp"
 
 namespace vx::search {
@@ -32,12 +36,39 @@ void Append_Path(classe::Abstracted_Vectors& vector, const search::Element_Lists
 
 Search::Search(std::size_t max_nodes, std::ostream& out) : max_nodes_(max_nodes), out_(out) {}
 
-Search::Key Search::Key_Of(const classe::Abstracted_Class& object) {
-  Key key;
-  key.reserve(object.Name.size() + 1);
-  key += static_cast<char16_t>(object.Tag());
-  key += object.Name;
-  return key;
+namespace {
+using T = Class_Tag_Type;
+
+int State_Of(Class_Tag_Type tag) { return static_cast<int>(tag); }
+
+// The class range, as the costs read it: NULL_TAG has none.
+const Abstract_Object& Range_Of(Class_Tag_Type tag) {
+  if (tag == T::NULL_TAG) throw errors::Range_Error("the class NULL_TAG has no cost range");
+  return Class_Ranges[static_cast<int>(tag)];
+}
+
+// The classes whose successors take fields from their object.
+bool Gives_Fields(Class_Tag_Type tag) { return tag == T::PLANNING || tag == T::PLAN; }
+}  // namespace
+
+void Search::Class_Fs::Add(float f) {
+  live.push_back(f);
+  std::push_heap(live.begin(), live.end(), std::greater<>{});
+}
+
+void Search::Class_Fs::Remove(float f) {
+  removed.push_back(f);
+  std::push_heap(removed.begin(), removed.end(), std::greater<>{});
+}
+
+const float* Search::Class_Fs::Least() {
+  while (!removed.empty() && !live.empty() && live.front() == removed.front()) {
+    std::pop_heap(live.begin(), live.end(), std::greater<>{});
+    live.pop_back();
+    std::pop_heap(removed.begin(), removed.end(), std::greater<>{});
+    removed.pop_back();
+  }
+  return live.empty() ? nullptr : &live.front();
 }
 
 void Search::Start(const search::Element_Lists& request) {
@@ -53,34 +84,37 @@ void Search::Start(const Object_Access& start, const Object_Access& goal) {
   engine::Copy_Memo memo;
   Object_Access start_copy = engine::Deep_Copy(start, memo);
   Object_Access goal_copy = engine::Deep_Copy(goal, memo);
-  retired_.push_back(Retired{std::move(open_), std::move(closed_), std::move(open_f_), std::move(published_)});
+  Retired dropped;
+  dropped.nodes = std::move(nodes_);
+  dropped.open = std::move(open_);
+  dropped.closed = std::move(closed_);
+  dropped.published = std::move(published_);
+  dropped.published_nodes = std::move(published_nodes_);
+  retired_.push_back(std::move(dropped));
+  nodes_.clear();
   open_.clear();
   closed_.clear();
-  open_f_.clear();
   published_.clear();
-  closed_min_f_.clear();
-  order_ = 0;
+  published_nodes_.clear();
+  for (Class_Fs& fs : open_f_) fs = Class_Fs();
+  closed_min_f_.fill(std::numeric_limits<float>::infinity());
+  start_ = std::move(start_copy);
   goal_ = std::move(goal_copy);
-  Node_Record first;
-  first.Element = std::move(start_copy);
-  Push_Open(std::move(first));
+  goal_named_as_start_ = goal_->Name == start_->Name;
+  state_ = real_state_ = 0;
+  costs_settled_ = false;
+  cache_ = Cost_Cache();
+  Push_Open(Node{start_->Tag(), 0.0f, 0.0f, start_});
   idle_ = false;
   found_ = false;
 }
 
-void Search::Push_Open(Node_Record node) {
-  const float f = node.G + node.H;
-  open_f_[Key_Of(*node.Element)].insert(f);
-  open_.push_back(Open_Entry{node.H - node.G, order_++, std::move(node)});
+void Search::Push_Open(Node node) {
+  const auto index = static_cast<std::uint32_t>(nodes_.size());
+  open_f_[static_cast<std::size_t>(node.tag)].Add(node.g + node.h);
+  open_.push_back(Open_Entry{node.h - node.g, index});
   std::push_heap(open_.begin(), open_.end(), Later{});
-}
-
-void Search::Push_Closed(const Node_Record& node) {
-  closed_.push_back(node);
-  if (!node.Element) return;
-  const float f = node.G + node.H;
-  const auto [place, inserted] = closed_min_f_.try_emplace(Key_Of(*node.Element), f);
-  if (!inserted && f < place->second) place->second = f;
+  nodes_.push_back(std::move(node));
 }
 
 void Search::Step() {
@@ -93,16 +127,15 @@ void Search::Step() {
     // so far stays the answer.
     idle_ = true;
   }
-  if (!idle_ && (open_.empty() || open_.size() + closed_.size() >= max_nodes_)) idle_ = true;
+  if (!idle_ && (open_.empty() || nodes_.size() >= max_nodes_)) idle_ = true;
   if (idle_) Retire_Open();
 }
 
 void Search::Retire_Open() {
   Retired dropped;
   dropped.open = std::move(open_);
-  dropped.open_f = std::move(open_f_);
   open_.clear();
-  open_f_.clear();
+  for (Class_Fs& fs : open_f_) fs = Class_Fs();
   retired_.push_back(std::move(dropped));
 }
 
@@ -116,72 +149,152 @@ void Search::Release(std::size_t budget) {
     };
     take(oldest.open);
     take(oldest.closed);
+    take(oldest.nodes);
     while (budget > 0 && !oldest.published.empty()) {
       oldest.published.erase(oldest.published.begin());
       --budget;
     }
-    for (auto key = oldest.open_f.begin(); budget > 0 && key != oldest.open_f.end();) {
-      auto& fs = key->second;
-      const std::size_t count = std::min(budget, fs.size());
-      fs.erase(fs.begin(), std::next(fs.begin(), static_cast<std::ptrdiff_t>(count)));
-      budget -= count;
-      key = fs.empty() ? oldest.open_f.erase(key) : std::next(key);
+    while (budget > 0 && !oldest.published_nodes.empty()) {
+      oldest.published_nodes.erase(oldest.published_nodes.begin());
+      --budget;
     }
-    if (oldest.open.empty() && oldest.closed.empty() && oldest.published.empty() && oldest.open_f.empty())
+    if (oldest.open.empty() && oldest.closed.empty() && oldest.nodes.empty() && oldest.published.empty() &&
+        oldest.published_nodes.empty())
       retired_.erase(retired_.begin());
   }
 }
 
+// Writes the descendants' values as the successor generation leaves them
+// after an object of class State: a running sum of class ranges from that
+// class's own.
+void Search::Rewrite_Costs(int state) {
+  if (real_state_ == state) return;
+  const Abstract_Object& range = Range_Of(static_cast<Class_Tag_Type>(state));
+  engine::Costs running{0.0f + range.Low, 0.0f + range.High};
+  for (const Object_Access& child : start_->Children) running = engine::Propagate_Costs(child, running.Low, running.High);
+  real_state_ = state;
+}
+
+// An object of class Tag with the search's children, under the current state.
+engine::Costs Search::Costs_Of(Class_Tag_Type tag) {
+  std::optional<engine::Costs>& known =
+      cache_.of_class[static_cast<std::size_t>(state_)][static_cast<std::size_t>(tag)];
+  if (state_ != 0 && known) return *known;
+  if (state_ != 0) Rewrite_Costs(state_);
+  const Abstract_Object& range = Range_Of(tag);
+  const engine::Costs costs = engine::Sum_Costs(start_, range.Low, range.High);
+  if (state_ != 0) known = costs;
+  return costs;
+}
+
+// The goal's own tree may hold the start, whose values change once, at its
+// expansion: only from then on is the goal's cost a function of the state.
+float Search::Goal_High() {
+  std::optional<float>& known = cache_.goal_high[static_cast<std::size_t>(state_)];
+  if (costs_settled_ && known) return *known;
+  if (state_ != 0) Rewrite_Costs(state_);
+  const float high = engine::High_Cost(goal_);
+  if (costs_settled_) known = high;
+  return high;
+}
+
 void Search::Expand() {
   std::pop_heap(open_.begin(), open_.end(), Later{});
-  Node_Record n = std::move(open_.back().node);
+  const std::uint32_t n_index = open_.back().node;
   open_.pop_back();
-  if (n.Element) {
-    auto& fs = open_f_[Key_Of(*n.Element)];
-    if (const auto at = fs.find(n.G + n.H); at != fs.end()) fs.erase(at);
-    const engine::Costs costs = engine::Object_Costs(n.Element);
-    n.G = costs.Low;
-    n.H = costs.High;
+  Node& n = nodes_[n_index];
+  open_f_[static_cast<std::size_t>(n.tag)].Remove(n.g + n.h);
+  const engine::Costs n_costs = Costs_Of(n.tag);
+  n.g = n_costs.Low;
+  n.h = n_costs.High;
+  const std::span<const Class_Tag_Type> row = engine::Successor_Classes(n.tag);
+  // An object of no class has nothing after it.
+  if (row.empty()) return;
+
+  // The successors, with the rewriting of the costs that their generation
+  // makes: the object's own values, then the descendants' after each
+  // successor, the last one's staying.
+  std::vector<Node> successors;
+  successors.reserve(row.size());
+  if (n.object && Gives_Fields(n.tag)) {
+    for (Object_Access& object : engine::Successors(n.object, out_))
+      successors.push_back(Node{object->Tag(), 0.0f, 0.0f, std::move(object)});
+    real_state_ = State_Of(row.back());
   } else {
-    n.G = n.H = 0.0f;
+    const Abstract_Object& own = Range_Of(n.tag);
+    if (n.object) {
+      n.object->Low = 0.0f + own.Low;
+      n.object->High = 0.0f + own.High;
+    }
+    for (const Class_Tag_Type tag : row) {
+      Node next{tag, 0.0f, 0.0f, nullptr};
+      if (Gives_Fields(tag)) {
+        next.object = intell::New_Object(tag);
+        next.object->Name = start_->Name;
+        next.object->Children = start_->Children;
+        const Abstract_Object& range = Range_Of(tag);
+        next.object->Low = 0.0f + range.Low;
+        next.object->High = 0.0f + range.High;
+      }
+      successors.push_back(std::move(next));
+    }
   }
-  const std::vector<Object_Access> successors = engine::Successors(n.Element, out_);
-  for (const Object_Access& s : successors) {
-    if (engine::Same_Object(*s, *goal_)) {
-      Node_Record last;
-      last.Element = s;
-      closed_.push_back(std::move(last));
+  state_ = State_Of(row.back());
+  costs_settled_ = true;
+
+  for (Node& s : successors) {
+    if (goal_named_as_start_ && s.tag == goal_->Tag()) {
+      closed_.push_back(static_cast<std::uint32_t>(nodes_.size()));
+      nodes_.push_back(std::move(s));
       found_ = true;
       idle_ = true;
       return;
     }
-    const engine::Costs s_costs = engine::Object_Costs(s);
-    const float g = n.G + s_costs.Low;
-    const float h = engine::High_Cost(goal_) - s_costs.High;
+    const engine::Costs s_costs = Costs_Of(s.tag);
+    const float g = nodes_[n_index].g + s_costs.Low;
+    const float h = Goal_High() - s_costs.High;
     const float f = g + h;
-    const Key key = Key_Of(*s);
-    if (const auto open = open_f_.find(key); open != open_f_.end() && !open->second.empty() && f > *open->second.begin())
+    if (const float* least = open_f_[static_cast<std::size_t>(s.tag)].Least(); least != nullptr && f > *least)
       continue;
-    Push_Closed(n);
-    if (const auto closed = closed_min_f_.find(key); closed != closed_min_f_.end() && f > closed->second) continue;
-    Node_Record next;
-    next.Element = s;
-    next.G = g;
-    next.H = h;
-    Push_Open(std::move(next));
+    const Node& expanded = nodes_[n_index];
+    closed_.push_back(n_index);
+    float& closed_f = closed_min_f_[static_cast<std::size_t>(expanded.tag)];
+    closed_f = std::min(closed_f, expanded.g + expanded.h);
+    if (f > closed_min_f_[static_cast<std::size_t>(s.tag)]) continue;
+    s.g = g;
+    s.h = h;
+    Push_Open(std::move(s));
   }
 }
 
-Object_Access Search::Publish(const Object_Access& object) { return engine::Deep_Copy(object, published_); }
+Object_Access Search::Publish(std::uint32_t index) {
+  if (const auto known = published_nodes_.find(index); known != published_nodes_.end()) return known->second;
+  const Node& node = nodes_[index];
+  Object_Access copy;
+  if (node.object) {
+    copy = engine::Deep_Copy(node.object, published_);
+  } else {
+    copy = intell::New_Object(node.tag);
+    copy->Name = start_->Name;
+    const Abstract_Object& range = Range_Of(node.tag);
+    copy->Low = 0.0f + range.Low;
+    copy->High = 0.0f + range.High;
+    for (const Object_Access& child : start_->Children) copy->Children.Append(engine::Deep_Copy(child, published_));
+  }
+  published_nodes_.emplace(index, copy);
+  return copy;
+}
 
 void Search::Path(search::Element_Lists& path, std::size_t limit) {
-  if (limit == 0) return;
+  if (limit == 0 || closed_.empty()) return;
+  // The copies show the descendants' values as the search left them.
+  if (state_ != 0) Rewrite_Costs(state_);
   if (closed_.size() <= limit) {
-    for (const Node_Record& node : closed_) path.push_back(Publish(node.Element));
+    for (const std::uint32_t node : closed_) path.push_back(Publish(node));
     return;
   }
-  for (std::size_t i = 0; i + 1 < limit; ++i) path.push_back(Publish(closed_[i].Element));
-  path.push_back(Publish(closed_.back().Element));
+  for (std::size_t i = 0; i + 1 < limit; ++i) path.push_back(Publish(closed_[i]));
+  path.push_back(Publish(closed_.back()));
 }
 
 Astar_Task::Astar_Task(Astar_Settings settings, std::ostream& out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <iostream>
@@ -68,7 +69,9 @@ class Search {
   void Start(const classe::Object_Access& start, const classe::Object_Access& goal);
 
   // One expansion; nothing when idle. A failure inside an expansion ends the
-  // search as exhausted; so does reaching the node limit.
+  // search as exhausted; so does reaching the node limit, which counts every
+  // node the search holds once (the path repeats an expanded node once per
+  // successor it let through, and those repeats are not nodes).
   void Step();
 
   // No search under way: never started, goal found or nodes exhausted.
@@ -87,43 +90,76 @@ class Search {
   std::size_t Closed_Count() const { return closed_.size(); }
 
  private:
+  static constexpr int Tags = static_cast<int>(Class_Tag_Type::SAVED_AC) + 1;
+  // Every object of a search carries the start's name and shares the
+  // start's children, so a node is its class and its costs. Only the
+  // objects that the planning and plan rules give fields of their own are
+  // made whole; the others are made when a path hands them out.
+  struct Node {
+    Class_Tag_Type tag;
+    float g = 0.0f;
+    float h = 0.0f;
+    classe::Object_Access object;  // null for a node of the class alone
+  };
   struct Open_Entry {
     float key;  // H - G
-    std::uint64_t order;
-    search::Node_Record node;
+    std::uint32_t node;  // also the order of appending
   };
   struct Later {
     bool operator()(const Open_Entry& a, const Open_Entry& b) const {
-      return a.key > b.key || (a.key == b.key && a.order > b.order);
+      return a.key > b.key || (a.key == b.key && a.node > b.node);
     }
   };
-  using Key = std::u16string;
-  static Key Key_Of(const classe::Abstracted_Class& object);
+  // The F = G + H of the open nodes of one class: the smallest is the top
+  // of the first heap once the values also found in the second (removed
+  // ones) are popped from both.
+  struct Class_Fs {
+    std::vector<float> live;
+    std::vector<float> removed;
+    void Add(float f);
+    void Remove(float f);
+    const float* Least();
+  };
+  // The descendants' costs depend only on the class whose rewriting of them
+  // came last: the costs of each class under each such state are kept.
+  // State 0 is the user's own values, before the first rewriting.
+  struct Cost_Cache {
+    std::array<std::array<std::optional<engine::Costs>, Tags>, Tags> of_class;
+    std::array<std::optional<float>, Tags> goal_high;
+  };
   struct Retired {
+    std::vector<Node> nodes;
     std::vector<Open_Entry> open;
-    std::vector<search::Node_Record> closed;
-    std::unordered_map<Key, std::multiset<float>> open_f;
+    std::vector<std::uint32_t> closed;
     engine::Copy_Memo published;
+    std::unordered_map<std::uint32_t, classe::Object_Access> published_nodes;
   };
   void Expand();
   void Retire_Open();
-  void Push_Open(search::Node_Record node);
-  void Push_Closed(const search::Node_Record& node);
-  classe::Object_Access Publish(const classe::Object_Access& object);
+  void Push_Open(Node node);
+  engine::Costs Costs_Of(Class_Tag_Type tag);
+  float Goal_High();
+  void Rewrite_Costs(int state);
+  classe::Object_Access Publish(std::uint32_t node);
 
   std::size_t max_nodes_;
   std::ostream& out_;
+  std::vector<Node> nodes_;
   std::vector<Open_Entry> open_;  // a heap: the smallest H - G, the oldest first
-  std::vector<search::Node_Record> closed_;
-  // The F = G + H of the nodes of each list, by class and name: the
-  // duplicate tests look only at these.
-  std::unordered_map<Key, std::multiset<float>> open_f_;
-  std::unordered_map<Key, float> closed_min_f_;
+  std::vector<std::uint32_t> closed_;  // the nodes of the path, repeats included
+  std::array<Class_Fs, Tags> open_f_;
+  std::array<float, Tags> closed_min_f_{};
+  classe::Object_Access start_;
   classe::Object_Access goal_;
-  std::uint64_t order_ = 0;
+  bool goal_named_as_start_ = false;
+  int state_ = 0;       // the class whose rewriting the search's costs follow
+  int real_state_ = 0;  // the one the descendants' stored values show
+  bool costs_settled_ = false;  // the start's own values are rewritten
+  Cost_Cache cache_;
   bool idle_ = true;
   bool found_ = false;
   engine::Copy_Memo published_;
+  std::unordered_map<std::uint32_t, classe::Object_Access> published_nodes_;
   std::vector<Retired> retired_;
 };
 

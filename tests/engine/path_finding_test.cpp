@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
+#include "classes/activities_class.hpp"
+#include "classes/planning_class.hpp"
+#include "classes/plans_class.hpp"
 #include "core/errors.hpp"
 #include "engine/intell.hpp"
 #include "tests/engine/tree_fixture.hpp"
@@ -157,11 +161,33 @@ TEST(Search, ReachesAGoalOfAnotherClassThroughTheTable) {
   EXPECT_EQ(path.front()->Tag(), T::CAR);
 }
 
+// What a path object shows beyond its class and cost: the sums over its
+// descendants as the search left them, and the text the successor rules
+// carry from a planning or a plan.
+struct Shown {
+  T tag;
+  float low;
+  vx::engine::Costs below;
+  std::u16string carried;
+  bool operator==(const Shown&) const = default;
+};
+Shown Shown_Of(const Object_Access& object) {
+  std::u16string carried;
+  if (const auto* planning = dynamic_cast<const classe::planning_class::Planning_Class*>(object.get()))
+    carried = planning->Description;
+  else if (const auto* plan = dynamic_cast<const classe::plans_class::Plan_Class*>(object.get()))
+    carried = plan->Description;
+  else if (const auto* activity = dynamic_cast<const classe::activities_class::Activity_Class*>(object.get()))
+    carried = activity->Raison;
+  return {object->Tag(), object->Low, engine::Sum_Costs(object, 0.0f, 0.0f), carried};
+}
+
 // The search as first designed: lists sorted (stably) on every step and
 // scanned for equivalent nodes. The heap and the indexes must expand the
 // same nodes in the same order.
+// Shown, when given, receives what each path object shows at the end.
 std::vector<std::pair<T, float>> Reference_Path(const Object_Access& start_tree, const Object_Access& goal_tree,
-                                                int steps) {
+                                                int steps, std::vector<Shown>* shown = nullptr) {
   engine::Copy_Memo memo;
   const Object_Access start = engine::Deep_Copy(start_tree, memo);
   const Object_Access goal = engine::Deep_Copy(goal_tree, memo);
@@ -206,6 +232,8 @@ std::vector<std::pair<T, float>> Reference_Path(const Object_Access& start_tree,
   }
   std::vector<std::pair<T, float>> result;
   for (const search::Node_Record& node : closed) result.emplace_back(node.Element->Tag(), node.Element->Low);
+  if (shown != nullptr)
+    for (const search::Node_Record& node : closed) shown->push_back(Shown_Of(node.Element));
   return result;
 }
 
@@ -232,6 +260,90 @@ TEST(Search, ExpandsInTheOrderOfTheStableSort) {
     std::vector<std::pair<T, float>> got;
     for (const Object_Access& object : path) got.emplace_back(object->Tag(), object->Low);
     EXPECT_EQ(got, Reference_Path(start, goal, c.steps)) << vx::Image(c.start) << " to " << vx::Image(c.goal);
+  }
+}
+
+// Trees whose objects are shared: a child under two parents, a goal inside
+// the start's tree, a start inside the goal's, the same object as start and
+// goal; and starts whose rules carry texts. The path is the stable sort's,
+// with the same descendants' sums and the same texts.
+TEST(Search, SharedObjectsAndCarriedTextsAsTheStableSortHasThem) {
+  struct Case {
+    const char* name;
+    std::function<std::pair<Object_Access, Object_Access>()> request;
+    int steps;
+  };
+  const auto planning = [](const std::u16string& description) {
+    auto object = std::make_shared<classe::planning_class::Planning_Class>();
+    object->Name = engine::test::Name16(u"Ann");
+    object->Description = classe::Pad(description, classe::planning_class::Description_Length);
+    return object;
+  };
+  const std::vector<Case> cases = {
+      {"a child under two parents",
+       [] {
+         const Object_Access start = Named(T::UNIVERSE, u"Ann");
+         const Object_Access shared = Named(T::DEAL, u"D1");
+         engine::test::Link(start, Named(T::EVENT, u"E1"))->Children.Append(shared);
+         engine::test::Link(start, Named(T::NOTE, u"N1"))->Children.Append(shared);
+         start->Children.Append(shared);
+         return std::make_pair(start, Named(T::SAVED_AC, u"Ann"));
+       },
+       60},
+      {"the goal inside the start's tree",
+       [] {
+         const Object_Access start = Named(T::CONTENT, u"Ann");
+         const Object_Access goal = engine::test::Link(start, Named(T::HOUSE, u"Ann"));
+         engine::test::Link(goal, Named(T::CAR, u"C1"));
+         return std::make_pair(start, goal);
+       },
+       60},
+      {"the start inside the goal's tree",
+       [] {
+         const Object_Access goal = Named(T::ANIMAL, u"Ann");
+         const Object_Access start = engine::test::Link(goal, Named(T::PLAN, u"Ann"));
+         engine::test::Link(start, Named(T::EVENT, u"E1"));
+         return std::make_pair(start, goal);
+       },
+       60},
+      {"one object as start and goal",
+       [] {
+         const Object_Access start = Named(T::HOUSE, u"Ann");
+         engine::test::Link(start, Named(T::NOTE, u"N1"));
+         return std::make_pair(start, start);
+       },
+       60},
+      {"a planning's description",
+       [&] {
+         const Object_Access start = planning(u"Spring cleaning of the whole house");
+         engine::test::Link(start, Named(T::EVENT, u"E1"));
+         return std::make_pair(start, Named(T::CONTACT, u"Zed"));
+       },
+       80},
+      {"a plan's description",
+       [] {
+         auto start = std::make_shared<classe::plans_class::Plan_Class>();
+         start->Name = engine::test::Name16(u"Ann");
+         start->Description = classe::Pad(u"Paint the fence", classe::plans_class::Description_Length);
+         return std::make_pair(Object_Access(start), Named(T::SAVED_AC, u"Zed"));
+       },
+       80},
+  };
+  for (const Case& c : cases) {
+    const auto [start, goal] = c.request();
+    Search finder;
+    finder.Start(start, goal);
+    for (int i = 0; i < c.steps && !finder.Idle(); ++i) finder.Step();
+    search::Element_Lists path;
+    finder.Path(path);
+    std::vector<Shown> got;
+    for (const Object_Access& object : path) got.push_back(Shown_Of(object));
+
+    const auto [reference_start, reference_goal] = c.request();
+    std::vector<Shown> expected;
+    Reference_Path(reference_start, reference_goal, c.steps, &expected);
+    EXPECT_EQ(got, expected) << c.name;
+    EXPECT_FALSE(got.empty()) << c.name;
   }
 }
 
