@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 #include "core/files.hpp"
 #include "engine/objects_file.hpp"
 #include "engine/path_finding.hpp"
+#include "engine/successors.hpp"
 #include "tests/engine/tree_fixture.hpp"
 
 extern char** environ;
@@ -47,9 +50,60 @@ void Search_Step(benchmark::State& state) {
   Search search(100'000'000);
   Grow(search, open_nodes);
   for (auto _ : state) search.Step();
+  state.SetItemsProcessed(state.iterations());
   state.counters["open"] = static_cast<double>(search.Open_Count());
 }
 BENCHMARK(Search_Step)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// For scale, a plain A* of the same branching written here: nodes keyed
+// by class and depth in hash maps, successors by the same class table,
+// costs from the class ranges alone. The goal is one expansion of the
+// search per 2 us, near this one's pace.
+void Plain_Hash_Astar_Step(benchmark::State& state) {
+  struct Node {
+    float key;
+    std::uint32_t order;
+    Class_Tag_Type tag;
+    std::uint32_t depth;
+    float g;
+  };
+  const auto later = [](const Node& a, const Node& b) {
+    return a.key > b.key || (a.key == b.key && a.order > b.order);
+  };
+  const auto key_of = [](Class_Tag_Type tag, std::uint32_t depth) {
+    return (static_cast<std::uint64_t>(depth) << 8) | static_cast<std::uint64_t>(tag);
+  };
+  std::vector<Node> open{{0.0f, 0, T::SAVED_AC, 0, 0.0f}};
+  std::unordered_map<std::uint64_t, float> open_f;
+  std::unordered_map<std::uint64_t, float> closed_f;
+  std::uint32_t order = 1;
+  const float goal_high = vx::Class_Ranges[static_cast<int>(T::NOTE)].High;
+  const auto step = [&] {
+    std::pop_heap(open.begin(), open.end(), later);
+    const Node n = open.back();
+    open.pop_back();
+    for (const Class_Tag_Type tag : engine::Successor_Classes(n.tag)) {
+      const vx::Abstract_Object& range = vx::Class_Ranges[static_cast<int>(tag)];
+      const float g = n.g + range.Low;
+      const float h = goal_high - range.High;
+      const float f = g + h;
+      const std::uint64_t key = key_of(tag, n.depth + 1);
+      if (const auto known = open_f.find(key); known != open_f.end() && f > known->second) continue;
+      const auto [closed, added] = closed_f.try_emplace(key_of(n.tag, n.depth), n.g);
+      if (!added) closed->second = std::min(closed->second, n.g);
+      if (const auto known = closed_f.find(key); known != closed_f.end() && f > known->second) continue;
+      const auto [place, fresh] = open_f.try_emplace(key, f);
+      if (!fresh) place->second = std::min(place->second, f);
+      open.push_back({h - g, order++, tag, n.depth + 1, g});
+      std::push_heap(open.begin(), open.end(), later);
+    }
+  };
+  while (open.size() < static_cast<std::size_t>(state.range(0)) && !open.empty()) step();
+  for (auto _ : state) step();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["open"] = static_cast<double>(open.size());
+}
+BENCHMARK(Plain_Hash_Astar_Step)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // The work of taking a request while N nodes wait: the copies of the new
 // start and goal, and dropping the old search. A request reaches the

@@ -216,6 +216,9 @@ void Search::Expand() {
   // successor, the last one's staying.
   std::vector<Node> successors;
   successors.reserve(row.size());
+  // A planning or a plan made from an object of another class has its
+  // class's first values: it is made whole only when it is expanded.
+  if (!n.object && Gives_Fields(n.tag)) n.object = Whole_Object(n.tag);
   if (n.object && Gives_Fields(n.tag)) {
     for (Object_Access& object : engine::Successors(n.object, out_))
       successors.push_back(Node{object->Tag(), 0.0f, 0.0f, std::move(object)});
@@ -226,18 +229,7 @@ void Search::Expand() {
       n.object->Low = 0.0f + own.Low;
       n.object->High = 0.0f + own.High;
     }
-    for (const Class_Tag_Type tag : row) {
-      Node next{tag, 0.0f, 0.0f, nullptr};
-      if (Gives_Fields(tag)) {
-        next.object = intell::New_Object(tag);
-        next.object->Name = start_->Name;
-        next.object->Children = start_->Children;
-        const Abstract_Object& range = Range_Of(tag);
-        next.object->Low = 0.0f + range.Low;
-        next.object->High = 0.0f + range.High;
-      }
-      successors.push_back(std::move(next));
-    }
+    for (const Class_Tag_Type tag : row) successors.push_back(Node{tag, 0.0f, 0.0f, nullptr});
   }
   state_ = State_Of(row.back());
   costs_settled_ = true;
@@ -267,6 +259,18 @@ void Search::Expand() {
   }
 }
 
+// An object of the class alone, as the generation makes it: the start's
+// name and children, its class range as its own costs.
+Object_Access Search::Whole_Object(Class_Tag_Type tag) const {
+  Object_Access object = intell::New_Object(tag);
+  object->Name = start_->Name;
+  object->Children = start_->Children;
+  const Abstract_Object& range = Range_Of(tag);
+  object->Low = 0.0f + range.Low;
+  object->High = 0.0f + range.High;
+  return object;
+}
+
 Object_Access Search::Publish(std::uint32_t index) {
   if (const auto known = published_nodes_.find(index); known != published_nodes_.end()) return known->second;
   const Node& node = nodes_[index];
@@ -274,11 +278,8 @@ Object_Access Search::Publish(std::uint32_t index) {
   if (node.object) {
     copy = engine::Deep_Copy(node.object, published_);
   } else {
-    copy = intell::New_Object(node.tag);
-    copy->Name = start_->Name;
-    const Abstract_Object& range = Range_Of(node.tag);
-    copy->Low = 0.0f + range.Low;
-    copy->High = 0.0f + range.High;
+    copy = Whole_Object(node.tag);
+    copy->Children = classe::Abstracted_Vectors();
     for (const Object_Access& child : start_->Children) copy->Children.Append(engine::Deep_Copy(child, published_));
   }
   published_nodes_.emplace(index, copy);

@@ -93,8 +93,8 @@ class Search {
   static constexpr int Tags = static_cast<int>(Class_Tag_Type::SAVED_AC) + 1;
   // Every object of a search carries the start's name and shares the
   // start's children, so a node is its class and its costs. Only the
-  // objects that the planning and plan rules give fields of their own are
-  // made whole; the others are made when a path hands them out.
+  // objects that the planning and plan rules read or write are made whole,
+  // when they are; the others are made when a path hands them out.
   struct Node {
     Class_Tag_Type tag;
     float g = 0.0f;
@@ -140,6 +140,7 @@ class Search {
   engine::Costs Costs_Of(Class_Tag_Type tag);
   float Goal_High();
   void Rewrite_Costs(int state);
+  classe::Object_Access Whole_Object(Class_Tag_Type tag) const;
   classe::Object_Access Publish(std::uint32_t node);
 
   std::size_t max_nodes_;
