@@ -6,6 +6,12 @@
 #include <span>
 
 #include "core/errors.hpp"
+#include "classes/activities_class.hpp"
+#include "classes/events_class.hpp"
+#include "classes/planning_class.hpp"
+#include "classes/plans_class.hpp"
+#include "classes/text_record.hpp"
+#include "core/text.hpp"
 #include "engine/intell.hpp"
 #include "engine/status_line.hpp"
 
@@ -46,6 +52,10 @@ const Abstract_Object& Range_Of(Class_Tag_Type tag) {
   if (tag == T::NULL_TAG) throw errors::Range_Error("the class NULL_TAG has no cost range");
   return Class_Ranges[static_cast<int>(tag)];
 }
+
+// The first two texts of every search: the blank descriptions.
+constexpr std::uint32_t Blank_Planning_Text = 0;
+constexpr std::uint32_t Blank_Plan_Text = 1;
 
 // The classes whose successors take fields from their object.
 bool Gives_Fields(Class_Tag_Type tag) { return tag == T::PLANNING || tag == T::PLAN; }
@@ -104,6 +114,9 @@ void Search::Start(const Object_Access& start, const Object_Access& goal) {
   state_ = real_state_ = 0;
   costs_settled_ = false;
   cache_ = Cost_Cache();
+  texts_ = {classe::Blanks(classe::planning_class::Description_Length),
+            classe::Blanks(classe::plans_class::Description_Length)};
+  carried_.clear();
   Push_Open(Node{start_->Tag(), 0.0f, 0.0f, start_});
   idle_ = false;
   found_ = false;
@@ -213,23 +226,20 @@ void Search::Expand() {
 
   // The successors, with the rewriting of the costs that their generation
   // makes: the object's own values, then the descendants' after each
-  // successor, the last one's staying.
+  // successor, the last one's staying. Only the planning and plan rules
+  // give a successor fields of its own.
+  const Abstract_Object& own = Range_Of(n.tag);
+  if (n.object) {
+    n.object->Low = 0.0f + own.Low;
+    n.object->High = 0.0f + own.High;
+    if (Gives_Fields(n.tag) && !n.ruled) Fields_Of_Start(n);
+  }
+  const classe::Time now = classe::Clock();
   std::vector<Node> successors;
   successors.reserve(row.size());
-  // A planning or a plan made from an object of another class has its
-  // class's first values: it is made whole only when it is expanded.
-  if (!n.object && Gives_Fields(n.tag)) n.object = Whole_Object(n.tag);
-  if (n.object && Gives_Fields(n.tag)) {
-    for (Object_Access& object : engine::Successors(n.object, out_))
-      successors.push_back(Node{object->Tag(), 0.0f, 0.0f, std::move(object)});
-    real_state_ = State_Of(row.back());
-  } else {
-    const Abstract_Object& own = Range_Of(n.tag);
-    if (n.object) {
-      n.object->Low = 0.0f + own.Low;
-      n.object->High = 0.0f + own.High;
-    }
-    for (const Class_Tag_Type tag : row) successors.push_back(Node{tag, 0.0f, 0.0f, nullptr});
+  for (const Class_Tag_Type tag : row) {
+    successors.push_back(Node{tag, 0.0f, 0.0f, nullptr});
+    Successor_Fields(nodes_[n_index], successors.back(), now);
   }
   state_ = State_Of(row.back());
   costs_settled_ = true;
@@ -259,15 +269,120 @@ void Search::Expand() {
   }
 }
 
-// An object of the class alone, as the generation makes it: the start's
-// name and children, its class range as its own costs.
-Object_Access Search::Whole_Object(Class_Tag_Type tag) const {
-  Object_Access object = intell::New_Object(tag);
+std::uint32_t Search::Text_Id(std::u16string text) {
+  const auto known = std::find(texts_.begin(), texts_.end(), text);
+  if (known != texts_.end()) return static_cast<std::uint32_t>(known - texts_.begin());
+  texts_.push_back(std::move(text));
+  return static_cast<std::uint32_t>(texts_.size() - 1);
+}
+
+// A text as a rule puts it in its target field: a description trimmed and
+// cut to the field, or the first word of a plan's description as a reason.
+std::uint32_t Search::Carry(std::uint32_t text, Carried to) {
+  const auto known = carried_.find({text, to});
+  if (known != carried_.end()) return known->second;
+  const std::u16string_view from = texts_[text];
+  std::u16string carried;
+  switch (to) {
+    case Carried::Planning_Description:
+      carried = classe::Pad(classe::Trimmed(from), classe::planning_class::Description_Length);
+      break;
+    case Carried::Plan_Description:
+      carried = classe::Pad(classe::Trimmed(from), classe::plans_class::Description_Length);
+      break;
+    case Carried::Activity_Raison: {
+      const std::size_t blank = from.find(u' ');
+      const std::u16string_view word = blank == std::u16string_view::npos ? std::u16string_view() : from.substr(0, blank);
+      carried = classe::Pad(word, classe::activities_class::Raison_Length);
+      break;
+    }
+  }
+  const std::uint32_t id = Text_Id(std::move(carried));
+  carried_.emplace(std::make_pair(text, to), id);
+  return id;
+}
+
+// The start's own fields, when it is a planning or a plan.
+void Search::Fields_Of_Start(Node& node) {
+  if (const auto* planning = dynamic_cast<const classe::planning_class::Planning_Class*>(node.object.get())) {
+    node.text = Text_Id(planning->Description);
+    node.first = planning->From;
+    node.second = planning->To;
+  } else if (const auto* plan = dynamic_cast<const classe::plans_class::Plan_Class*>(node.object.get())) {
+    node.text = Text_Id(plan->Description);
+    node.first = plan->Plan_Date;
+    node.period = plan->Period;
+  }
+  node.ruled = true;
+}
+
+// The fields a successor To of From gets: by the planning and plan rules, or
+// a planning's and a plan's first values (made Now).
+void Search::Successor_Fields(const Node& from, Node& to, classe::Time now) {
+  if (from.tag == T::PLANNING) {
+    const auto span = from.second - from.first;
+    if (to.tag == T::PLANNING) {
+      to.text = Carry(from.text, Carried::Planning_Description);
+      to.first = from.second;
+      to.second = classe::Add(now, span);
+    } else if (to.tag == T::PLAN) {
+      to.text = Carry(from.text, Carried::Plan_Description);
+      to.first = from.first;
+      to.second = now;
+      to.period = span;
+    } else if (to.tag == T::EVENT) {
+      to.first = from.first;
+    }
+    to.ruled = to.tag == T::PLANNING || to.tag == T::PLAN || to.tag == T::EVENT;
+  } else if (from.tag == T::PLAN) {
+    if (to.tag == T::PLANNING) {
+      // The plan's description is twice as long as the planning's: cut it.
+      to.text = Carry(from.text, Carried::Planning_Description);
+      to.first = from.first;
+      to.second = classe::Add(classe::Add(from.first, from.period), std::chrono::seconds(600));
+    } else if (to.tag == T::ACTIVITY) {
+      to.text = Carry(from.text, Carried::Activity_Raison);
+    } else if (to.tag == T::EVENT) {
+      to.first = from.first;
+    }
+    to.ruled = to.tag == T::PLANNING || to.tag == T::ACTIVITY || to.tag == T::EVENT;
+  }
+  if (to.ruled) return;
+  if (to.tag == T::PLANNING || to.tag == T::PLAN) {
+    to.text = to.tag == T::PLANNING ? Blank_Planning_Text : Blank_Plan_Text;
+    to.first = to.second = now;
+    to.ruled = true;
+  }
+}
+
+// The object a node stands for, as the generation makes it: the start's
+// name and children, its class range as its own costs, the fields the rules
+// gave it.
+Object_Access Search::Whole_Object(const Node& node) const {
+  Object_Access object = intell::New_Object(node.tag);
   object->Name = start_->Name;
   object->Children = start_->Children;
-  const Abstract_Object& range = Range_Of(tag);
+  const Abstract_Object& range = Range_Of(node.tag);
   object->Low = 0.0f + range.Low;
   object->High = 0.0f + range.High;
+  if (!node.ruled) return object;
+  if (auto* planning = dynamic_cast<classe::planning_class::Planning_Class*>(object.get())) {
+    planning->Description = texts_[node.text];
+    planning->From = node.first;
+    planning->To = node.second;
+  } else if (auto* plan = dynamic_cast<classe::plans_class::Plan_Class*>(object.get())) {
+    plan->Description = texts_[node.text];
+    plan->Plan_Date = node.first;
+    plan->Period = node.period;
+  } else if (auto* event = dynamic_cast<classe::events_class::Event_Class*>(object.get())) {
+    event->Date = text::Widen(classe::text_record::Calendar_Image(node.first));
+  } else if (auto* activity = dynamic_cast<classe::activities_class::Activity_Class*>(object.get())) {
+    namespace ac = classe::activities_class;
+    activity->Raison = texts_[node.text];
+    activity->Ste_Type = classe::Pad(u"Self", ac::Ste_Type_Length);
+    activity->Fiscal = classe::Pad(u"Real", ac::Fiscal_Length);
+    activity->Affilia = classe::Pad(u"URSSAF", ac::Affilia_Length);
+  }
   return object;
 }
 
@@ -278,7 +393,7 @@ Object_Access Search::Publish(std::uint32_t index) {
   if (node.object) {
     copy = engine::Deep_Copy(node.object, published_);
   } else {
-    copy = Whole_Object(node.tag);
+    copy = Whole_Object(node);
     copy->Children = classe::Abstracted_Vectors();
     for (const Object_Access& child : start_->Children) copy->Children.Append(engine::Deep_Copy(child, published_));
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 #include <list>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -99,8 +100,17 @@ class Search {
     Class_Tag_Type tag;
     float g = 0.0f;
     float h = 0.0f;
-    classe::Object_Access object;  // null for a node of the class alone
+    classe::Object_Access object;  // the start's; null for the others
+    // What the planning and plan rules read and give: a planning's
+    // description, From and To; a plan's description, Plan_Date and Period;
+    // the date of an event and the reason of an activity that a rule made.
+    bool ruled = false;
+    std::uint32_t text = 0;  // in texts_
+    classe::Time first{};
+    classe::Time second{};
+    Duration period{0};
   };
+  enum class Carried : std::uint8_t { Planning_Description, Plan_Description, Activity_Raison };
   struct Open_Entry {
     float key;  // H - G
     std::uint32_t node;  // also the order of appending
@@ -140,7 +150,11 @@ class Search {
   engine::Costs Costs_Of(Class_Tag_Type tag);
   float Goal_High();
   void Rewrite_Costs(int state);
-  classe::Object_Access Whole_Object(Class_Tag_Type tag) const;
+  classe::Object_Access Whole_Object(const Node& node) const;
+  std::uint32_t Text_Id(std::u16string text);
+  std::uint32_t Carry(std::uint32_t text, Carried to);
+  void Fields_Of_Start(Node& node);
+  void Successor_Fields(const Node& from, Node& to, classe::Time now);
   classe::Object_Access Publish(std::uint32_t node);
 
   std::size_t max_nodes_;
@@ -161,6 +175,9 @@ class Search {
   bool found_ = false;
   engine::Copy_Memo published_;
   std::unordered_map<std::uint32_t, classe::Object_Access> published_nodes_;
+  // The texts the rules carry, each once, and what each becomes in a field.
+  std::vector<std::u16string> texts_;
+  std::map<std::pair<std::uint32_t, Carried>, std::uint32_t> carried_;
   std::vector<Retired> retired_;
 };
 
