@@ -100,6 +100,7 @@ void Attribute_Command(Terminal_Record& terminal, std::u16string_view line) {
   if (!name || !value) throw errors::Range_Error("an attribute is written name=value");
   attributes.Items[attributes.Last + 1] = attrib::To_Attribut(*name, *value);
   ++attributes.Last;
+  ++terminal.Changes;
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ void Create_Command(Terminal_Record& terminal, const Window_Type& window, std::u
     terminal.Root = object;
     terminal.Current = object;
     terminal.Path.Append(object);
+    ++terminal.Changes;
     return;
   }
   classe::Abstracted_Vectors& children = terminal.Current->Children;
@@ -135,6 +136,7 @@ void Create_Command(Terminal_Record& terminal, const Window_Type& window, std::u
   const classe::Object_Access object = make(the_window, window);
   if (!object) return;
   Link_Child(*terminal.Current, object);
+  ++terminal.Changes;
 }
 
 void Help_Command(Terminal_Record& terminal, const Window_Type& window, std::u16string_view line) {

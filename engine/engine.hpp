@@ -126,6 +126,9 @@ class Terminal_Record {
   classe::Object_Access Saved;
   // Objects visited by the searches so far.
   std::int32_t Search_Count = 0;
+  // Changes made to the tree below Root so far (objects linked, attributes
+  // added): whoever keeps the tree in a file saves it when this has moved.
+  std::uint64_t Changes = 0;
 
   const intell::Layout& Layout() const { return Screen.Layout(); }
   const window::Window& The_Window() const { return Screen.The_Window(); }

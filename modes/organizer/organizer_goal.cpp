@@ -35,8 +35,9 @@ bool Is_Child(const classe::Abstracted_Class& parent, const classe::Object_Acces
 
 }  // namespace
 
-void Organizer_Work::Append_Path(const classe::Object_Access& parent, const classe::Abstracted_Vectors& objects,
-                                 int first) {
+int Organizer_Work::Append_Path(const classe::Object_Access& parent, const classe::Abstracted_Vectors& objects,
+                                int first) {
+  int appended = 0;
   for (int i = first; i <= objects.Length(); ++i) {
     const classe::Object_Access& object = objects.Element(i);
     // The path's objects are shared, not copied: one already above or
@@ -47,10 +48,12 @@ void Organizer_Work::Append_Path(const classe::Object_Access& parent, const clas
     }
     if (parent->Children.Length() >= classe::Abstracted_Vectors::Capacity) {
       ansi_console::Beep();
-      return;
+      return appended;
     }
-    parent->Children.Append(object);
+    engine::Link_Child(*parent, object);
+    ++appended;
   }
+  return appended;
 }
 
 std::optional<Goal_Request> Organizer_Work::Goal_Test(const classe::Object_Access& made) {
@@ -110,9 +113,9 @@ void Organizer_Work::Key_F10() {
     if (path.Length() > 0) {
       if (!goal_terminal_->Root) {
         goal_terminal_->Root = path.Element(1);
-        Append_Path(goal_terminal_->Root, path, 2);
+        goal_terminal_->Changes += Append_Path(goal_terminal_->Root, path, 2);
       } else {
-        Append_Path(goal_terminal_->Root, path, 1);
+        goal_terminal_->Changes += Append_Path(goal_terminal_->Root, path, 1);
       }
     }
     goal_terminal_->Current = goal_terminal_->Root;
@@ -130,7 +133,8 @@ void Organizer_Work::Key_F11() {
   try {
     const classe::Abstracted_Vectors path = links_.Found_Path();
     // The path's first object is its start, already in the tree.
-    if (path.Length() > 1 && fields_.User_Terminal.Current) Append_Path(fields_.User_Terminal.Current, path, 2);
+    engine::Terminal_Record& user = fields_.User_Terminal;
+    if (path.Length() > 1 && user.Current) user.Changes += Append_Path(user.Current, path, 2);
     Show_Trees_From_Top(fields_.User_Terminal);
     Put_Prompt(fields_.Prompt_Text, u": ", false);
   } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "console/ansi_console.hpp"
 #include "core/errors.hpp"
+#include "core/text.hpp"
 #include "engine/intell.hpp"
 #include "engine/objects_file.hpp"
 
@@ -23,6 +24,15 @@ void Append_Bounded(std::vector<std::u16string>& lines, const std::u16string& li
   if (capacity == 0) return;
   while (lines.size() >= capacity) lines.erase(lines.begin());
   lines.push_back(line);
+}
+
+// A message as the system gives it (UTF-8, or bytes of another file name).
+std::u16string Wide(const std::string& message) {
+  try {
+    return text::From_Utf8(message);
+  } catch (const errors::Data_Error&) {
+    return text::Widen(message);
+  }
 }
 
 }  // namespace
@@ -70,10 +80,24 @@ void Organizer_Work::Edit(char16_t c) {
 }
 
 void Organizer_Work::Save_Key() {
-  engine::Log_Command(fields_.User_Terminal);
-  engine::Log_Command(fields_.AI_Terminal);
+  bool logged = true;
+  try {
+    engine::Log_Command(fields_.User_Terminal);
+    engine::Log_Command(fields_.AI_Terminal);
+  } catch (const std::exception&) {
+    // The listing only traces the lines: the trees are saved all the same.
+    logged = false;
+  }
   const auto failures = Save_Trees();
-  if (!failures.empty()) throw errors::Use_Error("organizer: cannot save " + failures.front());
+  if (!logged || !failures.empty()) ansi_console::Beep();
+  if (failures.empty())
+    Show_Message(Saved_Message);
+  else
+    Show_Save_Failure(failures.front());
+}
+
+void Organizer_Work::Show_Save_Failure(const std::string& failure) {
+  Show_Message(Wide("Organizer : cannot save " + failure));
 }
 
 void Organizer_Work::Page(int step) {

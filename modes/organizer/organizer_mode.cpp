@@ -60,21 +60,29 @@ void Organizer_Proc::On_Resume() {
   {
     const task::Seize hold(organizer_lock_);
     work_.Resume_Screen();
+    // What the last leaving could not save: tried again at the halt.
+    if (!save_failures_.empty()) work_.Show_Save_Failure(save_failures_.front());
   }
   oclock_.Resume();
 }
 
 bool Organizer_Proc::On_Suspend() {
   oclock_.Pause();
+  {
+    // Every way out of the program leaves the mode first: what was made in
+    // it is kept now.
+    const task::Seize hold(organizer_lock_);
+    save_failures_ = work_.Save_Trees(true);
+  }
   Set_Terminal();
   return true;
 }
 
 void Organizer_Proc::On_Halt() {
   oclock_.Halt();
-  if (!Active()) return;
+  // Active or not: the trees may have changed since they were last saved.
   const task::Seize hold(organizer_lock_);
-  save_failures_ = work_.Save_Trees();
+  save_failures_ = work_.Save_Trees(true);
 }
 
 void Organizer_Proc::Write_Halted_Message() {

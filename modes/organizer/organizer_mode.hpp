@@ -12,8 +12,8 @@
 
 // The organizer mode's thread: organizer commands typed against the user's
 // and the AI's object trees, goal-path requests on F9 to F11, a clock line
-// and a spinner while the mode owns the screen, and both trees saved when
-// the mode is halted while it is active.
+// and a spinner while the mode owns the screen, and both trees saved, when
+// they changed, as the mode is left and at the halt.
 namespace vx::center {
 
 struct Organizer_Timing {

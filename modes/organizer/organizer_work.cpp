@@ -1,10 +1,12 @@
 #include "modes/organizer/organizer_work.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
 #include "core/text.hpp"
+#include "core/errors.hpp"
 #include "engine/object_view.hpp"
 #include "engine/objects_file.hpp"
 #include "engine/organizer_screen.hpp"
@@ -41,7 +43,10 @@ Organizer_Work::Organizer_Work(Organizer_Fields fields, Organizer_Links links)
       links_(std::move(links)),
       columns_(fields.User_Terminal.Layout().Columns()),
       line_width_(fields.User_Terminal.Layout().Line_Width()),
-      input_line_(static_cast<std::size_t>(line_width_), u' ') {
+      input_line_(static_cast<std::size_t>(line_width_), u' '),
+      // The trees as they stand are those of their files.
+      user_saved_changes_(fields.User_Terminal.Changes),
+      ai_saved_changes_(fields.AI_Terminal.Changes) {
   if (!links_.Draw_Screen) links_.Draw_Screen = [this] { engine::Draw_Screen(Windows()); };
   if (!links_.Show_Object)
     links_.Show_Object = [this](const classe::Object_Access& object, const Window_Type& window, int line) {
@@ -212,17 +217,28 @@ void Organizer_Work::Report_Failure(const std::exception& error) {
   }
 }
 
-std::vector<std::string> Organizer_Work::Save_Trees() {
+std::vector<std::string> Organizer_Work::Save_Trees(bool changed_only) {
   std::vector<std::string> failures;
-  const std::pair<const engine::Terminal_Record*, const std::string*> trees[] = {
-      {&fields_.User_Terminal, &fields_.User_Objects_File}, {&fields_.AI_Terminal, &fields_.AI_Objects_File}};
-  for (const auto& [terminal, file] : trees) {
+  struct Tree {
+    const engine::Terminal_Record& terminal;
+    const std::string& file;
+    std::uint64_t& saved_changes;
+  };
+  const Tree trees[] = {{fields_.User_Terminal, fields_.User_Objects_File, user_saved_changes_},
+                        {fields_.AI_Terminal, fields_.AI_Objects_File, ai_saved_changes_}};
+  for (const Tree& tree : trees) {
     // An empty tree leaves the file as it is.
-    if (!terminal->Root) continue;
+    if (!tree.terminal.Root) continue;
+    if (changed_only && tree.terminal.Changes == tree.saved_changes) continue;
     try {
-      engine::Save_Objects(terminal->Root, *file);
+      engine::Save_Objects(tree.terminal.Root, tree.file);
+      tree.saved_changes = tree.terminal.Changes;
+    } catch (const errors::Io_Error& error) {
+      // The system's reason alone: the file is named already.
+      failures.push_back(tree.file + " : " +
+                         (error.Error_Number() != 0 ? std::strerror(error.Error_Number()) : error.what()));
     } catch (const std::exception& error) {
-      failures.push_back(*file + " : " + error.what());
+      failures.push_back(tree.file + " : " + error.what());
     }
   }
   return failures;

@@ -68,6 +68,7 @@ inline constexpr std::u16string_view Sentence_Message = u"Right Exec : exception
 
 // Error_Message with what failed, where the failure says it in words.
 std::u16string Failure_Message(const std::exception& error);
+inline constexpr std::u16string_view Saved_Message = u"Objects saved";
 
 class Organizer_Work {
  public:
@@ -90,8 +91,13 @@ class Organizer_Work {
   void Key_F11();
 
   // Writes both objects files, each on its own, never over a file with an
-  // empty tree; the messages of the saves that failed.
-  std::vector<std::string> Save_Trees();
+  // empty tree; the messages of the saves that failed ("<file> : <reason>").
+  // Changed_Only: a tree whose change count has not moved since its last
+  // save is left as it is.
+  std::vector<std::string> Save_Trees(bool changed_only = false);
+
+  // "Organizer : cannot save <file> : <reason>" for one of Save_Trees' failures.
+  void Show_Save_Failure(const std::string& failure);
 
   // Line in the Output/Error window, where it stays through every redraw
   // until the next command is entered (cut to the window's two lines).
@@ -139,8 +145,8 @@ class Organizer_Work {
   void Show_Trees_From_Top(const engine::Terminal_Record& terminal);
   // Appends Objects to Parent's children, skipping with a bell every one
   // that would close a loop or is already there, and stopping with a bell
-  // at a full parent.
-  void Append_Path(const classe::Object_Access& parent, const classe::Abstracted_Vectors& objects, int first);
+  // at a full parent; how many were appended.
+  int Append_Path(const classe::Object_Access& parent, const classe::Abstracted_Vectors& objects, int first);
 
   Organizer_Fields fields_;
   Organizer_Links links_;
@@ -153,6 +159,9 @@ class Organizer_Work {
   std::u16string answer_1_;
   std::u16string answer_2_;
   std::u16string message_;
+  // Each tree's change count as last written to its file.
+  std::uint64_t user_saved_changes_;
+  std::uint64_t ai_saved_changes_;
   bool redraw_pending_ = false;
   int user_tree_line_ = 0;
   int ai_tree_line_ = 0;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 
 #include "classes/contacts_class.hpp"
+#include "core/text.hpp"
 #include "engine/objects_file.hpp"
+#include "engine/successors.hpp"
 #include "tests/modes/organizer/organizer_stage.hpp"
 
 namespace vx::test {
@@ -210,6 +214,57 @@ TEST(Organizer_Goal, F11_Skips_An_Ancestor_Of_The_Parent) {
   EXPECT_EQ(stage.Bells(), 1);
   EXPECT_EQ(child->Children.Length(), 1);
   EXPECT_FALSE(Has_Loop(stage.user.Root));
+}
+
+// The tree as classes and names, depth first, one bracket per level.
+std::string Shape(const classe::Object_Access& object) {
+  std::string shape = std::string(Image(object->Tag())) + ":" + text::Narrow(classe::Trimmed(object->Name));
+  if (object->Children.Is_Empty()) return shape;
+  shape += "(";
+  for (const auto& child : object->Children) shape += Shape(child) + " ";
+  return shape + ")";
+}
+
+TEST(Organizer_Goal, F11_Objects_Keep_Their_Places_Through_The_Objects_File) {
+  Organizer_Stage stage;
+  stage.Type(u"create note Memo buy bread\rcreate contact Bob 555\rswitch 2\r");
+  const classe::Object_Access bob = stage.user.Current;
+  ASSERT_EQ(bob->Tag(), Class_Tag_Type::CONTACT);
+  // A path the search could give from Bob: a plan, then a definition.
+  std::ostringstream quiet;
+  const auto Made = [&](const classe::Object_Access& from, Class_Tag_Type tag) {
+    for (const auto& object : engine::Successors(from, quiet))
+      if (object->Tag() == tag) return object;
+    return classe::Object_Access();
+  };
+  const classe::Object_Access plan = Made(bob, Class_Tag_Type::PLAN);
+  ASSERT_TRUE(plan);
+  const classe::Object_Access definition = Made(plan, Class_Tag_Type::DEF_CLASS);
+  ASSERT_TRUE(definition);
+  const classe::Abstracted_Vectors path = Path_Of({bob, plan, definition});
+  stage.found = path;
+  stage.work.Key_F11();
+  stage.Type(u"root\r");
+  stage.found = path;
+  stage.work.Key_F11();
+  ASSERT_EQ(stage.user.Root->Children.Length(), 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(stage.user.Root->Children.Element(i)->Index, i);
+  // The same objects shown under a goal root left empty by a cancelled goal
+  // entry, where Bob comes first.
+  stage.work.Key_F9();
+  stage.work.Key_F9();
+  stage.found = path;
+  stage.work.Key_F10();
+  stage.work.Key_F10();
+  ASSERT_EQ(stage.work.State(), Line_State::NORMAL);
+  stage.Type(u"\x01");
+  const std::string saved = Read_File(stage.home.Path() / "user_objects_file.txt");
+  engine::Terminal_Record loaded(stage.screen);
+  ASSERT_EQ(engine::Load_Objects(loaded, "user_objects_file.txt").Status, engine::Load_Status::LOADED);
+  EXPECT_EQ(Shape(loaded.Root), Shape(stage.user.Root));
+  EXPECT_EQ(Shape(loaded.Root).substr(0, 60), "UNIVERSE:Universe(NOTE:Memo CONTACT:Bob(PLAN:Bob DEF_CLASS:B");
+  engine::Save_Objects(loaded.Root, "again.txt");
+  EXPECT_EQ(Read_File(stage.home.Path() / "again.txt"), saved);
 }
 
 TEST(Organizer_Goal, A_Full_Parent_Takes_What_Fits_Then_Rings) {

@@ -271,6 +271,62 @@ TEST(Organizer_Line, Ctrl_A_Saves_Both_Trees_And_Logs_The_Last_Lines) {
   EXPECT_NE(listing.find("create contact Bob 555"), std::string::npos) << listing;
 }
 
+TEST(Organizer_Line, Ctrl_A_Says_Saved_Until_The_Next_Command) {
+  Organizer_Stage stage;
+  stage.Type(u"create contact Bob 555\r");
+  stage.Type(u"lis\x01");
+  EXPECT_EQ(stage.Bells(), 0);
+  const engine::Window_Type& output = stage.screen->Output_Window;
+  EXPECT_EQ(stage.Window_Text(output, 1), "Objects saved");
+  EXPECT_EQ(stage.work.Typed(), u"lis");
+  // A redraw keeps it; the next command takes its place.
+  stage.Type(u"\x0c");
+  EXPECT_EQ(stage.Window_Text(output, 1), "Objects saved");
+  stage.Type(u"t\r");
+  EXPECT_EQ(stage.Window_Text(output, 1), "");
+}
+
+TEST(Organizer_Line, A_Failed_Ctrl_A_Names_The_File_And_Why) {
+  Organizer_Stage stage;
+  std::filesystem::create_directory(stage.home.Path() / "user_objects_file.txt");
+  stage.Type(u"create contact Bob 555\r\x01");
+  EXPECT_EQ(stage.Bells(), 1);
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1),
+            "Organizer : cannot save user_objects_file.txt : Is a directory");
+  // The other tree is saved all the same.
+  engine::Terminal_Record loaded(stage.screen);
+  ASSERT_EQ(engine::Load_Objects(loaded, "ai_objects_file.txt").Status, engine::Load_Status::LOADED);
+  EXPECT_EQ(loaded.Root->Children.Length(), 1);
+}
+
+TEST(Organizer_Line, Saves_Of_Changes_Only_Leave_Unchanged_Trees_Alone) {
+  struct Case {
+    const char* Name;
+    std::u16string Keys;
+    bool User_Written;
+    bool AI_Written;
+  };
+  const Case cases[] = {
+      {"nothing typed", u"", false, false},
+      {"lines that only look", u"list\rprint\rhelp\rsearch Nobody\r", false, false},
+      {"a create", u"create note Memo buy bread\r", true, true},
+      {"an attribute", u"attribute colour=blue\r", true, true},
+      {"a save, then a look", u"create note Memo buy bread\r\x01list\r", false, false},
+  };
+  for (const Case& c : cases) {
+    Organizer_Stage stage;
+    stage.Type(c.Keys);
+    for (const char* file : {"user_objects_file.txt", "ai_objects_file.txt"})
+      std::filesystem::remove(stage.home.Path() / file);
+    EXPECT_TRUE(stage.work.Save_Trees(true).empty()) << c.Name;
+    EXPECT_EQ(std::filesystem::exists(stage.home.Path() / "user_objects_file.txt"), c.User_Written) << c.Name;
+    EXPECT_EQ(std::filesystem::exists(stage.home.Path() / "ai_objects_file.txt"), c.AI_Written) << c.Name;
+    // Once saved, the trees have not changed since.
+    EXPECT_TRUE(stage.work.Save_Trees(true).empty()) << c.Name;
+    EXPECT_EQ(std::filesystem::exists(stage.home.Path() / "user_objects_file.txt"), c.User_Written) << c.Name;
+  }
+}
+
 TEST(Organizer_Line, Ctrl_A_Saves_Only_In_The_Normal_State) {
   Organizer_Stage stage;
   stage.work.Key_F9();

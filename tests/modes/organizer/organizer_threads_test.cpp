@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -182,15 +183,58 @@ TEST_F(Organizer_Threads, The_Clock_Ticks_Only_While_Active) {
   EXPECT_TRUE(Eventually([&] { return Organizer().Clock().Is_Terminated() && Organizer().Clock().Spinner_Terminated(); }));
 }
 
-TEST_F(Organizer_Threads, Halt_While_Idle_Leaves_Both_Files_As_They_Were) {
+TEST_F(Organizer_Threads, Leaving_The_Mode_Saves_What_Changed_And_The_Halt_Leaves_It) {
   Make_Organizer();
   Save_Both_Then_Grow();
   ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  std::map<std::string, std::string> saved;
+  for (const char* file : {"user_objects_file.txt", "ai_objects_file.txt"}) {
+    saved[file] = Read_File(home_.Path() / file);
+    EXPECT_NE(saved[file].find("CONTACT"), std::string::npos) << file;
+  }
   ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
   EXPECT_TRUE(Eventually([&] { return Organizer().Is_Terminated(); }));
-  EXPECT_EQ(Read_File(home_.Path() / "user_objects_file.txt"), user_bytes_);
-  EXPECT_EQ(Read_File(home_.Path() / "ai_objects_file.txt"), ai_bytes_);
+  for (const auto& [file, bytes] : saved) EXPECT_EQ(Read_File(home_.Path() / file), bytes) << file;
   EXPECT_NE(Output().find("Organizer halted\n"), std::string::npos);
+}
+
+TEST_F(Organizer_Threads, Trees_That_Did_Not_Change_Are_Not_Written) {
+  Make_Organizer();
+  Save_Both_Then_Grow();
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  // Written again behind the mode's back: only a save would undo this.
+  for (const char* file : {"user_objects_file.txt", "ai_objects_file.txt"}) Write_File(home_.Path() / file, "mine\n");
+  ASSERT_EQ(Organizer().Resume(), Call_Status::SERVED);
+  Type_Keys(u"list\r");
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return Organizer().Is_Terminated(); }));
+  for (const char* file : {"user_objects_file.txt", "ai_objects_file.txt"})
+    EXPECT_EQ(Read_File(home_.Path() / file), "mine\n") << file;
+}
+
+TEST_F(Organizer_Threads, A_Save_That_Failed_On_Leaving_Is_Shown_On_Return_And_Tried_At_The_Halt) {
+  center::Center_Record& center = Make_Organizer();
+  std::filesystem::create_directory(home_.Path() / "ai_objects_file.txt");
+  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+  Type_Keys(u"create contact Bob 555\r");
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  engine::Terminal_Record loaded;
+  ASSERT_EQ(engine::Load_Objects(loaded, "user_objects_file.txt").Status, engine::Load_Status::LOADED);
+  EXPECT_EQ(loaded.Root->Children.Length(), 1);
+  Output();
+  ASSERT_EQ(Organizer().Resume(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Suspend(), Call_Status::SERVED);
+  const auto& windows = center.User_Terminal.Screen;
+  Screen shown(windows.Layout().Lines(), windows.Layout().Columns());
+  shown.Feed(Output());
+  const std::string row = shown.Row(static_cast<int>(windows.Output_Window.Line) + 1);
+  EXPECT_NE(row.find("Organizer : cannot save ai_objects_file.txt : Is a directory"), std::string::npos) << row;
+  std::filesystem::remove(home_.Path() / "ai_objects_file.txt");
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return Organizer().Is_Terminated(); }));
+  ASSERT_EQ(engine::Load_Objects(loaded, "ai_objects_file.txt").Status, engine::Load_Status::LOADED);
+  EXPECT_EQ(loaded.Root->Children.Length(), 1);
 }
 
 TEST_F(Organizer_Threads, Halt_While_Active_Rewrites_Both_Files) {
