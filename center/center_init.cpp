@@ -97,9 +97,9 @@ std::string Choose_Samples_File(const Center_Record& center, std::istream& in) {
 
 std::string Int_Image(std::int64_t value) { return text::Integer_Image(value); }
 
-// How long the default training took on a busy 8-core machine, for the
-// reader of the start-up note.
-constexpr std::string_view Training_Time = "20 minutes";
+// How long the default training takes on an 8-core machine, for the reader
+// of the start-up note.
+constexpr std::string_view Training_Time = "2 minutes on 8 cores";
 
 void Train_First_Network(Center_Record& center, hander::Hander& hander) {
   Put_Line("Going to train neural_network...");
