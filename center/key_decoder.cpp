@@ -1,5 +1,7 @@
 #include "center/key_decoder.hpp"
 
+#include <optional>
+
 namespace vx::center::key_decoder {
 
 namespace {
@@ -42,6 +44,27 @@ void Append(std::vector<Action>& out, const std::vector<Action>& more) { out.ins
 void Mode_Key(char16_t c, char16_t first, std::vector<Action>& out) {
   static constexpr M Modes[] = {M::DIALOG_MODE, M::DEVEL_MODE, M::ORGANIZER_MODE, M::MULTI_MODE};
   if (c >= first && c - first < 4) Append(out, Function_Switch(Modes[c - first]));
+}
+
+// The cursor keys both tables give a CSI without parameters: ESC [ A..D, and
+// xterm's and GNOME Terminal's Home and End as ESC [ H and ESC [ F.
+std::optional<K> Cursor_Key(char16_t final) {
+  switch (final) {
+    case u'A':
+      return K::KEY_UP;
+    case u'B':
+      return K::KEY_DOWN;
+    case u'C':
+      return K::KEY_RIGHT;
+    case u'D':
+      return K::KEY_LEFT;
+    case u'H':
+      return K::KEY_HOME;
+    case u'F':
+      return K::KEY_END;
+    default:
+      return std::nullopt;
+  }
 }
 
 // The key of a CSI parameter string that names it whatever the final is
@@ -170,32 +193,13 @@ void Key_Decoder::Linux_Csi(const Sequence& key, const Key_State& s, std::vector
   const std::u16string_view p = key.Parameters;
   const char16_t final = key.C;
   if (p.empty()) {
-    switch (final) {
-      case u'A':
-        out.push_back(Call(K::KEY_UP));
-        return;
-      case u'B':
-        out.push_back(Call(K::KEY_DOWN));
-        return;
-      case u'C':
-        out.push_back(Call(K::KEY_RIGHT));
-        return;
-      case u'D':
-        out.push_back(Call(K::KEY_LEFT));
-        return;
-      case u'H':  // xterm, GNOME Terminal
-        out.push_back(Call(K::KEY_HOME));
-        return;
-      case u'F':
-        out.push_back(Call(K::KEY_END));
-        return;
-      case u'Z':  // Shift+Tab
-        return;
-      default:
-        out.push_back(Key(final));
-        armed_ = false;
-        return;
+    if (const std::optional<K> cursor = Cursor_Key(final)) {
+      out.push_back(Call(*cursor));
+    } else if (final != u'Z') {  // ESC [ Z is Shift+Tab, which means nothing here
+      out.push_back(Key(final));
+      armed_ = false;
     }
+    return;
   }
   static constexpr Numbered_Key Any_Final[] = {{u"3", K::KEY_DELETE}, {u"4", K::KEY_END},  {u"5", K::KEY_PAGE_UP},
                                                {u"6", K::KEY_PAGE_DOWN}, {u"20", K::KEY_F9}, {u"21", K::KEY_F10},
@@ -258,31 +262,14 @@ void Key_Decoder::Fvwm1(const Sequence& key, const Key_State& s, std::vector<Act
 void Key_Decoder::Fvwm1_Csi(const Sequence& key, const Key_State& s, std::vector<Action>& out) {
   const std::u16string_view p = key.Parameters;
   if (key.Kind == console::Sequence_Kind::CSI && p.empty()) {
-    switch (key.C) {
-      case u'A':
-        out.push_back(Call(K::KEY_UP));
-        return;
-      case u'B':
-        out.push_back(Call(K::KEY_DOWN));
-        return;
-      case u'C':
-        out.push_back(Call(K::KEY_RIGHT));
-        return;
-      case u'D':
-        out.push_back(Call(K::KEY_LEFT));
-        return;
-      case u'H':
-        out.push_back(Call(K::KEY_HOME));
-        return;
-      case u'F':
-        out.push_back(Call(K::KEY_END));
-        return;
-      default:
-        // The table reads one more character and drops it too.
-        drop_one_ = true;
-        armed_ = false;
-        return;
+    if (const std::optional<K> cursor = Cursor_Key(key.C)) {
+      out.push_back(Call(*cursor));
+    } else {
+      // The table reads one more character and drops it too.
+      drop_one_ = true;
+      armed_ = false;
     }
+    return;
   }
   if (p == u"3") out.push_back(Call(K::KEY_DELETE));
   else if (p == u"5") out.push_back(Call(K::KEY_PAGE_UP));
