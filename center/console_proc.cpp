@@ -320,16 +320,24 @@ void Console_Proc::Body() {
   while (!halted_) {
     task::Entry_Set<Entry> open;
     for (int e = 0; e < Entry_Count; ++e) open.Add(static_cast<Entry>(e));
-    const auto served = task_.Accept(open, center_.Timing().Console_Wait);
+    const auto due = quiet_since_ + center_.Timing().Console_Wait;
+    const auto now = std::chrono::steady_clock::now();
+    const auto served = task_.Accept(open, due > now ? due - now : task::Time_Span::zero());
+    // The reader's polls are no keys.
+    if (served && *served != Entry::Poll_Menu)
+      quiet_since_ = std::chrono::steady_clock::now();
     std::function<void()> after = std::move(after_);
     after_ = nullptr;
     try {
       if (after) {
         after();
-      } else if (!served && center_.Mode.load() == Mode_Type::DEVEL_MODE) {
-        Mode_Task& devel = center_.devel_proc();
-        if (devel.Show_State_Panels(center_.Timing().Panels_Limit) == task::Call_Status::SERVED)
-          devel.Rank_Classes(center_.Ranked);
+      } else if (std::chrono::steady_clock::now() >= quiet_since_ + center_.Timing().Console_Wait) {
+        quiet_since_ = std::chrono::steady_clock::now();
+        if (center_.Mode.load() == Mode_Type::DEVEL_MODE) {
+          Mode_Task& devel = center_.devel_proc();
+          if (devel.Show_State_Panels(center_.Timing().Panels_Limit) == task::Call_Status::SERVED)
+            devel.Rank_Classes(center_.Ranked);
+        }
       }
     } catch (const std::exception&) {
       // Nobody is waiting on this work: the bell is all the user gets.

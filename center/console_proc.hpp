@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -119,6 +120,10 @@ class Console_Proc {
   bool halted_ = false;
   // Work left for after the rendezvous.
   std::function<void()> after_;
+  // The last key or the last drawing of the devel panels: the keyboard
+  // reader's polls come far more often than the panels' wait, so the quiet
+  // is measured here rather than as a wait without calls.
+  std::chrono::steady_clock::time_point quiet_since_ = std::chrono::steady_clock::now();
   task::Task<Entry> task_;
 };
 

@@ -372,7 +372,10 @@ void Devel_Proc::On_Start(std::u16string_view) {
       devel_lock_.Forget();
       Draw_Mode_Box();
     }
-    Draw_Whole_Screen(!was_running || !laid_out_, false);
+    // The class panels show the table the program started with until the
+    // console ranks them again.
+    if (!ranked_copy_) Copy_Ranked(Center().Ranked);
+    Draw_Whole_Screen(!was_running || !laid_out_, true);
   });
   clocking_.Resume();
   if (was_running) goal_.Resume();
@@ -387,6 +390,7 @@ void Devel_Proc::On_Resume() {
       Draw_Too_Small();
       return;
     }
+    if (!ranked_copy_) Copy_Ranked(Center().Ranked);
     Draw_Whole_Screen(true, true);
   });
   clocking_.Resume();
@@ -642,13 +646,16 @@ void Devel_Proc::On_Show_State_Panels() {
   });
 }
 
+void Devel_Proc::Copy_Ranked(const std::shared_ptr<Ranked_Array>& ranked) {
+  if (!ranked) return;
+  auto copy = std::make_shared<Ranked_Array>(*ranked);
+  Sort_Ranked(copy);
+  ranked_copy_ = std::move(copy);
+}
+
 void Devel_Proc::On_Rank_Classes(const std::shared_ptr<Ranked_Array>& ranked) {
   Guarded([&] {
-    if (ranked) {
-      auto copy = std::make_shared<Ranked_Array>(*ranked);
-      Sort_Ranked(copy);
-      ranked_copy_ = std::move(copy);
-    }
+    Copy_Ranked(ranked);
     if (!fits_ || !laid_out_) return;
     const Hold hold(devel_lock_);
     ansi_console::Save_Cursor_Position();

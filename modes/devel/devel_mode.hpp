@@ -94,6 +94,8 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   void On_Rank_Classes(const std::shared_ptr<Ranked_Array>& ranked) override;
   std::optional<task::Time_Span> Active_Timeout() const override;
   void On_Active_Timeout() override;
+  // Ranked, sorted, as the class panels' own copy.
+  void Copy_Ranked(const std::shared_ptr<Ranked_Array>& ranked);
 
   // Editor_Host.
   void Seize() override;

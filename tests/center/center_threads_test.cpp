@@ -165,6 +165,16 @@ TEST_F(Center_Threads, F8CyclesTheDevelStateAndTheMultiSubState) {
   Halt_All();
 }
 
+TEST_F(Center_Threads, TheDevelPanelsAreRefreshedWhileTheKeyboardIsPolled) {
+  // The reader polls every millisecond, far more often than the console's
+  // quiet wait: the panels come all the same.
+  Make();
+  Start_In(2);
+  ASSERT_TRUE(Eventually([&] { return Journal_Has(Mode_Type::DEVEL_MODE, "Rank_Classes"); }));
+  EXPECT_TRUE(Journal_Has(Mode_Type::DEVEL_MODE, "Show_State_Panels"));
+  Halt_All();
+}
+
 TEST_F(Center_Threads, DoubleEscapesLeadToTheHaltingMenuAndQuitSignalsTheMainLoop) {
   Make();
   Start_In(1);

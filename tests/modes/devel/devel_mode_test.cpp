@@ -51,6 +51,20 @@ TEST_F(Devel_Test, The_Right_Hand_Panels_At_240_Columns) {
   EXPECT_EQ(At(screen, 43, 122, 13), "no goal path.");
 }
 
+TEST_F(Devel_Test, The_Class_Panels_Are_Filled_At_Start_And_Resume) {
+  Make();
+  center_->Ranked = std::make_shared<Ranked_Array>(*Ranked_Table());
+  for (int resume = 0; resume < 2; ++resume) {
+    Enter_Mode();
+    Screen& screen = Shown();
+    EXPECT_EQ(At(screen, 19, 122, 11), "Tag name : ") << resume;
+    EXPECT_EQ(At(screen, 46, 122, 11), "Class name,") << resume;
+    // The first row of the cost table names a class.
+    EXPECT_NE(At(screen, 48, 122, 16), std::string(16, ' ')) << resume;
+    ASSERT_EQ(Devel().Suspend(), task::Call_Status::SERVED);
+  }
+}
+
 TEST_F(Devel_Test, F8_Walks_The_State_Labels) {
   Make();
   Enter_Mode();
