@@ -34,6 +34,25 @@ std::u16string_view Last_Escape(std::u16string_view text, std::u16string_view be
   return text.substr(start, Unit_Length(text, start));
 }
 
+// A line as Put_Unbounded_Lines shows it: its pieces and the rows it takes.
+struct Wrapped_Line {
+  std::vector<std::u16string_view> Pieces;
+  int Rows = 1;
+};
+
+Wrapped_Line Wrap_Line(std::u16string_view line, int row_width, int max_lines) {
+  // Only the end is trimmed: leading blanks are part of what was printed.
+  while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
+  Wrapped_Line wrapped;
+  const int visible = windows_console::Visible_Length(line);
+  const long long area = static_cast<long long>(row_width) * max_lines;
+  if (visible > 0 && visible < area) {
+    wrapped.Pieces = Split_Visible_Rows(line, row_width);
+    wrapped.Rows = std::max(static_cast<int>(wrapped.Pieces.size()), std::min(visible / row_width, max_lines) + 1);
+  }
+  return wrapped;
+}
+
 }  // namespace
 
 std::vector<std::u16string_view> Split_Visible_Rows(std::u16string_view text, int width) {
@@ -80,20 +99,12 @@ void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Recor
     const int max_lines = height - 5;
     const int row_width = window.Window.Width - 2;
     if (max_lines < 1 || row_width < 1 || start < 0) return;
-    const long long area = static_cast<long long>(row_width) * max_lines;
     const int last = static_cast<int>(std::min<long long>(static_cast<long long>(start) + max_lines, lines.Last()));
     int row = 0;
     for (int i = start + 1; i <= last; ++i) {
-      // Only the end is trimmed: leading blanks are part of what was printed.
-      std::u16string_view shown(lines[i]);
-      while (!shown.empty() && shown.back() == u' ') shown.remove_suffix(1);
-      const int visible = windows_console::Visible_Length(shown);
-      std::vector<std::u16string_view> pieces;
-      int rows = 1;
-      if (visible > 0 && visible < area) {
-        pieces = Split_Visible_Rows(shown, row_width);
-        rows = std::max(static_cast<int>(pieces.size()), std::min(visible / row_width, max_lines) + 1);
-      }
+      const Wrapped_Line wrapped = Wrap_Line(lines[i], row_width, max_lines);
+      const std::vector<std::u16string_view>& pieces = wrapped.Pieces;
+      const int rows = wrapped.Rows;
       // Each row starts white; the colour the row before left on is put back.
       std::u16string_view colour;
       std::u16string shown_row;
@@ -112,6 +123,22 @@ void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Recor
   } catch (...) {
     // The window refused a row: what is drawn stays, the caller's redraw goes on.
   }
+}
+
+int Last_Page_Start(const result::Unbounded_Array& lines, int height, int width) {
+  const int max_lines = height - 5;
+  const int row_width = width - 2;
+  if (max_lines < 1 || row_width < 1) return 0;
+  int start = lines.Last();
+  int rows = 0;
+  while (start > 0 && lines.Last() - start < max_lines) {
+    const int more = Wrap_Line(lines[start], row_width, max_lines).Rows;
+    // The last line is shown however many rows it takes.
+    if (start < lines.Last() && rows + more > height - 2) break;
+    rows += more;
+    --start;
+  }
+  return start;
 }
 
 }  // namespace vx::center

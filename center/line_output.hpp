@@ -30,4 +30,9 @@ std::u16string_view Clip_Visible(std::u16string_view text, int width);
 void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Record* result,
                          const window::Window_Record& window, int start) noexcept;
 
+// The Start from which Put_Unbounded_Lines shows the end of Lines in a
+// window of Height and Width: as many lines as it can show whole, the last
+// one always.
+int Last_Page_Start(const result::Unbounded_Array& lines, int height, int width);
+
 }  // namespace vx::center

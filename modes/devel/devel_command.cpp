@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "center/line_buffers.hpp"
+#include "center/line_output.hpp"
 #include "console/ansi_console.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
@@ -128,6 +129,11 @@ Command_Redraw Devel_Command::Enter() {
   }
   line_.clear();
   cursor_ = 1;
+  // A completion's listing gives way to the command's output and status.
+  listing_.reset();
+  output_offset_ = 0;
+  if (frame_height_ > 0 && result_->Lines)
+    output_offset_ = Last_Page_Start(*result_->Lines, frame_height_, frame_width_);
   return Command_Redraw::SCREEN_PANELS;
 }
 

@@ -54,6 +54,12 @@ class Devel_Command {
   Command_Redraw Key_Right();
   Command_Redraw Key_Home();
   Command_Redraw Key_End();
+  // The output frame's window size: each command's output opens on its last
+  // page, so the newest lines are in sight (Page Up goes back).
+  void Set_Output_Frame(int height, int width) {
+    frame_height_ = height;
+    frame_width_ = width;
+  }
 
   const std::u16string& Line() const { return line_; }
   // 1 .. length + 1.
@@ -88,6 +94,8 @@ class Devel_Command {
   int history_count_ = 0;
   int history_index_ = 1;
   int output_offset_ = 0;
+  int frame_height_ = 0;
+  int frame_width_ = 0;
   std::shared_ptr<result::Spawn_Result_Record> result_;
   std::shared_ptr<result::Spawn_Result_Record> listing_;
 };

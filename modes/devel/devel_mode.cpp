@@ -210,6 +210,7 @@ void Devel_Proc::Refresh_Goal(bool timed) {
 void Devel_Proc::Layout() {
   const Devel_Layout layout = Layout_Devel_Screen(lines_, columns_);
   Initialize_Frames(layer_, layout, frames_, status_);
+  command_.Set_Output_Frame(frames_[Output_Frame].Window.Height, frames_[Output_Frame].Window.Width);
   laid_out_ = true;
 }
 
@@ -295,7 +296,7 @@ void Devel_Proc::Draw_Output(bool with_message) {
   } catch (const std::exception&) {
     return;
   }
-  Put_Unbounded_Lines(layer_, result.get(), frames_[Output_Frame], 0);
+  Put_Unbounded_Lines(layer_, result.get(), frames_[Output_Frame], command_.Output_Offset());
 }
 
 void Devel_Proc::Draw_Command_Line() {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
+#include "core/text.hpp"
 #include "tests/support/console_screen.hpp"
 
 namespace vx::center {
@@ -81,6 +83,35 @@ TEST_F(Line_Output, Wraps_Trims_And_Skips_As_The_Rows_Allow) {
     const auto result = Result_Of(c.lines);
     Put_Unbounded_Lines(layer_, result.get(), window_, c.start);
     EXPECT_EQ(Rows(screen), c.rows) << c.what;
+  }
+}
+
+TEST_F(Line_Output, The_Last_Page_Ends_With_The_Last_Line) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> lines;
+    int start;
+  };
+  const std::u16string wide(25, u'w');
+  const std::vector<Case> cases = {
+      {"no lines", {}, 0},
+      {"fewer lines than a page", {u"1", u"2", u"3"}, 0},
+      {"five lines a page", {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8"}, 3},
+      {"wrapped lines leave room for fewer", {u"1", u"2", u"3", wide, wide, wide + u"!"}, 4},
+      {"a last line taller than half the rows", {std::u16string(45, u'a'), std::u16string(44, u'b') + u"!"}, 1},
+  };
+  for (const Case& c : cases) {
+    test::Console_Screen screen(30, 40);
+    const auto result = Result_Of(c.lines);
+    const int start = Last_Page_Start(*result->Lines, window_.Window.Height, window_.Window.Width);
+    EXPECT_EQ(start, c.start) << c.what;
+    Put_Unbounded_Lines(layer_, result.get(), window_, start);
+    if (!c.lines.empty()) {
+      const std::string last = text::To_Utf8(c.lines.back());
+      EXPECT_NE(screen.Shown().Text().find(last.substr(last.size() - std::min<std::size_t>(last.size(), 5))),
+                std::string::npos)
+          << c.what;
+    }
   }
 }
 

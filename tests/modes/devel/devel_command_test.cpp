@@ -223,6 +223,14 @@ TEST_F(Devel_Command_Test, Completion) {
     EXPECT_EQ(listing, c.listing) << text::To_Utf8(c.typed);
     EXPECT_EQ(bells_, c.bells) << text::To_Utf8(c.typed);
   }
+  // The next command's output and status take the listing's place.
+  Devel_Command listed = Make();
+  Type(listed, u"cat al\t");
+  ASSERT_TRUE(listed.Listing());
+  Type(listed, u"\x7f\x7f\x7f\x7f\x7f\x7f" u"echo next\n");
+  EXPECT_FALSE(listed.Listing());
+  EXPECT_EQ(Last_Line(listed), "next");
+  EXPECT_EQ(listed.Message(), std::optional<std::u16string>(u"sh Success"));
   // A completion the line cannot hold changes nothing.
   bells_ = 0;
   Devel_Command narrow = Make(10);

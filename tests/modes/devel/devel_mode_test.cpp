@@ -101,6 +101,29 @@ TEST_F(Devel_Test, A_Command_Runs_And_Shows_Its_Output) {
   EXPECT_EQ(At(Shown(), 42, 3, 16), "sh Error :  127 ");
 }
 
+TEST_F(Devel_Test, A_Long_Output_Opens_On_Its_Last_Page) {
+  Make();
+  Enter_Mode();
+  // The output frame's text lines are screen rows 45 to 60.
+  const auto shows = [&](const std::string& line) {
+    Screen& screen = Shown();
+    for (int row = 45; row <= 60; ++row)
+      if (At(screen, row, 3, static_cast<int>(line.size()) + 1) == line + " ") return true;
+    return false;
+  };
+  Type(u"seq 100\n");
+  EXPECT_TRUE(shows("100"));
+  EXPECT_EQ(At(Shown(), 42, 3, 11), "sh Success ");
+  ASSERT_EQ(Devel().Key_Page_Up(), task::Call_Status::SERVED);
+  EXPECT_FALSE(shows("100"));
+  // The next command opens on its own last page again.
+  Type(u"echo done\n");
+  EXPECT_TRUE(shows("done"));
+  // Lines that wrap over several rows leave room for fewer of them.
+  Type(u"for i in 1 2 3 4 5 6 7 8 9 10; do printf '%0300d\\n' $i; done; echo end\n");
+  EXPECT_TRUE(shows("end"));
+}
+
 TEST_F(Devel_Test, Cd_Moves_The_Shell_Not_The_Program) {
   Make();
   Enter_Mode();
