@@ -21,6 +21,9 @@ class Docume_Record {
   strings::Text_Access Path;
   strings::Text_Access Unit;
   Calendar_Time Created{};
+  // False when the file system keeps no birth time: Created is then the
+  // file's last modification.
+  bool Born_Known = true;
   Calendar_Time Modified{};
   bool Opened = false;
   bool Spare_Flag = false;

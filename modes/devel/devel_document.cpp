@@ -1,5 +1,6 @@
 #include "modes/devel/devel_document.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,33 @@ std::string File_Owner(const fs::path& path) {
   return std::to_string(status.st_uid);
 }
 
+namespace {
+
+struct Birth {
+  docume::Calendar_Time Time{};
+  bool Known = false;
+};
+
+Birth Birth_Time(const fs::path& path) {
+  struct statx status {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) return {};
+  const auto at = [](const statx_timestamp& t) {
+    return docume::Calendar_Time(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+  };
+  if ((status.stx_mask & STATX_BTIME) != 0) return {at(status.stx_btime), true};
+  if ((status.stx_mask & STATX_MTIME) != 0) return {at(status.stx_mtime), false};
+  return {};
+}
+
+}  // namespace
+
+std::int32_t Text_Size(const strings::Wide_String_Set& lines) {
+  std::int64_t size = 0;
+  for (int i = 1; i <= lines.Last(); ++i)
+    if (lines.Items[i]) size += static_cast<std::int64_t>(lines.Items[i]->size());
+  return static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
+}
+
 docume::Docume_Access Opened_Descriptor(std::u16string_view name, const fs::path& path,
                                         const strings::Wide_String_Set& lines, docume::Calendar_Time now) {
   const std::u16string_view base = Base_Name(name);
@@ -94,13 +122,12 @@ docume::Docume_Access Opened_Descriptor(std::u16string_view name, const fs::path
   document->Path = strings::New_Text(Path_Image(path));
   document->Unit = strings::New_Text(
       text::Narrow(first_dot == std::u16string_view::npos ? std::u16string_view() : base.substr(first_dot + 1)));
-  document->Created = docume::Calendar_Time{};
+  const Birth birth = Birth_Time(path);
+  document->Created = birth.Time;
+  document->Born_Known = birth.Known;
   document->Modified = now;
   document->Opened = true;
-  std::int64_t size = 0;
-  for (int i = 1; i <= lines.Last(); ++i)
-    if (lines.Items[i]) size += static_cast<std::int64_t>(lines.Items[i]->size());
-  document->Size = static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX));
+  document->Size = Text_Size(lines);
   document->Owner = strings::New_Text(File_Owner(path));
   return document;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,10 +37,14 @@ std::optional<Open_Failure> Load_Document(const std::filesystem::path& path, str
 // when it has no entry); empty when the file cannot be examined.
 std::string File_Owner(const std::filesystem::path& path);
 
+// The characters of Lines, line ends left out.
+std::int32_t Text_Size(const strings::Wide_String_Set& lines);
+
 // The descriptor of a file just read into Lines under the typed Name: Title
 // the base name up to its first ".", Unit the rest after it, Path the file,
-// Created unknown (the epoch), Modified Now, Opened, Size the characters read
-// and Owner.
+// Created the file's birth time (its last modification where the file
+// system keeps none, Born_Known then false), Modified Now, Opened, Size the
+// characters read and Owner.
 docume::Docume_Access Opened_Descriptor(std::u16string_view name, const std::filesystem::path& path,
                                         const strings::Wide_String_Set& lines, docume::Calendar_Time now);
 

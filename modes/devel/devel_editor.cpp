@@ -458,6 +458,8 @@ void Devel_Editor::Submit_If_Changed(bool retry) {
   auto lines = std::make_shared<strings::Wide_String_Set>(last);
   std::copy(document_lines_.Items.begin(), document_lines_.Items.begin() + last, lines->Items.begin());
   lines->Set_Last(last);
+  // The panel's size is the one of the lines handed to the writer.
+  document_->Size = Text_Size(*lines);
   writer_.Submit(document_path_, std::move(lines), revision_);
   submitted_revision_ = revision_;
   retry_ = false;

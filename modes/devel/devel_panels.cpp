@@ -205,7 +205,8 @@ void Put_Document_Info(const window::Window& layer, const window::Window_Record&
   const int q = columns / 4;
   Put_Clipped(layer, frame, 1, 1, Colour::YELLOW, u"Title : ");
   Put_Clipped(layer, frame, 1, q + 7, Colour::YELLOW, u"Unit : ");
-  Put_Clipped(layer, frame, 1, q + 25, Colour::YELLOW, u"Created  : ");
+  const bool born = document == nullptr || document->Born_Known;
+  Put_Clipped(layer, frame, 1, q + 25, Colour::YELLOW, born ? u"Created  : " : u"Mod time : ");
   Put_Clipped(layer, frame, 2, 1, Colour::YELLOW, u"Name : ");
   Put_Clipped(layer, frame, 2, q + 7, Colour::YELLOW, u"Openned : ");
   Put_Clipped(layer, frame, 2, q + 25, Colour::YELLOW, u"Modified : ");
@@ -264,7 +265,8 @@ void Put_Status_Panel(const window::Window& layer, const window::Window_Record& 
   Put_Clipped(layer, status, 2, 66, Colour::MAGENTA, Integer_Image(2880));
   Put_Clipped(layer, status, 3, 2, Colour::CYAN, u"Char(s) left");
   Put_Clipped(layer, status, 3, 17, Colour::WHITE, u" : ");
-  Put_Clipped(layer, status, 3, 20, Colour::MAGENTA, Integer_Image(values.Columns - 5 - values.Line_Length));
+  Put_Clipped(layer, status, 3, 20, Colour::MAGENTA,
+              Integer_Image(std::max(0, values.Columns - 5 - values.Line_Length)));
   Put_Clipped(layer, status, 3, 25, Colour::CYAN, u" ; Word number");
   Put_Clipped(layer, status, 3, 39, Colour::WHITE, u" : ");
   Put_Clipped(layer, status, 3, 43, Colour::MAGENTA, Integer_Image(0));

@@ -309,7 +309,10 @@ TEST_F(Editor, Opening_Never_Rewrites_And_An_Unchanged_Document_Is_Not_Written) 
   ASSERT_TRUE(editor_.Document_Open());
   EXPECT_EQ(editor_.Document()->Size, 7);
   EXPECT_EQ(*editor_.Document()->Title, "crlf");
-  EXPECT_EQ(editor_.Document()->Created, docume::Calendar_Time{});
+  // The file's birth, or its last change where the file system keeps no
+  // birth: within a day of now either way, never the epoch.
+  const auto age = std::chrono::system_clock::now() - editor_.Document()->Created;
+  EXPECT_LT(std::chrono::abs(age), std::chrono::hours(24));
   EXPECT_EQ(editor_.Document()->Modified, Fixed);
   EXPECT_FALSE(editor_.Document()->Owner->empty());
   editor_.Key(1);

@@ -170,6 +170,12 @@ TEST_F(Devel_Test, Typing_Into_An_Opened_Empty_File_Saves_Each_Key) {
   // Written by the document's own writer, off the keys' path.
   EXPECT_TRUE(Eventually([&] { return Read_File(home_.Path() / "doc.txt") == "abc\n"; }));
   EXPECT_NE(Shown().Text().find("Is Document mode"), std::string::npos);
+  // The panel follows the saves, and the file's own time is shown.
+  Screen& screen = Shown();
+  EXPECT_EQ(At(screen, 6, 11, 4), " 3 w");
+  const std::string label = At(screen, 4, 87, 11);
+  EXPECT_TRUE(label == "Created  : " || label == "Mod time : ") << label;
+  EXPECT_NE(At(screen, 4, 98, 4), "1970");
 }
 
 }  // namespace

@@ -139,7 +139,9 @@ TEST_F(Panels_Test, Status_Panel) {
   EXPECT_EQ(line_1.substr(3, 16), "Is Command mode ");
   EXPECT_NE(line_1.find(" ; Alphabet : a"), std::string::npos);
   EXPECT_NE(line_2.find("Chars max       :  235  ; word max    :   1023   ; lines max   : 2880"), std::string::npos);
-  EXPECT_NE(line_3.find("Char(s) left    : -65   ; Word number :   0      ; Lines count : 0"), std::string::npos);
+  // A line longer than the screen leaves no characters, never fewer.
+  EXPECT_NE(line_3.find("Char(s) left    :  0    ; Word number :   0      ; Lines count : 0"), std::string::npos)
+      << line_3;
   EXPECT_NE(line_3.find("; Overwrite : TRUE"), std::string::npos);
 }
 
