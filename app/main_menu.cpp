@@ -7,6 +7,7 @@
 #include "app/rebuild.hpp"
 #include "app/vexmor_main.hpp"
 #include "console/get_line.hpp"
+#include "console/input_source.hpp"
 #include "console/menu_handler.hpp"
 #include "core/shared.hpp"
 #include "system/compil.hpp"
@@ -125,6 +126,18 @@ std::string Main_Menu_Loop::Read_Line() {
   }
 }
 
+void Main_Menu_Loop::Wait_For_Enter() {
+  out_ << "Press 'enter' to continue." << std::flush;
+  try {
+    Read_Line();
+  } catch (const Input_Ended&) {
+    // A signal halts the program, never restarts it.
+    if (console::Input_Interrupt() != 0) throw;
+    // Nobody left to read it; the next read ends the loop.
+    out_ << '\n';
+  }
+}
+
 void Main_Menu_Loop::Upgrade_Question() {
   int ends_in_a_row = 0;
   // A line, or nothing after Ctrl+D at a terminal, which asks again from the
@@ -163,6 +176,8 @@ void Main_Menu_Loop::Upgrade_Question() {
         version = To_Version(*version_text);
       } catch (const errors::Range_Error&) {
         std::cout.flush();
+        out_ << *version_text << " is not a version such as 0.7.6a: the version stays as it is." << '\n';
+        Wait_For_Enter();
         break;
       }
       out_ << "please, wait..." << std::endl;
@@ -181,7 +196,7 @@ void Main_Menu_Loop::Upgrade_Question() {
 }
 
 void Main_Menu_Loop::Compile_And_Restart() {
-  if (compile_flag_) Rebuild_Sources(out_);
+  if (compile_flag_ && !Rebuild_Sources(out_)) Wait_For_Enter();
   out_.flush();
   center_.Shutdown();
   // The new copy gets the terminal as the user had it, not in our modes.

@@ -56,6 +56,9 @@ class Main_Menu_Loop {
   void Back_To(errors::Mode_Type mode);
   // A line of the keyboard; Input_Ended at its end.
   std::string Read_Line();
+  // Keeps a message on show until the user has read it: the next screen
+  // would cover it.
+  void Wait_For_Enter();
 
   Center_Control& center_;
   Terminal_Port& terminal_;

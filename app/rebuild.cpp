@@ -28,15 +28,16 @@ void Flush_Standard_Output(std::ostream& out) {
   std::cout.flush();
 }
 
-void Make(std::ostream& out, const std::string& target, std::string_view capture_name) {
+bool Make(std::ostream& out, const std::string& target, std::string_view capture_name) {
   Flush_Standard_Output(out);
   const result::Spawn_Result_Record made =
       operat::Execute_Program("make", {target}, capture_name, files::Start_Directory());
-  if (made.Success && made.Return_Code == 0) return;
+  if (made.Success && made.Return_Code == 0) return true;
   out << "make " << target << " ended with status " << made.Return_Code << '\n';
   if (made.Lines)
     for (const std::u16string& line : *made.Lines) out << text::To_Utf8(line) << '\n';
   out.flush();
+  return false;
 }
 
 // Restores SIGINT's handling when the wait is over, however it ends.
@@ -60,7 +61,7 @@ class Ignore_Interrupt {
 
 std::filesystem::path Restart_Program() { return files::Start_Directory() / "bin" / "vexmor"; }
 
-void Rebuild_Sources(std::ostream& out) {
+bool Rebuild_Sources(std::ostream& out) {
   Flush_Standard_Output(out);
   shared::New_Description().Write(compil::Stamp_Specs());
   shared::New_Action().Write(compil::Stamp_Bodies());
@@ -72,8 +73,8 @@ void Rebuild_Sources(std::ostream& out) {
     compil::Upgrade_Major();
   else
     compil::Upgrade_Release();
-  Make(out, "all", "Err.txt");
-  Make(out, "update", "Out_File.txt");
+  const bool all = Make(out, "all", "Err.txt");
+  const bool update = Make(out, "update", "Out_File.txt");
   Version_Record version = shared::Version().Read();
   const std::int32_t status = compil::Next_Version(version);
   shared::Version().Write(version);
@@ -81,6 +82,7 @@ void Rebuild_Sources(std::ostream& out) {
   // -1 (no new version wanted) and -2 (advanced) are the normal outcomes.
   if (status == -6) out << "The revision is at its limit; the version stays " << version.Image() << '\n';
   out.flush();
+  return all && update;
 }
 
 int Run_Restart(const std::filesystem::path& program, const std::vector<std::string>& arguments) {

@@ -15,8 +15,8 @@ std::filesystem::path Restart_Program();
 // Stamps the version constants of the sources changed since the upgrade,
 // runs "make all" and "make update" in the start-up directory and advances
 // the stored version. A failing make is told with its status and lines; the
-// steps go on.
-void Rebuild_Sources(std::ostream& out);
+// steps go on. False when a make failed.
+bool Rebuild_Sources(std::ostream& out);
 
 // Starts Program with Arguments exactly as given, on this terminal, and
 // waits for it to end; Ctrl+C meanwhile is the child's alone. Returns its

@@ -283,9 +283,9 @@ TEST_F(Main_Menu_Test, TheUpgradeQuestion) {
       {"y\n0.8.0b\nn\nn\n", false, "0.7.5a", false, false, 2},
       // An empty confirmation asks for the confirmation again.
       {"y\n0.8.0b\n\n\ny\n", true, "0.8.0b"},
-      // A text that is no version: its message, no upgrade.
-      {"y\n0.8.0\ny\n", false, "0.7.5a"},
-      {"y\n0.8.0B\ny\n", false, "0.7.5a"},
+      // A text that is no version: its message, kept until Enter, no upgrade.
+      {"y\n0.8.0\ny\n\n", false, "0.7.5a"},
+      {"y\n0.8.0B\ny\n\n", false, "0.7.5a"},
       // The end of a file or pipe: no upgrade.
       {"", false, "0.7.5a", true},
       {"y\n", false, "0.7.5a", true},
@@ -311,6 +311,8 @@ TEST_F(Main_Menu_Test, TheUpgradeQuestion) {
     EXPECT_EQ(Count(shown_, "Would you like upgrade this project ? (y/o or n) : "), c.questions);
     EXPECT_EQ(c.keys.find("0.8.0\n") != std::string::npos || c.keys.find("0.8.0B") != std::string::npos,
               printed.find("Exception in To_Version when updating version.\n") != std::string::npos);
+    EXPECT_EQ(c.keys.find("0.8.0\n") != std::string::npos || c.keys.find("0.8.0B") != std::string::npos,
+              Shown("is not a version such as 0.7.6a: the version stays as it is.\nPress 'enter' to continue."));
     EXPECT_EQ(Shown("please, wait...\n"), c.upgraded);
     EXPECT_EQ(Shown("Done.\n"), c.upgraded);
     // Whatever the answers, the devel mode comes next.
@@ -342,7 +344,7 @@ TEST_F(Main_Menu_Test, CompileAndRestartAfterAnUpgrade) {
   testing::internal::CaptureStdout();
   const int status = [&] {
     control_.Start(Mode_Type::AUTH_MODE, u"");
-    std::istringstream input("2\n2\ny\n0.8.0b\ny\n5\n");
+    std::istringstream input("2\n2\ny\n0.8.0b\ny\n5\n\n");
     vx::app::Sink_Stream out;
     vx::app::Main_Menu_Loop loop(control_, terminal_, input, out, settings_);
     return vx::app::Center_Level(control_, out, [&] {
@@ -362,6 +364,10 @@ TEST_F(Main_Menu_Test, CompileAndRestartAfterAnUpgrade) {
   EXPECT_NE(shown.find("make all ended with status 2\n" + here + "\n[all]\n"), std::string::npos) << shown;
   EXPECT_TRUE(std::filesystem::exists(home_.Path() / "vx.shared.start_date"));
   EXPECT_NE(shown.find("make update ended with status 2\n"), std::string::npos);
+  // The failure stays on show until Enter, before the halt and the restart.
+  const std::size_t press = shown.find("Press 'enter' to continue.");
+  ASSERT_NE(press, std::string::npos) << shown;
+  EXPECT_GT(press, shown.find("make update ended with status 2\n"));
   EXPECT_EQ(vx::shared::Version().Read().Image(), "0.8.0b");
   EXPECT_TRUE(std::filesystem::exists(home_.Path() / "restart.log"));
 }

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
+#include <string>
+#include <utility>
+
 #include "tests/app/vexmor_session.hpp"
 
 namespace {
@@ -96,6 +100,64 @@ TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
   // 0.8.0b, little-endian: major, minor, revision, then the release letter's position.
   EXPECT_EQ(vx::test::Read_File(home / "vx.shared.version"), std::string("\0\0\0\0\10\0\0\0\0\0\0\0\2", 13));
   Expect_The_Halt(session->Output());
+}
+
+// The devel mode's screen and the restart would cover these messages: each
+// waits for Enter, and a signal meanwhile halts the program without a restart.
+TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
+  Session session({"-q"}, "LOGNAME=tester PATH=\"$PWD/stubs:$PATH\"");
+  const auto home = session->Home();
+  for (const auto& [path, body] :
+       {std::pair{home / "stubs" / "make", std::string("#!/bin/sh\necho 'no rule for '\"$1\"; exit 2\n")},
+        std::pair{home / "bin" / "vexmor", "#!/bin/sh\ntouch '" + (home / "restarted").string() + "'\n"}}) {
+    std::filesystem::create_directories(path.parent_path());
+    vx::test::Write_File(path, body);
+    ::chmod(path.c_str(), 0755);
+  }
+  session.Ready();
+  const auto upgrade_to = [&](const char* version) {
+    session->Send("2\r");
+    ASSERT_TRUE(session->Wait_For_Text("Mode menu"));
+    session->Send("2\r");
+    ASSERT_TRUE(session->Wait_For_Text("Would you like upgrade this project ?"));
+    session->Send("y\r");
+    ASSERT_TRUE(session->Wait_For_Text("Enter the new version :"));
+    session->Send(std::string(version) + "\r");
+    ASSERT_TRUE(session->Wait_For_Text("This informations are exect"));
+    session->Send("y\r");
+  };
+  session.Log_In_And_Quit_To_The_Main_Menu();
+  upgrade_to("0.8.0");
+  ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.")) << session->Shown().Text();
+  EXPECT_NE(session->Shown().Text().find("0.8.0 is not a version such as 0.7.6a: the version stays as it is."),
+            std::string::npos)
+      << session->Shown().Text();
+  EXPECT_EQ(session->Shown().Text().find("Is Command mode"), std::string::npos);
+  session->Send("\r");
+  ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
+
+  session->Send("\x1b[[A");
+  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
+  session.Leave_The_Mode();
+  session->Send("1\r");
+  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
+  upgrade_to("0.8.0b");
+  ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
+  session->Send("\x1b[[A");
+  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
+  session.Leave_The_Mode();
+  session->Send("1\r");
+  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
+  session->Send("5\r");
+  ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.", std::chrono::seconds(30))) << session->Shown().Text();
+  EXPECT_NE(session->Shown().Text().find("no rule for update"), std::string::npos) << session->Shown().Text();
+  session->Signal(SIGTERM);
+  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+  EXPECT_FALSE(std::filesystem::exists(home / "restarted"));
+  Expect_The_Halt(session->Output());
+  EXPECT_EQ(session->Settings().c_lflag, session->Initial_Settings().c_lflag);
 }
 
 TEST(Vexmor_Terminal, ARestartThatCannotStartEndsWithStatusOne) {
