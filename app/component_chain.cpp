@@ -112,7 +112,12 @@ void Component_Chain::Initialize_Center() {
   // The samples prompt reads from the keyboard's own stream, which keeps no
   // read-ahead from the center's key reader.
   settings.In = &console::Console_Stream();
-  parts_->Axiom = center::center_init::Initialize_Center(*parts_->Center, Users_Capacity, Lexicon_File, settings);
+  try {
+    parts_->Axiom = center::center_init::Initialize_Center(*parts_->Center, Users_Capacity, Lexicon_File, settings);
+  } catch (const errors::Name_Error& error) {
+    // The data files are named from the directory the program starts in.
+    throw errors::Name_Error(std::string(error.what()) + " (start vexmor in its top directory)");
+  }
   // The center gets its own array of the same 17 ranked objects.
   Build_Ranked_Table(Ranked_Table());
   Sort_Ranked(Ranked_Table());

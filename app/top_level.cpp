@@ -1,10 +1,13 @@
 #include "app/top_level.hpp"
 
+#include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "app/main_menu.hpp"
 #include "console/input_source.hpp"
+#include "core/vx.hpp"
 
 namespace vx::app {
 
@@ -15,6 +18,37 @@ void Halt(Center_Control& center, std::ostream& out) {
   out.flush();
   std::cout.flush();
   center.Shutdown();
+}
+
+// The error last reported, held so that its address stays its own: a
+// rethrown error is the same object.
+std::exception_ptr reported_hold;
+const std::exception* reported = nullptr;
+
+std::string Failure_Text(const std::exception& error) {
+  if (dynamic_cast<const errors::Invalid_Switch*>(&error) != nullptr)
+    return "no option -" + std::string(error.what()) + " (vexmor -h lists the options)";
+  return error.what();
+}
+
+}  // namespace
+
+void Report_Failure(const std::exception& error) {
+  if (Reported(error)) return;
+  std::cout.flush();
+  std::cerr << Product_Name << ": " << Failure_Text(error) << std::endl;
+  reported_hold = std::current_exception();
+  reported = reported_hold ? &error : nullptr;
+}
+
+bool Reported(const std::exception& error) { return reported == &error; }
+
+namespace {
+
+// The cause first: the halt's lines would push it out of sight.
+void Report_Before_Halt(std::ostream& out, const std::exception& error) {
+  out.flush();
+  Report_Failure(error);
 }
 
 }  // namespace
@@ -28,6 +62,7 @@ int Center_Level(Center_Control& center, std::ostream& out, const std::function<
     return body();
   } catch (const errors::End_Error& error) {
     if (!Is_Input_End(error)) {
+      Report_Before_Halt(out, error);
       Halt(center, out);
       throw;
     }
@@ -35,12 +70,18 @@ int Center_Level(Center_Control& center, std::ostream& out, const std::function<
     if (console::Input_Interrupt() == 0) out << "End error : Program aborted by user" << std::endl;
     Halt(center, out);
     return 0;
-  } catch (const errors::Spec_Error&) {
+  } catch (const errors::Spec_Error& error) {
     out << "Specification error" << std::endl;
+    Report_Before_Halt(out, error);
     Halt(center, out);
     throw;
-  } catch (const errors::Impl_Limit&) {
+  } catch (const errors::Impl_Limit& error) {
     out << "Implementation limit" << std::endl;
+    Report_Before_Halt(out, error);
+    Halt(center, out);
+    throw;
+  } catch (const std::exception& error) {
+    Report_Before_Halt(out, error);
     Halt(center, out);
     throw;
   } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -16,10 +17,17 @@ namespace vx::app {
 // report it (a data file that ends early is another error).
 bool Is_Input_End(const errors::End_Error& error);
 
+// "vexmor: " and what failed, in words, on the error output: the line an
+// error that ends the program leaves, once per error.
+void Report_Failure(const std::exception& error);
+// Whether Error's line is out already.
+bool Reported(const std::exception& error);
+
 // Runs Body, the part of the program that holds the running center. End of
 // input: "End error : Program aborted by user", the center halted, status 0.
-// Spec_Error and Impl_Limit: their line, the center halted, the error passed
-// on; any other error: the center halted, the error passed on.
+// Spec_Error and Impl_Limit: their line, then as any other error: its
+// Report_Failure before the halt's lines, the center halted, the error passed
+// on.
 int Center_Level(Center_Control& center, std::ostream& out, const std::function<int()>& body);
 
 // The real terminal: the one session of the program, ended (and the

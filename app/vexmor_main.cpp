@@ -1,6 +1,5 @@
 #include "app/vexmor_main.hpp"
 
-#include <cxxabi.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -9,8 +8,9 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <streambuf>
 #include <string>
-#include <typeinfo>
 
 #include "app/center_port.hpp"
 #include "app/chain_values.hpp"
@@ -22,6 +22,7 @@
 #include "app/top_level.hpp"
 #include "center/key_decoder.hpp"
 #include "console/input_source.hpp"
+#include "console/output_sink.hpp"
 #include "console/terminal_control.hpp"
 #include "console/window.hpp"
 #include "core/applic.hpp"
@@ -45,18 +46,10 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-std::string Error_Name(const std::exception& error) {
-  const char* mangled = typeid(error).name();
-  int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                               &std::free);
-  return status == 0 && demangled ? demangled.get() : mangled;
-}
-
-// An error that ends the program: its name and message on the error output.
+// An error that ends the program: what failed on the error output, unless
+// the center's level said it before its halt.
 int Report(const std::exception& error) {
-  std::cout.flush();
-  std::cerr << Product_Name << ": " << Error_Name(error) << ": " << error.what() << std::endl;
+  Report_Failure(error);
   return 1;
 }
 
@@ -99,20 +92,71 @@ std::optional<std::string> Terminal_Size_Refusal(const applic::Applic_Record& ap
          ")";
 }
 
+// Takes every character and keeps none. Unlike a stream without a buffer it
+// never fails, so the threads that write their halt lines at once change no
+// state of the stream they share.
+class Null_Buffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// Drops what goes to the terminal, through the console or standard output,
+// from Engage on, until it ends.
+class Quiet_Output {
+ public:
+  Quiet_Output() = default;
+  Quiet_Output(const Quiet_Output&) = delete;
+  Quiet_Output& operator=(const Quiet_Output&) = delete;
+  ~Quiet_Output() {
+    if (!previous_) return;
+    console::Set_Sink(*previous_);
+    std::cout.rdbuf(previous_buffer_);
+  }
+  void Engage() {
+    if (previous_) return;
+    previous_ = console::Set_Sink(std::make_shared<console::Null_Sink>());
+    previous_buffer_ = std::cout.rdbuf(&discard_);
+  }
+
+ private:
+  std::optional<std::shared_ptr<console::Output_Sink>> previous_;
+  std::streambuf* previous_buffer_ = nullptr;
+  Null_Buffer discard_;
+};
+
+// Nothing has run yet: the halt lines of threads that never started would
+// only bury the error that stopped the start.
+void Quiet_From_Here(Quiet_Output& quiet, std::ostream& out) {
+  out.flush();
+  std::cout.flush();
+  quiet.Engage();
+}
+
 // Steps that hold the running center: build, initialise, greet, hand over,
 // serve the main menu; every way out halts the center first.
 int Run_Center(const Start_Values& values, std::u16string_view input_text, Main_Loop_Settings settings) {
+  // Declared first, so that it outlives the threads' own halt lines.
+  Quiet_Output quiet;
   Session_Terminal terminal;
   if (console::Terminal_Session* session = terminal.Session()) session->Halt_On_Signals();
   Component_Chain chain(values, terminal.Session());
   Center_Control center(chain.Center(), terminal);
   Sink_Stream out;
   return Center_Level(center, out, [&] {
-    chain.Initialize_Center();
-    std::cout.flush();
-    // Keys typed during the greeting wait, unechoed, for the login.
-    terminal.Key_Mode();
-    chain.Draw_Greeting(settings.Logname, settings.Wait);
+    try {
+      chain.Initialize_Center();
+      std::cout.flush();
+      // Keys typed during the greeting wait, unechoed, for the login.
+      terminal.Key_Mode();
+      chain.Draw_Greeting(settings.Logname, settings.Wait);
+    } catch (const errors::End_Error& error) {
+      if (!Is_Input_End(error)) Quiet_From_Here(quiet, out);
+      throw;
+    } catch (...) {
+      Quiet_From_Here(quiet, out);
+      throw;
+    }
     center.Start(errors::Mode_Type::AUTH_MODE, input_text);
     Main_Menu_Loop loop(center, terminal, console::Console_Stream(), out, std::move(settings));
     loop.Run();
@@ -186,9 +230,10 @@ int Start(int argc, char** argv) {
   if (style.Is_Set) {
     try {
       values.Style = Style_Value(style.Value ? text::Narrow(*style.Value) : std::string());
-    } catch (...) {
+    } catch (const errors::Range_Error&) {
       std::cout << "Style error : not an style" << std::endl;
-      throw;
+      throw errors::Range_Error("no colour style named \"" +
+                                (style.Value ? text::To_Utf8(*style.Value) : std::string()) + "\" (vexmor -h lists them)");
     }
   }
 

@@ -33,7 +33,8 @@ int Geometry_Number(std::u16string_view part) {
 
 int Within(int value, int last, const char* what) {
   if (value < 1 || value > last)
-    throw errors::Range_Error(std::string(what) + " outside 1 .. " + std::to_string(last));
+    throw errors::Range_Error("the geometry gives " + std::to_string(value) + " " + what + ", outside 1 .. " +
+                              std::to_string(last));
   return value;
 }
 

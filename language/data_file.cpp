@@ -32,16 +32,16 @@ constexpr std::size_t Piece = 1 << 20;
 // An open regular file, or the error that names it.
 int Open_Regular(const std::filesystem::path& path, std::string_view shown) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw errors::Name_Error(errors::System_Message(std::string(shown) + ": cannot open", errno));
+  if (fd < 0) throw errors::Name_Error(errors::System_Message("cannot open " + std::string(shown), errno));
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
     const int saved = errno;
     ::close(fd);
-    throw errors::Io_Error(errors::System_Message(std::string(shown) + ": cannot read", saved), saved);
+    throw errors::Io_Error(errors::System_Message("cannot read " + std::string(shown), saved), saved);
   }
   if (!S_ISREG(status.st_mode)) {
     ::close(fd);
-    throw errors::Use_Error(std::string(shown) + ": not a regular file");
+    throw errors::Use_Error(std::string(shown) + " is not a regular file");
   }
   return fd;
 }
@@ -59,7 +59,7 @@ std::string Read_Whole(const std::filesystem::path& path, std::string_view shown
     const ssize_t n = ::read(file.Fd(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw errors::Io_Error(errors::System_Message(std::string(shown) + ": cannot read", errno), errno);
+      throw errors::Io_Error(errors::System_Message("cannot read " + std::string(shown), errno), errno);
     }
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
@@ -87,7 +87,7 @@ void Line_Reader::Fill() {
     const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw errors::Io_Error(errors::System_Message(shown_ + ": cannot read", errno), errno);
+      throw errors::Io_Error(errors::System_Message("cannot read " + shown_, errno), errno);
     }
     if (n == 0) at_end_ = true;
     end_ += static_cast<std::size_t>(n);

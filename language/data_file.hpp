@@ -11,7 +11,8 @@ namespace vx::data_file {
 
 // The bytes of the file at Path. Name_Error when it cannot be opened, Use_Error
 // when it is not a regular file, Io_Error when reading fails; each message
-// starts with Shown, the name the user knows the file by.
+// names the file by Shown, the name the user knows it by ("cannot open
+// data/Lexique383.tsv: No such file or directory").
 std::string Read_Whole(const std::filesystem::path& path, std::string_view shown);
 
 // "Shown:Line: What", the form of every complaint about a file's content.

@@ -52,7 +52,7 @@ TEST(Dialog_Terminal, A_Sentence_Gets_Its_Turn_And_A_Digit_Only_Rings) {
 }
 
 // The weights save meets a file-size limit: the usual error, its message
-// and the halt, not a silent end by SIGXFSZ.
+// and the (quiet) halt, not a silent end by SIGXFSZ.
 TEST(Dialog_Terminal, AFileSizeLimitAtTheWeightsSaveIsAnErrorWithItsHalt) {
   Session session({"-q", "-l", "-m", "1"}, "LOGNAME=tester", "ulimit -f 8");
   session.Ready();
@@ -61,8 +61,9 @@ TEST(Dialog_Terminal, AFileSizeLimitAtTheWeightsSaveIsAnErrorWithItsHalt) {
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 1);
   const std::string& output = session->Output();
-  EXPECT_TRUE(In_Order(output, {"Center halted.", "vexmor: vx::errors::Io_Error: ", "vexmor.wgt1: File too large"}))
-      << output;
+  // The training runs before the center starts: the cause alone, in words.
+  EXPECT_TRUE(In_Order(output, {"vexmor: cannot write ", "vexmor.wgt1: File too large"})) << output;
+  EXPECT_EQ(output.find("halted"), std::string::npos) << output;
   for (const auto& entry : std::filesystem::directory_iterator(session->Home()))
     EXPECT_EQ(entry.path().filename().string().find("wgt"), std::string::npos) << entry.path();
 }

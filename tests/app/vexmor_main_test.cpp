@@ -84,7 +84,7 @@ TEST_F(Vexmor_Test, GeometriesTooSmallForTheScreenAreRefused) {
   }
   const Program_Result too_many = Vexmor({"-q", "-g", "83x240"});
   EXPECT_EQ(too_many.Out, "");
-  EXPECT_NE(too_many.Err.find("vexmor: vx::errors::Range_Error: "), std::string::npos) << too_many.Err;
+  EXPECT_EQ(too_many.Err, "vexmor: the geometry gives 83 lines, outside 1 .. 82\n");
   EXPECT_EQ(too_many.Status, 1);
   EXPECT_TRUE(std::filesystem::is_empty(home_.Path())) << "nothing written";
 }
@@ -103,7 +103,7 @@ TEST_F(Vexmor_Test, TerminalNamesWithoutAKeyTableAreRefused) {
 TEST_F(Vexmor_Test, AStyleThatIsNoStyleStopsStartUp) {
   const Program_Result result = Vexmor({"-q", "-s", "pink"});
   EXPECT_EQ(result.Out, "Style error : not an style\n");
-  EXPECT_NE(result.Err.find("vexmor: vx::errors::Range_Error: "), std::string::npos) << result.Err;
+  EXPECT_EQ(result.Err, "vexmor: no colour style named \"pink\" (vexmor -h lists them)\n");
   EXPECT_EQ(result.Status, 1);
 }
 
@@ -146,36 +146,41 @@ TEST_F(Vexmor_Test, FailuresEndWithStatusOne) {
   struct Case {
     std::vector<std::string> arguments;
     std::string out;
-    std::string error_name;
+    std::string err;
   };
+  // What failed, in words, and never the name of a type.
   const Case cases[] = {
       {{"-x"},
        "Invalid Switch x\nException in initialization of Ridizuvav.\nSpecification Error\n",
-       "Invalid_Switch"},
+       "vexmor: no option -x (vexmor -h lists the options)\n"},
       {{"-Z"},
        "Invalid Switch Z\nException in initialization of Ridizuvav.\nSpecification Error\n",
-       "Invalid_Switch"},
+       "vexmor: no option -Z (vexmor -h lists the options)\n"},
       {{"-q", "-F"},
        "No parameter for F\nException in initialization of Ridizuvav.\nSpecification Error\n",
-       "Spec_Error"},
-      {{"-u", "0.7.6"}, "Exception in To_Version when updating version.\n", "Range_Error"},
-      {{"-i", "\xFF"}, "Exception in initialization of Ridizuvav.\n", "Data_Error"},
+       "vexmor: no parameter for F\n"},
+      {{"-u", "0.7.6"}, "Exception in To_Version when updating version.\n", "vexmor: "},
+      {{"-i", "\xFF"}, "Exception in initialization of Ridizuvav.\n", "vexmor: "},
   };
   for (const Case& c : cases) {
     const Program_Result result = Vexmor(c.arguments);
     EXPECT_EQ(result.Out, c.out) << c.arguments[0];
-    EXPECT_NE(result.Err.find(c.error_name), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Err.rfind(c.err, 0), 0U) << result.Err;
+    EXPECT_EQ(result.Err.find("::"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Err.find("_Error"), std::string::npos) << result.Err;
     EXPECT_EQ(result.Status, 1) << c.arguments[0];
   }
   EXPECT_TRUE(std::filesystem::is_empty(home_.Path())) << "nothing written";
 }
 
-// The center's threads exist by then: they are halted, and the program ends.
-TEST_F(Vexmor_Test, AMissingLexiconEndsTheProgramAfterTheHalt) {
+// The center's threads exist by then but never started: they are halted
+// without a word, and the cause is the one thing said.
+TEST_F(Vexmor_Test, AMissingLexiconIsToldInWordsWithoutHaltLines) {
   const Program_Result result = Vexmor({"-q"});
-  EXPECT_NE(result.Out.find("Center halted."), std::string::npos) << result.Out;
-  EXPECT_NE(result.Err.find("vexmor: "), std::string::npos) << result.Err;
-  EXPECT_NE(result.Err.find("data/Lexique383.tsv"), std::string::npos) << result.Err;
+  EXPECT_EQ(result.Out.find("halted"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Err,
+            "vexmor: cannot open data/Lexique383.tsv: No such file or directory (start vexmor in its top "
+            "directory)\n");
   EXPECT_EQ(result.Status, 1);
 }
 
@@ -220,7 +225,8 @@ TEST_F(Vexmor_Test, AShortVersionFileIsAnError) {
   vx::test::Write_File(home_.Path() / "vx.shared.version", "abc");
   const Program_Result result = Vexmor({"-v"});
   EXPECT_EQ(result.Out, "");
-  EXPECT_NE(result.Err.find("End_Error"), std::string::npos);
+  EXPECT_EQ(result.Err.rfind("vexmor: ", 0), 0U) << result.Err;
+  EXPECT_NE(result.Err.find("vx.shared.version holds 3 bytes of "), std::string::npos) << result.Err;
   EXPECT_EQ(result.Status, 1);
 }
 

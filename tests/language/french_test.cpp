@@ -206,7 +206,7 @@ TEST_F(French, UnreadableFilesNameTheFileAndLeaveTheTableAlone) {
     Load_Lexicon(home_.Path() / "lexicon.tsv", table_, &sink_, "lexicon.tsv");
     ADD_FAILURE();
   } catch (const vx::errors::Name_Error& error) {
-    EXPECT_EQ(std::string(error.what()), "lexicon.tsv: cannot open: No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "cannot open lexicon.tsv: No such file or directory");
   }
   EXPECT_EQ(table_[1], nouns);
 }

@@ -96,7 +96,7 @@ TEST_F(Glossary, AMissingFileIsANameError) {
     Load_Glossary(glossary_, "glossary.txt", &sink_);
     FAIL();
   } catch (const vx::errors::Name_Error& error) {
-    EXPECT_EQ(std::string(error.what()), "glossary.txt: cannot open: No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "cannot open glossary.txt: No such file or directory");
   }
   std::filesystem::create_directory(home_.Path() / "data");
   EXPECT_THROW(Load_Glossary(glossary_, "data", &sink_), vx::errors::Use_Error);
