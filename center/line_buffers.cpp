@@ -79,28 +79,8 @@ int Count_Words(std::u16string_view text, int /*max*/) {
   return count;
 }
 
-namespace {
-
-// Visible columns of one character at Position of Text and the length of the
-// unit it starts: an escape sequence up to and including its 'm' takes none.
-struct Unit {
-  std::size_t Length;
-  int Columns;
-};
-
-Unit Unit_At(std::u16string_view text, std::size_t position) {
-  const char16_t c = text[position];
-  if (c == u'\x1b') {
-    const std::size_t end = text.find(u'm', position);
-    return {end == std::u16string_view::npos ? text.size() - position : end - position + 1, 0};
-  }
-  return {1, c == u'\t' ? 4 : 1};
-}
-
-}  // namespace
-
 Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_Set& set,
-                        const window::Window_Record& window, std::int32_t from) {
+                        const window::Window_Record& window, std::int32_t from, console::Colours_Type colours) {
   try {
     const int height = std::max(1, static_cast<int>(window.Window.Height) - 2);
     const int width = static_cast<int>(window.Window.Width) - 3;
@@ -112,20 +92,23 @@ Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_
       const strings::Wide_Text_Access& item = set.Items[static_cast<int>(i)];
       if (!item) return {false, 0};
       std::u16string_view line = *item;
+      std::u16string shown;
+      if (console::Needs_Stand_Ins(line, colours)) line = shown = console::Shown_Text(line, colours);
       while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
       const int visible = line.empty() ? 0 : windows_console::Visible_Length(line);
       if (visible == 0 || width <= 0 || visible >= width * height) {
         if (++row > height) return {true, row};
         continue;
       }
-      // Pieces are cut by the columns they show, so an escape sequence never
-      // eats the text after it and a TAB never reaches past the line's end.
+      // Pieces are cut by the columns they show, so a colour change never
+      // eats the text after it, a wide character is never cut in half and a
+      // TAB never reaches past the line's end.
       std::size_t start = 0;
       while (start < line.size()) {
         std::size_t end = start;
         int columns = 0;
         while (end < line.size()) {
-          const Unit unit = Unit_At(line, end);
+          const console::Shown_Unit unit = console::Unit_At(line, end, console::Colours_Type::KEPT);
           if (columns + unit.Columns > width && columns > 0) break;
           columns += unit.Columns;
           end += unit.Length;

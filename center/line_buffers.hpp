@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "console/shown_text.hpp"
 #include "console/window.hpp"
 #include "core/docume.hpp"
 #include "core/strings.hpp"
@@ -48,8 +49,11 @@ struct Lines_Printed {
 // Prints items From + 1 .. of Set inside Window, in white, from its first
 // text row: a line wider than the window's width - 3 columns is wrapped over
 // several rows; an empty line, or one that would not fit in the whole window,
-// takes one blank row. Never raises.
+// takes one blank row. Control characters are shown as stand-ins; colour
+// changes pass only when Colours is KEPT (lines the program coloured itself).
+// Never raises.
 Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_Set& set,
-                        const window::Window_Record& window, std::int32_t from);
+                        const window::Window_Record& window, std::int32_t from,
+                        console::Colours_Type colours = console::Colours_Type::SHOWN);
 
 }  // namespace vx::center

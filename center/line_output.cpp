@@ -9,32 +9,22 @@ namespace vx::center {
 
 namespace {
 
-// The length of the unit of Text that starts at Position: a whole escape
-// sequence, a surrogate pair or one character.
-std::size_t Unit_Length(std::u16string_view text, std::size_t position) {
-  const char16_t c = text[position];
-  if (c == 27) {
-    const std::size_t end = text.find(u'm', position + 1);
-    return end == std::u16string_view::npos ? text.size() - position : end - position + 1;
-  }
-  if (c >= 0xD800 && c <= 0xDBFF && position + 1 < text.size() && text[position + 1] >= 0xDC00 &&
-      text[position + 1] <= 0xDFFF)
-    return 2;
-  return 1;
+using console::Colours_Type;
+
+// The length and columns of the unit of Text that starts at Position.
+console::Shown_Unit Unit_At(std::u16string_view text, std::size_t position) {
+  return console::Unit_At(text, position, Colours_Type::KEPT);
 }
 
-int Unit_Width(std::u16string_view unit) {
-  return windows_console::Visible_Length(unit);
+// Line as it is shown, not replayed: its control characters, colour
+// changes among them, as stand-ins (kept in Storage when there are any).
+std::u16string_view Shown_Line(std::u16string_view line, std::u16string& storage) {
+  if (!console::Needs_Stand_Ins(line, Colours_Type::SHOWN)) return line;
+  storage = console::Shown_Text(line, Colours_Type::SHOWN);
+  return storage;
 }
 
-// The last escape sequence of Text, or Before when it has none.
-std::u16string_view Last_Escape(std::u16string_view text, std::u16string_view before) {
-  const std::size_t start = text.rfind(char16_t{27});
-  if (start == std::u16string_view::npos) return before;
-  return text.substr(start, Unit_Length(text, start));
-}
-
-// A line as Put_Unbounded_Lines shows it: its pieces and the rows it takes.
+// A shown line as Put_Unbounded_Lines puts it: its pieces and the rows it takes.
 struct Wrapped_Line {
   std::vector<std::u16string_view> Pieces;
   int Rows = 1;
@@ -62,8 +52,7 @@ std::vector<std::u16string_view> Split_Visible_Rows(std::u16string_view text, in
   int used = 0;
   std::size_t position = 0;
   while (position < text.size()) {
-    const std::size_t length = Unit_Length(text, position);
-    const int columns = Unit_Width(text.substr(position, length));
+    const auto [length, columns] = Unit_At(text, position);
     // A colour change at a full row opens the next row, where it applies.
     if ((columns > 0 && used > 0 && used + columns > width) || (columns == 0 && used >= width)) {
       rows.push_back(text.substr(start, position - start));
@@ -78,16 +67,18 @@ std::vector<std::u16string_view> Split_Visible_Rows(std::u16string_view text, in
 }
 
 std::u16string_view Clip_Visible(std::u16string_view text, int width) {
-  int used = 0;
+  return console::Fit_Columns(text, width, Colours_Type::KEPT);
+}
+
+std::u16string_view Clip_Visible_End(std::u16string_view text, int width) {
+  int excess = windows_console::Visible_Length(text) - width;
   std::size_t position = 0;
-  while (position < text.size()) {
-    const std::size_t length = Unit_Length(text, position);
-    const int columns = Unit_Width(text.substr(position, length));
-    if (used + columns > width) break;
-    used += columns;
+  while (excess > 0 && position < text.size()) {
+    const auto [length, columns] = Unit_At(text, position);
+    excess -= columns;
     position += length;
   }
-  return text.substr(0, position);
+  return text.substr(position);
 }
 
 void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Record* result,
@@ -102,20 +93,14 @@ void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Recor
     const int last = static_cast<int>(std::min<long long>(static_cast<long long>(start) + max_lines, lines.Last()));
     int row = 0;
     for (int i = start + 1; i <= last; ++i) {
-      const Wrapped_Line wrapped = Wrap_Line(lines[i], row_width, max_lines);
+      std::u16string shown_line;
+      const Wrapped_Line wrapped = Wrap_Line(Shown_Line(lines[i], shown_line), row_width, max_lines);
       const std::vector<std::u16string_view>& pieces = wrapped.Pieces;
       const int rows = wrapped.Rows;
-      // Each row starts white; the colour the row before left on is put back.
-      std::u16string_view colour;
-      std::u16string shown_row;
       for (int j = 0; j < rows; ++j) {
-        if (j < static_cast<int>(pieces.size())) {
-          shown_row.assign(colour);
-          // Only a TAB wider than the whole row can pass it.
-          shown_row.append(Clip_Visible(pieces[j], row_width));
-          layer.Put_Text_White(window, row + 1, 1, shown_row);
-          colour = Last_Escape(pieces[j], colour);
-        }
+        // Only a TAB wider than the whole row can pass it.
+        if (j < static_cast<int>(pieces.size()))
+          layer.Put_Text_White(window, row + 1, 1, Clip_Visible(pieces[j], row_width));
         ++row;
         if (row >= height - 2) return;
       }
@@ -132,7 +117,8 @@ int Last_Page_Start(const result::Unbounded_Array& lines, int height, int width)
   int start = lines.Last();
   int rows = 0;
   while (start > 0 && lines.Last() - start < max_lines) {
-    const int more = Wrap_Line(lines[start], row_width, max_lines).Rows;
+    std::u16string shown_line;
+    const int more = Wrap_Line(Shown_Line(lines[start], shown_line), row_width, max_lines).Rows;
     // The last line is shown however many rows it takes.
     if (start < lines.Last() && rows + more > height - 2) break;
     rows += more;

@@ -3,29 +3,36 @@
 #include <string_view>
 #include <vector>
 
+#include "console/shown_text.hpp"
 #include "console/window.hpp"
 #include "core/result.hpp"
 
 // Captured output lines printed into a text window, wrapped by what a person
-// sees: rows are cut at visible columns, never inside an escape sequence or a
-// surrogate pair, so a row never passes the window's border.
+// sees: rows are cut at terminal columns, never inside a colour change, a
+// surrogate pair or a wide character, so a row never passes the window's
+// border. The output is shown, never replayed: its control characters,
+// colour changes among them, are shown as the stand-ins of console/shown_text.
 namespace vx::center {
 
-// Width of one character as the window layer counts it: TAB 4, others 1.
-// Escape sequences (ESC up to and including the next "m") are kept whole and
-// count nothing; a TAB wider than a whole row takes a row of its own.
+// Rows of at most Width columns as the window layer counts them (colour
+// changes kept, see console::Unit_At); a colour change at a full row opens
+// the next one, and a unit wider than a whole row (a TAB) takes a row of its
+// own.
 std::vector<std::u16string_view> Split_Visible_Rows(std::u16string_view text, int width);
 
-// The leading part of Text that fits in Width visible columns, escape
-// sequences kept whole: what a panel shows of a value too long for its place.
+// The leading part of Text that fits in Width columns, colour changes kept
+// whole: what a panel shows of a value too long for its place.
 std::u16string_view Clip_Visible(std::u16string_view text, int width);
+// The trailing part of Text that fits in Width columns: the end of a line
+// typed past its window.
+std::u16string_view Clip_Visible_End(std::u16string_view text, int width);
 
 // Lines Start + 1 .. of Result (at most the window's height - 5 of them),
-// trailing blanks removed, each wrapped over rows of the window's width - 2
-// columns in white from the first inner line; a line of V visible columns
-// takes V / (width - 2) + 1 rows, a blank line and a line longer than those
-// rows altogether one empty row. Stops at the window's last inner line.
-// Nothing is printed for an absent result; an error of the window layer
+// trailing blanks removed, each shown with its stand-ins and wrapped over rows
+// of the window's width - 2 columns in white from the first inner line; a
+// line of V columns takes V / (width - 2) + 1 rows, a blank line and a line
+// longer than those rows altogether one empty row. Stops at the window's
+// last inner line. Nothing is printed for an absent result; an error of the window layer
 // ends the output quietly, so a redraw around it goes on.
 void Put_Unbounded_Lines(const window::Window& layer, const result::Result_Record* result,
                          const window::Window_Record& window, int start) noexcept;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "classes/text_record.hpp"
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/text.hpp"
 
@@ -19,38 +20,17 @@ std::int32_t View_Writer::Line(std::int32_t k) const {
   return line;
 }
 
-namespace {
-
-// The longest start of Text that takes at most Room screen columns.
-std::u16string_view Cut_To(std::u16string_view text, std::int32_t room) {
-  bool escape = false;
-  std::int32_t used = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (escape) {
-      escape = c != u'm';
-      continue;
-    }
-    if (c == 27) {
-      escape = true;
-      continue;
-    }
-    used += c == u'\t' ? 4 : 1;
-    if (used > room) return text.substr(0, i);
-  }
-  return text;
-}
-
-}  // namespace
-
 void View_Writer::Put(std::int32_t k, std::u16string_view text, std::int32_t column, Color_Type color) const {
   const std::int32_t line = Line(k);
   // A view taller or wider than its window shows what fits: the lines
-  // below its last line are left out and a line is cut at its edge.
+  // below its last line are left out and a line is cut at its edge. Names,
+  // notes and values are the user's text: none of it drives the terminal.
   const std::int32_t last_line = std::min<std::int32_t>(the_window_.Lines_Max(), window_.Height - 2);
   const std::int32_t last_column = std::min<std::int32_t>(the_window_.Columns_Max(), window_.Width - 2);
   if (line < 1 || line > last_line || column < 1 || column > last_column) return;
-  the_window_.Windows().Put_Text(window_, line, column, color, Cut_To(text, last_column - column + 1));
+  const std::u16string shown = console::Shown_Text(text, console::Colours_Type::SHOWN);
+  the_window_.Windows().Put_Text(window_, line, column, color,
+                                 console::Fit_Columns(shown, last_column - column + 1, console::Colours_Type::SHOWN));
 }
 
 void View_Writer::Put(std::int32_t k, std::string_view label, std::u16string_view value) const {

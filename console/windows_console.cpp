@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 
 namespace windows_console {
 
@@ -30,20 +31,7 @@ void Border_Line(Frame& frame, char left, char fill, char right, int width, bool
 }  // namespace
 
 int Visible_Length(std::u16string_view text) {
-  bool escape = false;
-  int count = 0;
-  for (char16_t c : text) {
-    if (escape) {
-      if (c == u'm') escape = false;
-    } else if (c == u'\t') {
-      count += 4;
-    } else if (c == 27) {
-      escape = true;
-    } else {
-      ++count;
-    }
-  }
-  return count;
+  return vx::console::Shown_Columns(text, vx::console::Colours_Type::KEPT);
 }
 
 Windows_Console::Windows_Console(int screen_lines, int screen_columns)
@@ -103,7 +91,11 @@ void Windows_Console::Put_Text(const Window_Type& window, int line, int column, 
   Frame frame;
   ansi_console::compose::Foreground(frame, color, true);
   ansi_console::compose::Cursor_Position(frame, static_cast<int>(screen_line), static_cast<int>(screen_column));
-  frame.Wide(text);
+  // Only the colours of a text reach the terminal; whatever else it holds is shown.
+  if (vx::console::Needs_Stand_Ins(text, vx::console::Colours_Type::KEPT))
+    frame.Wide(vx::console::Shown_Text(text, vx::console::Colours_Type::KEPT));
+  else
+    frame.Wide(text);
   frame.Send();
 }
 

@@ -48,8 +48,9 @@ class Metric_Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Screen columns Text occupies: a TAB counts 4, an escape sequence from ESC up
-// to and including the next m counts nothing, any other character 1.
+// Screen columns Text occupies as Put_Text shows it: a TAB counts 4, a colour
+// change (ESC "[" digits and ";" ... "m") nothing, another control character
+// the stand-in it is shown as, a wide character 2, any other character 1.
 int Visible_Length(std::u16string_view text);
 
 class Windows_Console {
@@ -71,7 +72,8 @@ class Windows_Console {
   void Draw_Window(const Window_Type& window) const;
 
   // Text in bold Color at window position (Line, Column); an empty text only
-  // moves the cursor there. The text is neither cut nor padded.
+  // moves the cursor there. The text is neither cut nor padded; its colour
+  // changes pass, its other control characters are shown as stand-ins.
   void Put_Text(const Window_Type& window, int line, int column, Color_Type color, std::u16string_view text) const;
   void Put_Text(const Window_Type& window, int line, int column, std::u16string_view text, Color_Type color) const {
     Put_Text(window, line, column, color, text);

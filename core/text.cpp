@@ -155,6 +155,24 @@ bool Is_Space(char16_t c) { return u_isspace(c) != 0; }
 char16_t To_Lower(char16_t c) { return static_cast<char16_t>(u_tolower(c)); }
 char16_t To_Upper(char16_t c) { return static_cast<char16_t>(u_toupper(c)); }
 
+int Terminal_Columns(char32_t c) {
+  const auto code = static_cast<UChar32>(c);
+  // The soft hyphen shows as a hyphen; the Jamo vowels and finals join the
+  // syllable before them.
+  if (code == 0xAD) return 1;
+  if (code >= 0x1160 && code <= 0x11FF) return 0;
+  switch (static_cast<UCharCategory>(u_charType(code))) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_FORMAT_CHAR:
+      return 0;
+    default:
+      break;
+  }
+  const auto width = static_cast<UEastAsianWidth>(u_getIntPropertyValue(code, UCHAR_EAST_ASIAN_WIDTH));
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
 Word_Class Word_Class_Of(char16_t c) {
   if (c == 0xFFFE || c == 0xFFFF) return Word_Class::Other;
   switch (static_cast<UCharCategory>(u_charType(c))) {

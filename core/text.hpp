@@ -61,6 +61,11 @@ bool Is_Space(char16_t c);
 char16_t To_Lower(char16_t c);
 char16_t To_Upper(char16_t c);
 
+// Terminal columns one printable code point takes: 2 for an East Asian wide
+// or fullwidth character, 0 for a combining mark or a format character that
+// joins its neighbours, 1 otherwise. Control characters are the caller's.
+int Terminal_Columns(char32_t c);
+
 // How the sentence coder sees one code unit, by its general category:
 // letters (Lu, Ll, Lt, Lm, Lo and Nl) build words; every other graphic
 // character except a decimal digit is a word of its own; digits and the

@@ -9,6 +9,7 @@
 #include "center/line_dialog.hpp"
 #include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "console/windows_console.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
@@ -33,6 +34,13 @@ bool Is_High_Surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool Is_Low_Surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 int Visible(std::u16string_view text) { return windows_console::Visible_Length(text); }
+
+// A document line as the view shows it: its own control characters, an
+// escape among them, as stand-ins, so only the highlighter's colours pass.
+strings::Wide_Text_Access Shown_Plain(const strings::Wide_Text_Access& line) {
+  if (!line || !console::Needs_Stand_Ins(*line, console::Colours_Type::SHOWN)) return line;
+  return strings::New_Wide_Text(console::Shown_Text(*line, console::Colours_Type::SHOWN));
+}
 
 // "y", "o" (oui) in either case, or any answer that starts with one.
 bool Is_Yes(std::u16string_view answer) {
@@ -510,7 +518,7 @@ bool Devel_Editor::Highlight_Due() const {
 
 void Devel_Editor::Reset_View() {
   view_lines_.Set_Free();
-  for (int i = 1; i <= document_lines_.Last(); ++i) view_lines_.Items[i] = document_lines_.Items[i];
+  for (int i = 1; i <= document_lines_.Last(); ++i) view_lines_.Items[i] = Shown_Plain(document_lines_.Items[i]);
   view_lines_.Set_Last(document_lines_.Last());
   view_valid_ = true;
 }
@@ -520,6 +528,7 @@ void Devel_Editor::Apply_Highlight(const Highlighted& result) {
   if (result.Revision != revision_ || !Showing_Document()) return;
   if (result.Lines) {
     view_lines_ = *result.Lines;
+    Show_Controls_As_Text();
     view_valid_ = true;
   } else {
     Reset_View();
@@ -569,6 +578,16 @@ void Devel_Editor::Show_Text() {
   Redraw_Text();
 }
 
+void Devel_Editor::Show_Controls_As_Text() {
+  // Only the highlighter's colours may pass: a line whose text holds control
+  // characters of its own is shown plain, whatever the highlighter made of it.
+  const int last = std::min(view_lines_.Last(), document_lines_.Last());
+  for (int i = 1; i <= last; ++i) {
+    if (strings::Wide_Text_Access shown = Shown_Plain(document_lines_.Items[i]); shown != document_lines_.Items[i])
+      view_lines_.Items[i] = std::move(shown);
+  }
+}
+
 void Devel_Editor::Redraw_Text() {
   if (!text_frame_) return;
   const bool showing_document = Showing_Document();
@@ -580,9 +599,10 @@ void Devel_Editor::Redraw_Text() {
   shown_lines_ = 0;
   const strings::Wide_String_Set& lines = showing_document ? view_lines_ : document_lines_;
   try {
-    const Lines_Printed printed = services_.Put_Lines
-                                      ? services_.Put_Lines(lines, *text_frame_, cursor_.Top_Line)
-                                      : Put_Lines(layer_, lines, *text_frame_, cursor_.Top_Line);
+    // The colours in these lines are the highlighter's or the program's own.
+    const Lines_Printed printed =
+        services_.Put_Lines ? services_.Put_Lines(lines, *text_frame_, cursor_.Top_Line)
+                            : Put_Lines(layer_, lines, *text_frame_, cursor_.Top_Line, console::Colours_Type::KEPT);
     shown_lines_ = printed.Rows;
   } catch (const std::exception&) {
     // What was printed stays; the rest of the screen is still drawn.
@@ -742,7 +762,7 @@ void Devel_Editor::Store_Line(int index, std::u16string text) {
   if (index > document_lines_.Last()) document_lines_.Set_Last(index);
   // The edited line shows plain until the highlighter has seen it.
   if (follow) {
-    view_lines_.Items[index] = document_lines_.Items[index];
+    view_lines_.Items[index] = Shown_Plain(document_lines_.Items[index]);
     view_lines_.Set_Last(document_lines_.Last());
   } else {
     view_valid_ = false;
@@ -775,7 +795,7 @@ void Devel_Editor::Insert_Line_After(int index, std::u16string text) {
   const strings::Wide_Text_Access line = strings::New_Wide_Text(std::move(text));
   Open_After(document_lines_, index, line);
   if (follow)
-    Open_After(view_lines_, index, line);
+    Open_After(view_lines_, index, Shown_Plain(line));
   else
     view_valid_ = false;
   ++revision_;

@@ -212,6 +212,8 @@ class Devel_Editor {
   bool Highlight_Due() const;
   // The view made afresh of the plain lines.
   void Reset_View();
+  // The view's lines whose document text holds control characters, shown plain.
+  void Show_Controls_As_Text();
   void Apply_Highlight(const Highlighted& result);
   bool Keep_Unsaved_Lines();
   void Message_Box(std::u16string_view message, int line);

@@ -1,5 +1,6 @@
 #include "modes/devel/devel_help.hpp"
 
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/text.hpp"
 
@@ -7,10 +8,10 @@ namespace vx::center {
 
 void Document_Help(std::string_view logname, strings::Wide_String_Set& lines) {
   if (lines.N < Document_Help_Lines) throw errors::Capacity_Error("the help text needs 27 lines");
-  std::string greeting = "\x1b[01;36m";
-  greeting += logname;
-  greeting += "\x1b[00m";
-  const std::u16string first = u"Hello " + text::Widen(greeting) + u" and welcome to Devel mode of Vexmor program.";
+  // The name is the user's text between the program's own colours.
+  const std::u16string first = u"Hello \x1b[01;36m" +
+                               console::Shown_Text(text::Widen(logname), console::Colours_Type::SHOWN) +
+                               u"\x1b[00m and welcome to Devel mode of Vexmor program.";
   const std::u16string_view fixed[] = {
       u"For to create an new document, you must try Crtl+N.",
       u"For to open an existing document, you must try Ctrl+O.",

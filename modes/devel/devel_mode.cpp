@@ -8,6 +8,7 @@
 #include "center/line_output.hpp"
 #include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "console/windows_console.hpp"
 #include "core/shared.hpp"
 #include "core/text.hpp"
@@ -58,6 +59,13 @@ char16_t Cell_Character(std::u16string_view line, int index) {
 }
 
 int Visible(std::u16string_view text) { return windows_console::Visible_Length(text); }
+
+// The command line is shown with its stand-ins: its cursor stands after the
+// columns of what comes before it.
+int Command_Column(std::u16string_view line, int cursor) {
+  const auto before = static_cast<std::size_t>(std::clamp(cursor - 1, 0, static_cast<int>(line.size())));
+  return console::Shown_Columns(line.substr(0, before), console::Colours_Type::SHOWN) + 1;
+}
 
 }  // namespace
 
@@ -327,7 +335,7 @@ void Devel_Proc::Draw_Clock(bool& blink) {
       return;
     case Editor_State_Type::COMMAND_STATE:
       frame = &frames_[Command_Frame];
-      column = shown.Command_Cursor;
+      column = Command_Column(shown.Command_Line, shown.Command_Cursor);
       under = Cell_Character(shown.Command_Line, shown.Command_Cursor - 1);
       break;
     case Editor_State_Type::DOCUMENT_STATE:
@@ -342,7 +350,7 @@ void Devel_Proc::Draw_Clock(bool& blink) {
     if (!blink) cell = u"\x1b[7m";
     cell += under;
     if (!blink) cell += u"\x1b[0m";
-    Put_Clipped(layer_, *frame, line, column, Colour::WHITE, cell);
+    Put_Clipped(layer_, *frame, line, column, Colour::WHITE, cell, console::Colours_Type::KEPT);
   }
   blink = !blink;
   // The terminal's cursor back on the editing cell.

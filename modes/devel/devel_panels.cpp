@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "center/line_output.hpp"
+#include "console/shown_text.hpp"
 #include "console/windows_console.hpp"
 #include "core/text.hpp"
 #include "modes/devel/devel_header.hpp"
@@ -21,12 +22,14 @@ std::u16string Wide_Of(const strings::Text_Access& value) { return value ? Wide(
 std::u16string Tag_Image(Class_Tag_Type tag) { return Wide(Image(tag)); }
 
 // Shorten needs a width of 16 at least; a narrower place cuts the value.
+// The value is shortened as it is shown, its stand-ins counted.
 std::u16string Shortened(std::u16string_view value, int width) {
-  if (width < 16) return std::u16string(value);
+  std::u16string shown = console::Shown_Text(value, console::Colours_Type::SHOWN);
+  if (width < 16) return shown;
   try {
-    return outils::Shorten(value, width);
+    return outils::Shorten(shown, width);
   } catch (const std::exception&) {
-    return std::u16string(value);
+    return shown;
   }
 }
 
@@ -94,11 +97,13 @@ void Draw_Frames(const window::Window& layer, const Devel_Frames& frames, const 
 }
 
 void Put_Clipped(const window::Window& layer, const window::Window_Record& w, int line, int column, Color_Type color,
-                 std::u16string_view text) noexcept {
+                 std::u16string_view text, console::Colours_Type colours) noexcept {
   try {
     const int room = Inner_Width(w) - column + 1;
     if (line < 1 || line > Inner_Lines(w) || column < 1 || room < 1) return;
-    layer.Put_Text(w, line, column, color, Clip_Visible(text, room));
+    // What panels show is mostly the user's and the files' text: nothing in it drives the terminal.
+    const std::u16string shown = console::Shown_Text(text, colours);
+    layer.Put_Text(w, line, column, color, Clip_Visible(shown, room));
   } catch (const std::exception&) {
     // What the window layer refuses is left out.
   }
@@ -237,7 +242,8 @@ void Put_User_Info(const window::Window& layer, const window::Window_Record& fra
   if (user == nullptr) return;
   // The value columns stop short of the next label, so a long value never hides it.
   const auto value = [&](int line, int column, int next, std::u16string_view text) {
-    const std::u16string_view shown = next > column ? Clip_Visible(text, next - column - 1) : text;
+    const std::u16string plain = console::Shown_Text(text, console::Colours_Type::SHOWN);
+    const std::u16string_view shown = next > column ? Clip_Visible(plain, next - column - 1) : plain;
     Put_Clipped(layer, frame, line, column, Colour::WHITE, shown);
   };
   value(1, 13, e + 13, Wide_Of(user->Logname));

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "center/center.hpp"
+#include "console/shown_text.hpp"
 #include "console/window.hpp"
 #include "core/aiinfo.hpp"
 #include "core/docume.hpp"
@@ -74,9 +75,11 @@ void Initialize_Mode_Box(const window::Window& layer, const Devel_Layout& layout
 void Draw_Frames(const window::Window& layer, const Devel_Frames& frames, const window::Window_Record& status) noexcept;
 
 // Text at (Line, Column) of W cut to what fits before the border; nothing
-// when the place is outside. Never throws.
+// when the place is outside. Its control characters are shown as stand-ins,
+// its colour changes too unless Colours is KEPT (the program's own). Never
+// throws.
 void Put_Clipped(const window::Window& layer, const window::Window_Record& w, int line, int column, Color_Type color,
-                 std::u16string_view text) noexcept;
+                 std::u16string_view text, console::Colours_Type colours = console::Colours_Type::SHOWN) noexcept;
 
 // The panels. Each draws its frame first except the document, user and
 // status panels, whose callers draw it when they want it blank.

@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "center/line_buffers.hpp"
+#include "center/line_output.hpp"
 #include "console/ansi_console.hpp"
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/text.hpp"
@@ -354,11 +356,9 @@ void Command_Shell::Key_Down() {
 
 std::u16string Command_Shell::Status(std::u16string_view label, std::u16string_view value) const {
   std::u16string line(label);
-  line += Shortened(value, panel_width_ - 8);
+  line += Shortened(console::Shown_Text(value, console::Colours_Type::SHOWN), panel_width_ - 8);
   line += u"     ";
-  const auto width = static_cast<std::size_t>(std::max(0, panel_width_ - 2));
-  if (line.size() > width) line.resize(width);
-  return line;
+  return std::u16string(Clip_Visible(line, std::max(0, panel_width_ - 2)));
 }
 
 std::u16string Command_Shell::Command_Status() const {

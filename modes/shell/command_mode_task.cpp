@@ -9,6 +9,7 @@
 #include "center/line_output.hpp"
 #include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "core/files.hpp"
 #include "system/operat.hpp"
 
@@ -151,10 +152,8 @@ void Command_Proc::Show_Input() {
   const window::Window& layer = Center().Layer();
   layer.Draw(input_);
   // A line typed in the full view may be wider than the split one: its end shows.
-  std::u16string_view line = shell_.Line();
-  const auto width = static_cast<std::size_t>(std::max(0, input_.Columns - 2));
-  if (line.size() > width) line.remove_prefix(line.size() - width);
-  layer.Put_Text_White(input_, 1, 1, line);
+  const std::u16string shown = console::Shown_Text(shell_.Line(), console::Colours_Type::SHOWN);
+  layer.Put_Text_White(input_, 1, 1, Clip_Visible_End(shown, std::max(0, input_.Columns - 2)));
 }
 
 void Command_Proc::Refresh() {

@@ -4,6 +4,7 @@
 
 #include "center/center.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "console/windows_console.hpp"
 
 namespace vx::center {
@@ -32,7 +33,9 @@ Shell_View Shell_View_Of(const result::Unbounded_Array* lines, int screen_lines,
   int r = 0;
   const int count = std::min(lines->Length(), h3);
   for (int i = 1; i <= count; ++i) {
-    const std::u16string_view t = Trim_Right((*lines)[i]);
+    // Output is shown, not replayed: its control characters come as stand-ins.
+    const std::u16string shown = console::Shown_Text((*lines)[i], console::Colours_Type::SHOWN);
+    const std::u16string_view t = Trim_Right(shown);
     const int v = windows_console::Visible_Length(t);
     // A line shown as one empty row is one row, whatever its length.
     const bool skipped = v == 0 || v >= wd * h3;

@@ -100,10 +100,11 @@ class Put_Lines_Test : public ::testing::Test {
  protected:
   Put_Lines_Test() { layer_.Initialize(window_, 1, 1, 5, 23, window::Color_Type::CYAN, window::Color_Type::WHITE); }
 
-  Lines_Printed Print(std::vector<std::u16string> lines, int from = 0) {
+  Lines_Printed Print(std::vector<std::u16string> lines, int from = 0,
+                      console::Colours_Type colours = console::Colours_Type::SHOWN) {
     strings::Wide_String_Set set(10);
     for (const std::u16string& line : lines) Append_Line(set, line);
-    return Put_Lines(layer_, set, window_, from);
+    return Put_Lines(layer_, set, window_, from, colours);
   }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -148,9 +149,53 @@ TEST_F(Put_Lines_Test, Escapes_Take_No_Room_And_A_Tab_Counts_Four) {
   // 18 letters and a TAB fill 22 columns: the TAB starts the second row.
   EXPECT_EQ(Print({std::u16string(18, u'e') + u"\tz"}), (Lines_Printed{true, 2}));
   screen_.Shown().Feed("\x1b[2J");
-  EXPECT_EQ(Print({u"\x1b[31m" + std::u16string(20, u'r') + u"\x1b[0m!"}), (Lines_Printed{true, 2}));
+  EXPECT_EQ(Print({u"\x1b[31m" + std::u16string(20, u'r') + u"\x1b[0m!"}, 0, console::Colours_Type::KEPT),
+            (Lines_Printed{true, 2}));
   EXPECT_EQ(Rows()[0], " " + std::string(20, 'r'));
   EXPECT_EQ(Rows()[1], " !");
+  EXPECT_EQ(screen_.Shown().At(2, 2).Foreground, 1);
+}
+
+TEST_F(Put_Lines_Test, A_Text_Drives_Nothing_And_Wide_Characters_Stay_Whole) {
+  struct Case {
+    const char* what;
+    std::u16string line;
+    console::Colours_Type colours;
+    std::vector<std::string> rows;
+  };
+  const std::string a18(18, 'a');
+  const Case cases[] = {
+      {"a title", u"x\x1b]2;HACKED-TITLE\x07m", console::Colours_Type::KEPT, {" x^[]2;HACKED-TITLE^G", " m", ""}},
+      {"clearing the screen", u"\x1b[2Jm", console::Colours_Type::KEPT, {" ^[[2Jm", "", ""}},
+      {"cursor moves and a bell", u"\x1b[H\x1b[1A\a\r", console::Colours_Type::KEPT, {" ^[[H^[[1A^G^M", "", ""}},
+      {"C1 controls", u"\u009b2J\u0090q\u009c", console::Colours_Type::KEPT,
+       {" \uFFFD" "2J\uFFFD" "q\uFFFD", "", ""}},
+      {"colours shown as text", u"\x1b[31mred", console::Colours_Type::SHOWN, {" ^[[31mred", "", ""}},
+      {"a wide character at the edge", u"\u00E9" + std::u16string(18, u'a') + u"\u4E2D!", console::Colours_Type::SHOWN,
+       {" \u00E9" + a18, " \u4E2D!", ""}},
+  };
+  for (const Case& c : cases) {
+    screen_.Bytes();
+    screen_.Shown().Feed("\x1b[2J\x1b[6;1Hbelow");
+    layer_.Draw(window_);
+    Print({c.line}, 0, c.colours);
+    test::Screen& shown = screen_.Shown();
+    std::vector<std::string> rows;
+    for (int line = 2; line <= 4; ++line) {
+      std::string row = shown.Row(line);
+      // The border columns stand where they were drawn.
+      EXPECT_EQ(row.substr(0, 1), "|") << c.what;
+      EXPECT_EQ(row.substr(row.size() - 1), "|") << c.what;
+      row = row.substr(0, row.size() - 1);
+      row.erase(row.find_last_not_of(' ') + 1);
+      rows.push_back(row.substr(1).empty() ? "" : " " + row.substr(1));
+    }
+    EXPECT_EQ(rows, c.rows) << c.what;
+    EXPECT_EQ(shown.Row(6), "below") << c.what;
+    EXPECT_EQ(shown.Title(), "") << c.what;
+    EXPECT_EQ(shown.Bells(), 0) << c.what;
+    EXPECT_EQ(shown.Host_Sequences(), 0) << c.what;
+  }
 }
 
 TEST_F(Put_Lines_Test, An_Empty_Set_Or_A_Missing_Line_Prints_Nothing) {

@@ -93,12 +93,14 @@ TEST_F(Line_Output, The_Last_Page_Ends_With_The_Last_Line) {
     int start;
   };
   const std::u16string wide(25, u'w');
+  const std::u16string coloured = u"\x1b[1;31m\x1b[1;31m\x1b[1;31mwxyz";  // 25 columns shown
   const std::vector<Case> cases = {
       {"no lines", {}, 0},
       {"fewer lines than a page", {u"1", u"2", u"3"}, 0},
       {"five lines a page", {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8"}, 3},
       {"wrapped lines leave room for fewer", {u"1", u"2", u"3", wide, wide, wide + u"!"}, 4},
       {"a last line taller than half the rows", {std::u16string(45, u'a'), std::u16string(44, u'b') + u"!"}, 1},
+      {"colour changes take the room of their stand-ins", {u"1", u"2", u"3", coloured, coloured, coloured + u"!"}, 4},
   };
   for (const Case& c : cases) {
     test::Console_Screen screen(30, 40);
@@ -115,19 +117,54 @@ TEST_F(Line_Output, The_Last_Page_Ends_With_The_Last_Line) {
   }
 }
 
-TEST_F(Line_Output, Colours_Hold_Across_A_Cut) {
-  // A colour change right at the cut, and a colour that runs over it.
-  const auto result = Result_Of({u"abcdefghij\x1b[31mklm\x1b[m", u"\x1b[32mnopqrstuvwxyz\x1b[m."});
+TEST_F(Line_Output, Output_Is_Shown_Not_Replayed) {
+  // A command's output and a listed file name, each driving the terminal if
+  // sent as they are; shown, they wrap by the columns of their stand-ins.
+  struct Case {
+    const char* what;
+    std::u16string line;
+    std::vector<std::string> rows;
+  };
+  const std::string none;
+  const std::vector<Case> cases = {
+      {"a title", u"x\x1b]2;HACKED\x07m", {" x^[]2;HACK", " ED^Gm", none}},
+      {"clearing the screen", u"\x1b[2Jm", {" ^[[2Jm", none, none}},
+      {"cursor moves", u"\x1b[1;1Hz\x1b[2A", {" ^[[1;1Hz^[", " [2A", none}},
+      {"a bell", u"\aa\a", {" ^Ga^G", none, none}},
+      {"C1 controls", u"\u009b2J\u009d2;t\u009c", {" \uFFFD" "2J\uFFFD" "2;t\uFFFD", none, none}},
+      {"colours are text too", u"\x1b[31mred\x1b[m", {" ^[[31mred^", " [[m", none}},
+  };
+  for (const Case& c : cases) {
+    test::Console_Screen screen(30, 40);
+    screen.Shown().Feed("\x1b[12;1Hbelow");
+    const auto result = Result_Of({c.line});
+    Put_Unbounded_Lines(layer_, result.get(), window_, 0);
+    test::Screen& shown = screen.Shown();
+    const std::vector<std::string> rows = {shown.Row(2), shown.Row(3), shown.Row(4)};
+    EXPECT_EQ(rows, c.rows) << c.what;
+    EXPECT_EQ(shown.Row(1), "") << c.what;
+    EXPECT_EQ(shown.Row(12), "below") << c.what;
+    EXPECT_EQ(shown.Title(), "") << c.what;
+    EXPECT_EQ(shown.Bells(), 0) << c.what;
+    EXPECT_EQ(shown.Host_Sequences(), 0) << c.what;
+    for (int column = 2; column <= 11; ++column) {
+      if (!shown.At(2, column).Text.empty()) {
+        EXPECT_EQ(shown.At(2, column).Foreground, 7) << c.what;
+      }
+    }
+  }
+}
+
+TEST_F(Line_Output, A_Wide_Character_Is_Never_Cut_In_Half) {
+  const auto result = Result_Of({u"a\u4E2D\u6587\u5B57\u7B26\u4E32\u6D4B", u"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D"});
+  layer_.Draw(window_);
   Put_Unbounded_Lines(layer_, result.get(), window_, 0);
   test::Screen& shown = screen_.Shown();
-  EXPECT_EQ(shown.Row(2), " abcdefghij");
-  EXPECT_EQ(shown.Row(3), " klm");
-  EXPECT_EQ(shown.At(2, 2).Foreground, 7);
-  EXPECT_EQ(shown.At(3, 2).Foreground, 1);
-  EXPECT_EQ(shown.Row(4), " nopqrstuvw");
-  EXPECT_EQ(shown.Row(5), " xyz.");
-  EXPECT_EQ(shown.At(5, 2).Foreground, 2);
-  EXPECT_EQ(shown.At(5, 5).Foreground, -1);
+  // Every right border stays in place.
+  EXPECT_EQ(shown.Row(2), "|a\u4E2D\u6587\u5B57\u7B26 |");
+  EXPECT_EQ(shown.Row(3), "|\u4E32\u6D4B      |");
+  EXPECT_EQ(shown.Row(4), "|\u4E00\u4E8C\u4E09\u56DB\u4E94|");
+  EXPECT_EQ(shown.Row(5), "|\u516D        |");
 }
 
 TEST_F(Line_Output, Nothing_For_No_Result_And_Nothing_Thrown) {

@@ -172,10 +172,58 @@ TEST(WindowsConsole, VisibleLength) {
                         {u"abc", 3},
                         {u"\t", 4},
                         {u"a\x1b[01;36mb\tc", 7},
-                        {u"ab\x1b[01;36", 2},  // no m: the rest counts nothing
-                        {u"\x1b" u"m", 0},
-                        {u"\u00E9t\u00E9", 3}};
+                        {u"a\x1b[mb", 2},
+                        // Only a colour change counts nothing; another escape is shown.
+                        {u"ab\x1b[01;36", 10},
+                        {u"\x1b" u"m", 3},
+                        {u"\x1b]2;t\x07m", 9},
+                        {u"\u009b2J", 3},
+                        {u"\u00E9t\u00E9", 3},
+                        {u"\u4E2D\u6587", 4},
+                        {u"e\u0301", 1}};
   for (const Case& c : cases) EXPECT_EQ(windows_console::Visible_Length(c.text), c.length);
+}
+
+// A text the program did not make leaves the screen as its plain, visible
+// form would: the other cells, the title, the cursor and the bell untouched.
+TEST(WindowsConsole, PutTextShowsControlCharactersAndPassesColours) {
+  const Windows_Console windows(10, 60);
+  const Window_Type window = At(1, 1, 10, 60);
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a title", u"x\x1b]2;HACKED-TITLE\x07m", "x^[]2;HACKED-TITLE^Gm"},
+      {"clearing the screen", u"\x1b[2Jm", "^[[2Jm"},
+      {"cursor moves", u"a\x1b[5;5Hb\x1b[Ac\rd\ne\bf", "a^[[5;5Hb^[[Ac^Md^Je^Hf"},
+      {"a bell", u"ding\x07", "ding^G"},
+      {"C1 controls", u"\u009b2J\u009d0;x\u009c", "\xEF\xBF\xBD" "2J\xEF\xBF\xBD" "0;x\xEF\xBF\xBD"},
+      {"a clipboard write", u"\x1b]52;c;SGFja2Vk\x07", "^[]52;c;SGFja2Vk^G"},
+      {"DEL and NUL", std::u16string(u"a\x7f") + u'\0' + u"b", "a^?^@b"},
+  };
+  for (const Case& c : cases) {
+    vx::test::Console_Screen console(10, 60);
+    console.Shown().Feed("\x1b[3;1Habove\x1b[5;1Hbelow");
+    windows.Put_Text_White(window, 3, 2, c.text);
+    vx::test::Screen& shown = console.Shown();
+    EXPECT_EQ(shown.Text(), "\n\nabove\n  " + c.shown + "\nbelow") << c.what;
+    EXPECT_EQ(shown.Title(), "") << c.what;
+    EXPECT_EQ(shown.Bells(), 0) << c.what;
+    EXPECT_EQ(shown.Host_Sequences(), 0) << c.what;
+    const int columns = windows_console::Visible_Length(c.text);
+    EXPECT_EQ(shown.Cursor_Position(), (vx::test::Cursor{4, 3 + columns})) << c.what;
+  }
+  // The program's own colours pass; a wide character takes its two cells.
+  vx::test::Console_Screen console(10, 60);
+  windows.Put_Text_White(window, 1, 1, u"a\x1b[31mb\x1b[mc\u4E2D|");
+  vx::test::Screen& shown = console.Shown();
+  EXPECT_EQ(shown.Row(2), " abc\u4E2D|");
+  EXPECT_EQ(shown.At(2, 3).Foreground, 1);
+  EXPECT_EQ(shown.At(2, 4).Foreground, -1);
+  EXPECT_EQ(shown.At(2, 5).Width, 2);
+  EXPECT_EQ(shown.At(2, 7).Text, U"|");
 }
 
 // Too narrow, too low or off the top-left: such a window cannot be made at

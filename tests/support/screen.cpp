@@ -21,12 +21,48 @@ int Colour_Index(const VTermColor& colour, bool foreground) {
 
 }  // namespace
 
+struct Screen_Callbacks {
+  static int Set_Property(VTermProp property, VTermValue* value, void* user) {
+    auto* screen = static_cast<Screen*>(user);
+    if ((property == VTERM_PROP_TITLE || property == VTERM_PROP_ICONNAME) && value->string != nullptr)
+      screen->title_ = value->string;
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<Screen*>(user)->bells_;
+    return 1;
+  }
+  static int Host_Csi(const char*, const long[], int, const char*, char, void* user) {
+    ++static_cast<Screen*>(user)->host_sequences_;
+    return 1;
+  }
+  static int Host_String(const char*, std::size_t, void* user) {
+    ++static_cast<Screen*>(user)->host_sequences_;
+    return 1;
+  }
+};
+
 Screen::Screen(int lines, int columns) : lines_(lines), columns_(columns) {
   vt_ = vterm_new(lines, columns);
   if (vt_ == nullptr) throw std::runtime_error("vterm_new failed");
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &Screen::On_Output, this);
   screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks set{};
+    set.settermprop = &Screen_Callbacks::Set_Property;
+    set.bell = &Screen_Callbacks::Bell;
+    return set;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  static const VTermParserCallbacks host = [] {
+    VTermParserCallbacks set{};
+    set.csi = &Screen_Callbacks::Host_Csi;
+    set.osc = &Screen_Callbacks::Host_String;
+    set.dcs = &Screen_Callbacks::Host_String;
+    return set;
+  }();
+  vterm_screen_set_unrecognised_fallbacks(screen_, &host, this);
   vterm_screen_reset(screen_, 1);
 }
 

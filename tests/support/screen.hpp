@@ -52,13 +52,24 @@ class Screen {
   // What the emulator answered to the program (cursor reports and the like).
   std::string Take_Answers();
 
+  // What the bytes did beyond the cells: the window title and icon name they
+  // set, the bells they rang, and the sequences the emulator left to its
+  // host (an OSC 52 clipboard write, a DCS string and the like).
+  const std::string& Title() const { return title_; }
+  int Bells() const { return bells_; }
+  int Host_Sequences() const { return host_sequences_; }
+
  private:
   static void On_Output(const char* bytes, std::size_t length, void* user);
+  friend struct Screen_Callbacks;
   int lines_;
   int columns_;
   VTerm* vt_;
   VTermScreen* screen_;
   std::string answers_;
+  std::string title_;
+  int bells_ = 0;
+  int host_sequences_ = 0;
 };
 
 }  // namespace vx::test

@@ -102,7 +102,7 @@ class Editor : public ::testing::Test {
       if (!highlighter_works_) return false;
       int index = 0;
       text::For_Each_Line(test::Read_File(path), [&](std::string_view line) {
-        lines.Items[++index] = strings::New_Wide_Text(u">" + text::From_Utf8(line));
+        lines.Items[++index] = strings::New_Wide_Text(highlight_prefix_ + text::From_Utf8(line));
       });
       lines.Set_Last(index);
       return true;
@@ -140,6 +140,7 @@ class Editor : public ::testing::Test {
   Counting_Host host_;
   int highlights_ = 0;
   bool highlighter_works_ = true;
+  std::u16string highlight_prefix_ = u">";
   Devel_Editor editor_;
 };
 
@@ -651,6 +652,53 @@ TEST_F(Editor, The_Help_Text_On_Screen) {
   EXPECT_EQ(host_.screens, 1);
   EXPECT_GE(host_.panels, 1);
   EXPECT_FALSE(host_.held);
+}
+
+TEST_F(Editor, A_Document_Drives_Nothing_And_Keeps_The_Highlighters_Colours) {
+  highlight_prefix_ = u"\x1b[33m";
+  test::Write_File(home_.Path() / "hostile.txt",
+                   "plain\nx\x1b]2;HACKED-TITLE\x07m\n\x1b[2Jm\n\x1b[5;5H\x1b[Aup\a\r\n"
+                   "\xC2\x9b" "2J\xC2\x9dx\xC2\x9c\n\x1b]52;c;SGFja2Vk\x07\n\x1b[31mred\n");
+  test::Write_File(home_.Path() / "shown.txt",
+                   "plain\nx^[]2;HACKED-TITLE^Gm\n^[[2Jm\n^[[5;5H^[[Aup^G^M\n"
+                   "\xEF\xBF\xBD" "2J\xEF\xBF\xBDx\xEF\xBF\xBD\n^[]52;c;SGFja2Vk^G\n^[[31mred\n");
+  const int host_sequences = screen_.Shown().Host_Sequences();
+  Open(u"hostile.txt");
+  // Plain before the highlighter has run, highlighted after: the same stand-ins.
+  EXPECT_TRUE(screen_.Shown().Row(10).starts_with(" |x^[]2;HACKED-TITLE^Gm ")) << screen_.Shown().Row(10);
+  editor_.Settle();
+  test::Screen& screen = screen_.Shown();
+  EXPECT_EQ(screen.Title(), "");
+  EXPECT_EQ(screen.Bells(), 0);
+  const int opening = screen.Host_Sequences() - host_sequences;
+  EXPECT_TRUE(screen.Row(9).starts_with(" |plain ")) << screen.Row(9);
+  EXPECT_EQ(screen.At(9, 3).Foreground, 3) << "the highlighter's colour";
+  EXPECT_TRUE(screen.Row(10).starts_with(" |x^[]2;HACKED-TITLE^Gm ")) << screen.Row(10);
+  EXPECT_EQ(screen.At(10, 3).Foreground, 7) << "a line holding controls is shown plain";
+  EXPECT_TRUE(screen.Row(15).starts_with(" |^[[31mred ")) << screen.Row(15);
+  const std::string text = screen.Text();
+  const test::Cursor cursor = screen.Cursor_Position();
+  // The same screen as the visible stand-ins written as plain text.
+  Open(u"shown.txt");
+  editor_.Settle();
+  EXPECT_EQ(screen_.Shown().Text(), text);
+  EXPECT_EQ(screen_.Shown().Cursor_Position(), cursor);
+  // The program's own sequences the emulator leaves to its host, no more.
+  EXPECT_EQ(screen_.Shown().Host_Sequences() - host_sequences - opening, opening);
+  // An edited line, and the one an Enter splits off it, show their stand-ins at once.
+  Open(u"hostile.txt");
+  editor_.Settle();
+  for (int i = 0; i < 6; ++i) editor_.Key_Down();
+  Type(u"z");
+  EXPECT_TRUE(screen_.Shown().Row(15).starts_with(" |z^[[31mred ")) << screen_.Shown().Row(15);
+  editor_.Key(10);
+  EXPECT_TRUE(screen_.Shown().Row(15).starts_with(" |z ")) << screen_.Shown().Row(15);
+  EXPECT_TRUE(screen_.Shown().Row(16).starts_with(" |^[[31mred ")) << screen_.Shown().Row(16);
+  EXPECT_EQ(screen_.Shown().At(16, 3).Foreground, 7);
+  editor_.Settle();
+  EXPECT_TRUE(screen_.Shown().Row(16).starts_with(" |^[[31mred ")) << screen_.Shown().Row(16);
+  EXPECT_EQ(screen_.Shown().Title(), "");
+  EXPECT_EQ(screen_.Shown().Bells(), 0);
 }
 
 TEST_F(Editor, A_Key_Is_One_Write_Of_The_Document_As_Shown) {

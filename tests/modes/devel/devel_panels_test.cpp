@@ -111,6 +111,40 @@ TEST_F(Panels_Test, Document_Panel_Labels_And_Values) {
   EXPECT_EQ(owner_row.back(), 'o');
 }
 
+TEST_F(Panels_Test, A_File_Name_Drives_Nothing_And_Keeps_Its_Place) {
+  // A title and a name as a file's name may hold them: sent as they are,
+  // they would set the title, ring, clear the screen and move the cursor.
+  docume::Docume_Record document;
+  document.Title = strings::New_Text("t\x1b]2;HACKED\x07\x9b" "2J\x1b[1;1H");
+  document.Name = strings::New_Text(std::string(30, '\a') + "x\x1b]2;HACKED\x07m\x1b[2J\x1b[5A" + std::string(30, 'n'));
+  document.Unit = strings::New_Text("txt");
+  document.Opened = true;
+  document.Owner = strings::New_Text("o");
+  screen_.Shown().Feed("\x1b[1;1Habove");
+  Put_Document_Info(layer_, frames_[Document_Frame], &document, 240);
+  test::Screen& shown = screen_.Shown();
+  EXPECT_EQ(shown.Title(), "");
+  EXPECT_EQ(shown.Bells(), 0);
+  EXPECT_EQ(shown.Host_Sequences(), 0);
+  EXPECT_EQ(shown.Row(1), "above");
+  const window::Window_Record& frame = frames_[Document_Frame];
+  const auto cells = [&](int line, int column, int count) {
+    std::u32string text;
+    for (int i = 0; i < count; ++i) {
+      const test::Cell cell = shown.At(frame.Line + line, frame.Column + column + i);
+      text += cell.Text.empty() ? U" " : cell.Text;
+    }
+    return text;
+  };
+  EXPECT_EQ(cells(1, 1, 32), U"Title : t^[]2;HACKED^G\uFFFD2J^[[1;1H");
+  EXPECT_EQ(cells(1, 67, 15), U"Unit :      txt");
+  // The name is shortened by the columns of its stand-ins: it stops short of the next label.
+  EXPECT_EQ(cells(2, 1, 25), U"Name :  ^G^G^G^G^G^G^G^G^");
+  EXPECT_EQ(cells(2, 26, 33), U"..." + std::u32string(30, U'n'));
+  EXPECT_EQ(cells(2, 9 + 50, 18), U"        Openned : ");
+  EXPECT_EQ(cells(2, 77, 4), U"TRUE");
+}
+
 TEST_F(Panels_Test, User_Panel_Without_And_With_A_User) {
   Put_User_Info(layer_, frames_[User_Frame], nullptr, u"/home/x", 240);
   EXPECT_EQ(From(User_Frame, 1, 1, 10), "Loganme : ");

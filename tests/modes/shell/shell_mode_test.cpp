@@ -34,7 +34,9 @@ TEST(Shell_View, Lines_Wrap_As_The_Screen_Allows) {
        {{1, u"abcdefghij"}, {2, u"klmnopqrst"}, {4, u"z"}}, 5},
       {"a blank line and one too long take a row each", {u"   ", std::u16string(170, u'x'), u"end"},
        {{3, u"end"}}, 4},
-      {"an escape sequence counts nothing", {u"\x1b[31mred\x1b[0m"}, {{1, u"\x1b[31mred\x1b[0m"}}, 2},
+      {"output is shown, not replayed: colours and controls take their stand-ins' room",
+       {u"\x1b[31mred\x1b[0m", u"\x1b]2;T\x07"},
+       {{1, u"^[[31mred^"}, {2, u"[[0m"}, {3, u"^[]2;T^G"}}, 4},
   };
   for (const Case& c : cases) {
     const result::Unbounded_Array lines = Lines(c.lines);
