@@ -1,6 +1,9 @@
 #include "classes/deallines_class.hpp"
 
+#include <algorithm>
+
 #include "classes/text_record.hpp"
+#include "console/shown_text.hpp"
 #include "core/text.hpp"
 #include "system/outils.hpp"
 
@@ -84,15 +87,20 @@ std::shared_ptr<Deal_Class> Create(const window::Window& the_window, const windo
 namespace {
 
 // The peer as wide as the view window lets it be after its label at column
-// 3: its trailing blanks go first, then its middle.
+// 3: its trailing blanks go first, then its middle. Widths are the columns
+// the peer takes shown, so a wide character never reaches the border.
 std::u16string Peer_Image(std::u16string_view peer, const windows_console::Window_Type& window) {
   constexpr long Label_End = 3 + 13;
+  constexpr auto Shown = console::Colours_Type::SHOWN;
   const long room = static_cast<long>(window.Width) - 1 - Label_End;
-  if (static_cast<long>(peer.size()) <= room) return std::u16string(peer);
-  const std::u16string_view trimmed = Trimmed(peer);
-  if (static_cast<long>(trimmed.size()) <= room) return std::u16string(trimmed);
-  if (room >= 16) return outils::Shorten(trimmed, static_cast<std::int32_t>(room));
-  return std::u16string(trimmed.substr(0, static_cast<std::size_t>(room > 0 ? room : 0)));
+  const int columns = static_cast<int>(std::clamp<long>(room, 0, windows_console::Max_Screen_Extent));
+  const std::u16string shown = console::Shown_Text(peer, Shown);
+  if (console::Shown_Columns(shown, Shown) <= room) return shown;
+  const std::u16string_view trimmed = Trimmed(shown);
+  if (console::Shown_Columns(trimmed, Shown) <= room) return std::u16string(trimmed);
+  if (room >= 16)
+    return std::u16string(console::Fit_Columns(outils::Shorten(trimmed, columns), columns, Shown));
+  return std::u16string(console::Fit_Columns(trimmed, columns, Shown));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/object_view.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -7,6 +8,7 @@
 #include "classes/deallines_class.hpp"
 #include "classes/text_record.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/text.hpp"
 #include "system/outils.hpp"
@@ -42,14 +44,14 @@ std::u16string Fit_Number(std::string_view image, std::size_t room) {
   return std::u16string(room, u'#');
 }
 
-std::u16string_view Fit_Text(std::u16string_view text, std::size_t room) {
-  return text.substr(0, std::min(text.size(), room));
-}
-
-// Text, fitted, at (Line, Column) when that line lies inside the window.
+// Text, fitted to the columns left, at (Line, Column) when that line lies
+// inside the window: a wide character never reaches the border.
 void Put(const Windows_Console& windows, const Window_Type& window, long line, int column, std::u16string_view text) {
   if (!Line_Fits(window, line) || text.empty()) return;
-  windows.Put_Text_White(window, static_cast<int>(line), column, Fit_Text(text, Room(window, column)));
+  const std::u16string shown = console::Shown_Text(text, console::Colours_Type::SHOWN);
+  const auto room = static_cast<int>(std::min<std::size_t>(Room(window, column), windows_console::Max_Screen_Extent));
+  windows.Put_Text_White(window, static_cast<int>(line), column,
+                         console::Fit_Columns(shown, room, console::Colours_Type::SHOWN));
 }
 
 void Put_Number(const Windows_Console& windows, const Window_Type& window, long line, int column,

@@ -44,6 +44,7 @@ std::string Error_Kind(const std::exception& error) {
   if (dynamic_cast<const errors::Length_Error*>(&error)) return "Length_Error";
   if (dynamic_cast<const errors::Reference_Error*>(&error)) return "Reference_Error";
   if (dynamic_cast<const errors::Range_Error*>(&error)) return "Range_Error";
+  if (dynamic_cast<const errors::Data_Error*>(&error)) return "Data_Error";
   if (dynamic_cast<const errors::Spec_Error*>(&error)) return "Spec_Error";
   return "error";
 }
@@ -56,6 +57,8 @@ std::vector<std::string> Window_Rows(const vx::test::Screen& screen, const Windo
       const vx::test::Cell cell = screen.At(line, column);
       if (cell.Width == 0) continue;
       row += cell.Text.empty() ? U" " : cell.Text;
+      // A wide character covers the next cell too.
+      if (cell.Width > 1) column += cell.Width - 1;
     }
     while (!row.empty() && row.back() == U' ') row.pop_back();
     std::u16string wide;

@@ -236,6 +236,29 @@ TEST(Show_Object, A_Long_Peer_Is_Shortened_On_Wide_Screens) {
   EXPECT_EQ(shown.substr(shown.size() - 4), "Nord");
 }
 
+TEST(Show_Object, A_Wide_Peer_Keeps_Every_Border_Of_The_Table) {
+  // Sixteen CJK characters take 32 columns: the 19 of the peer column show nine.
+  const std::u16string peer = u"\u6771\u4EAC\u904B\u8F38\u682A\u5F0F\u4F1A\u793E\u6A2A\u6D5C\u652F\u5E97\u3067\u3059\u3088\u306D";
+  for (int columns : {240, 300}) {
+    SCOPED_TRACE(columns);
+    View_Stage stage(67, columns);
+    const Object_Access home = Named(Class_Tag_Type::UNIVERSE, u"Home");
+    Link(home, Deal({.Tag = u"\u81EA\u8EE2\u8ECA\u81EA\u8EE2\u8ECA\u81EA\u8EE2\u8ECA\u81EA\u8EE2\u8ECA", .Peer = peer}));
+    stage.Show(home);
+    vx::test::Screen& shown = stage.console.Shown();
+    const classe::Accounting_Windows_Type& t = stage.screen->View_Accounting;
+    for (const Window_Type* frame : {&t.Designation_Window, &t.Account_Window, &t.Unit_HT_Window, &t.TVA_Window,
+                                     &t.Quantity_Window, &t.Total_HT_Window, &t.Total_TTC_Window, &t.Peer_Window}) {
+      const int row = frame->Line + 1;
+      EXPECT_EQ(shown.At(row, frame->Column).Text, U"|") << frame->Column;
+      EXPECT_EQ(shown.At(row, frame->Column + frame->Width - 1).Text, U"|") << frame->Column;
+    }
+    const std::string first = stage.Table_Row(1)[7];
+    EXPECT_EQ(first.substr(0, 9), "\u6771\u4EAC\u904B") << first;
+    EXPECT_EQ(stage.Table_Row(1)[0], "\u81EA\u8EE2\u8ECA\u81EA\u8EE2\u8ECA\u81EA\u8EE2\u8ECA\u81EA\u8EE2");
+  }
+}
+
 TEST(Show_Object, Absent_Object_Or_Child_Shows_Nothing) {
   View_Stage stage;
   EXPECT_THROW(stage.Show(nullptr), errors::Reference_Error);
