@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,15 @@ void Attribute_Command(Terminal_Record& terminal, std::u16string_view line) {
   attrib::Attribut_Set& attributes = terminal.Current->Attributes;
   if (attributes.Last >= attributes.N)
     throw errors::Capacity_Error("the object already holds " + std::to_string(attributes.N) + " attributes");
+  // Names and values are kept in Latin-1: a character beyond it is refused,
+  // never dropped for a blank.
+  if (std::any_of(line.begin(), line.end(), [](char16_t c) { return c > 0xFF; }))
+    throw errors::Data_Error("an attribute holds a character beyond Latin-1");
   strings::Text_Access name;
   strings::Text_Access value;
   attrib::Split_Line(line, name, value);
   if (!name || !value) throw errors::Range_Error("an attribute is written name=value");
+  if (name->empty()) throw errors::Range_Error("an attribute needs a name before its =");
   attributes.Items[attributes.Last + 1] = attrib::To_Attribut(*name, *value);
   ++attributes.Last;
   ++terminal.Changes;

@@ -274,6 +274,31 @@ TEST(Attribute_Command, Typed_Values_Up_To_Four) {
   EXPECT_EQ(*set.Items[4].Name, "color");
 }
 
+TEST(Attribute_Command, A_Character_Beyond_Latin1_Or_An_Empty_Name_Is_Refused) {
+  Organizer_Stage stage;
+  stage.Run(u"create universe");
+  const attrib::Attribut_Set& set = stage.terminal.Root->Attributes;
+  struct Case {
+    std::u16string line;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {u"attribute name=\u00FCn\u00EFc\u00F6d\u00E9 \u2713", "Data_Error"},
+      {u"attribute n\u2713m=1", "Data_Error"},
+      {u"attribute emoji=\U0001F600", "Data_Error"},
+      {u"attribute =5", "Range_Error"},
+      {u"attribute   =5", "Range_Error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stage.Outcome(c.line), c.outcome) << text::To_Utf8(c.line);
+    EXPECT_EQ(set.Last, 0) << text::To_Utf8(c.line);
+  }
+  // Latin-1 is kept whole.
+  EXPECT_EQ(stage.Outcome(u"attribute name=\u00FCn\u00EFc\u00F6d\u00E9"), "ok");
+  ASSERT_EQ(set.Last, 1);
+  EXPECT_EQ(*set.Items[1].String_Value, "\xFCn\xEF" "c\xF6" "d\xE9");
+}
+
 class List_Command : public ::testing::Test {
  protected:
   // Views of a car and of a contact take a header, their fields and the
