@@ -1,6 +1,7 @@
 #include "modes/organizer/organizer_work.hpp"
 
 #include "console/ansi_console.hpp"
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/text.hpp"
 #include "engine/intell.hpp"
@@ -232,24 +233,16 @@ void Organizer_Work::Refuse_Sentence(engine::Terminal_Record& working) {
 }
 
 void Organizer_Work::Show_Answers() {
-  const int half = columns_ / 2;
   Show_Output(answer_1_);
   answer_1_.clear();
-  const auto show = [&](const Window_Type& window, std::u16string& answer) {
-    Console().Draw_Window(window);
-    const int n = static_cast<int>(answer.size());
-    if (n < half - 3) {
-      Console().Put_Text(window, 1, 1, Color_Type::WHITE, answer);
-    } else {
-      const std::u16string_view all(answer);
-      Console().Put_Text(window, 1, 1, Color_Type::WHITE, all.substr(0, static_cast<std::size_t>(half - 4)));
-      const int last = std::min(n, 2 * half - 8);
-      Console().Put_Text(window, 2, 1, Color_Type::WHITE,
-                         all.substr(static_cast<std::size_t>(half - 4), static_cast<std::size_t>(last - (half - 4))));
-    }
-    answer.clear();
-  };
-  show(Windows().Response_Window, answer_2_);
+  const Window_Type& window = Windows().Response_Window;
+  Console().Draw_Window(window);
+  const std::u16string shown = console::Shown_Text(answer_2_, console::Colours_Type::SHOWN);
+  const std::vector<std::u16string_view> rows = Answer_Rows(shown);
+  if (rows.empty()) Console().Put_Text(window, 1, 1, Color_Type::WHITE, u"");
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    Console().Put_Text(window, static_cast<int>(i) + 1, 1, Color_Type::WHITE, rows[i]);
+  answer_2_.clear();
 }
 
 }  // namespace vx::center::organizer

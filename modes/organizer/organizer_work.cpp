@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "center/line_output.hpp"
 #include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "core/text.hpp"
 #include "core/errors.hpp"
 #include "engine/object_view.hpp"
@@ -159,6 +161,12 @@ void Organizer_Work::Show_Error(std::u16string_view message) {
   Redraw_Line();
 }
 
+std::vector<std::u16string_view> Organizer_Work::Answer_Rows(std::u16string_view shown) const {
+  std::vector<std::u16string_view> rows = Split_Visible_Rows(shown, std::max(1, columns_ / 2 - 4));
+  if (rows.size() > 2) rows.resize(2);
+  return rows;
+}
+
 void Organizer_Work::Show_Message(std::u16string_view line) {
   message_ = line;
   Show_Output(u"");
@@ -166,16 +174,13 @@ void Organizer_Work::Show_Message(std::u16string_view line) {
 
 void Organizer_Work::Show_Output(std::u16string_view answer) {
   const Window_Type& window = Windows().Output_Window;
-  const auto width = static_cast<std::size_t>(std::max(1, columns_ / 2 - 4));
-  const auto rows_of = [width](std::u16string_view text, std::size_t most) {
-    std::vector<std::u16string_view> rows;
-    for (std::size_t at = 0; at < text.size() && rows.size() < most; at += width)
-      rows.push_back(text.substr(at, width));
-    return rows;
-  };
+  const std::u16string shown_answer = console::Shown_Text(answer, console::Colours_Type::SHOWN);
+  const std::u16string shown_message = console::Shown_Text(message_, console::Colours_Type::SHOWN);
   // The message takes the lines the answer leaves.
-  std::vector<std::u16string_view> rows = rows_of(answer, 2);
-  for (const std::u16string_view row : rows_of(message_, 2 - rows.size())) rows.push_back(row);
+  std::vector<std::u16string_view> rows = Answer_Rows(shown_answer);
+  for (const std::u16string_view row : Answer_Rows(shown_message)) {
+    if (rows.size() < 2) rows.push_back(row);
+  }
   Console().Draw_Window(window);
   if (rows.empty()) Console().Put_Text(window, 1, 1, Color_Type::WHITE, u"");
   for (std::size_t i = 0; i < rows.size(); ++i)

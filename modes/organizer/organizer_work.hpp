@@ -133,7 +133,12 @@ class Organizer_Work {
   // The bell and the error message, after a key's work failed.
   void Report_Failure(const std::exception& error);
   // The Output/Error window: Answer, then the message kept for the user.
+  // What they say may hold the user's or a file's text: it is shown with
+  // its stand-ins, never replayed.
   void Show_Output(std::u16string_view answer);
+  // At most the two rows of an answer window a Shown text takes, cut by
+  // columns.
+  std::vector<std::u16string_view> Answer_Rows(std::u16string_view shown) const;
   void Append_Center_History();
   std::optional<Goal_Request> Goal_Test(const classe::Object_Access& made);
 

@@ -232,6 +232,38 @@ TEST(Organizer_Line, A_Long_Answer_Is_Split_Over_Two_Lines) {
   }
 }
 
+TEST(Organizer_Line, Answers_And_Messages_Drive_Nothing_And_Keep_The_Borders) {
+  Small_Lexicon lexicon;
+  // 30 columns shown, then 80 wide characters: 190 columns over rows of 116.
+  const std::u16string hostile = u"x\x1b]2;HACKED\x07m\x1b[2J\x1b[1;1H\u009b" u"2J";
+  const std::string shown = "x^[]2;HACKED^Gm^[[2J^[[1;1H\xEF\xBF\xBD" "2J";
+  const std::u16string wide(80, u'\u4E2D');
+  Organizer_Stage stage;
+  stage.answers = {hostile + wide, hostile + wide};
+  stage.Type(u"bonjour\r");
+  vx::test::Screen& screen = stage.console.Shown();
+  const auto wide_cells = [&](int row) {
+    int count = 0;
+    for (int column = 1; column <= 240; ++column) count += screen.At(row, column).Text == U"\u4E2D";
+    return count;
+  };
+  for (const engine::Window_Type* window : {&stage.screen->Output_Window, &stage.screen->Response_Window}) {
+    const int first = Organizer_Stage::Row_Of(*window, 1);
+    EXPECT_NE(screen.Row(first).find(shown + "\u4E2D"), std::string::npos) << screen.Row(first);
+    // 43 wide characters fill the first row, the other 37 the second; the right border stays.
+    EXPECT_EQ(wide_cells(first), 43);
+    EXPECT_EQ(wide_cells(first + 1), 37);
+    const int right = static_cast<int>(window->Column + window->Width) - 1;
+    for (int row : {first, first + 1}) EXPECT_EQ(screen.At(row, right).Text, U"|") << screen.Row(row);
+  }
+  stage.work.Show_Message(hostile);
+  const int message = Organizer_Stage::Row_Of(stage.screen->Output_Window, 1);
+  EXPECT_NE(stage.console.Shown().Row(message).find(shown + "  "), std::string::npos) << stage.console.Shown().Row(message);
+  EXPECT_EQ(stage.console.Shown().Title(), "");
+  EXPECT_EQ(stage.console.Shown().Bells(), 0);
+  EXPECT_EQ(stage.console.Shown().Host_Sequences(), 0);
+}
+
 TEST(Organizer_Line, An_Empty_Enter_Clears_The_Answers_Only) {
   Small_Lexicon lexicon;
   Organizer_Stage stage;
