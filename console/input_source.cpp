@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +82,14 @@ std::optional<char16_t> Input_Source::Take_For(std::chrono::milliseconds limit) 
 void Input_Source::Give_Back(char16_t c) {
   const std::lock_guard lock(given_back_mutex_);
   given_back_ = c;
+}
+
+bool Input_Source::Waiting() {
+  {
+    const std::lock_guard lock(given_back_mutex_);
+    if (given_back_) return true;
+  }
+  return Unread();
 }
 
 std::optional<char16_t> Input_Source::Read_For(std::chrono::milliseconds limit) {
@@ -175,6 +184,12 @@ std::optional<char16_t> Fd_Source::Complete(bool wait) {
   return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
 }
 
+bool Fd_Source::Unread() {
+  // A descriptor that cannot tell (a closed one, /dev/null) has nothing waiting.
+  int count = 0;
+  return ::ioctl(fd_, FIONREAD, &count) == 0 && count > 0;
+}
+
 std::optional<char16_t> Fd_Source::Read(bool wait) {
   if (pending_) {
     const char16_t c = *pending_;
@@ -230,6 +245,8 @@ std::shared_ptr<Input_Source> Current_Input() {
   std::lock_guard lock(Input_Mutex());
   return Input_Slot();
 }
+
+bool Keys_Waiting() { return Current_Input()->Waiting(); }
 
 namespace {
 

@@ -27,6 +27,15 @@ class Input_Source {
   std::optional<char16_t> Take_For(std::chrono::milliseconds limit);
   void Give_Back(char16_t c);
 
+  // Whether characters are there already, typed ahead of the reader (a
+  // paste): a hint, read on any thread, that lets a drawing be left to the
+  // last of them.
+  bool Waiting();
+
+ protected:
+  // Whether the source itself holds unread characters; any thread.
+  virtual bool Unread() { return false; }
+
  private:
   std::mutex given_back_mutex_;
   std::optional<char16_t> given_back_;
@@ -45,6 +54,11 @@ class Fd_Source : public Input_Source {
       : fd_(fd), completion_time_(completion_time) {}
   std::optional<char16_t> Read(bool wait) override;
   std::optional<char16_t> Read_For(std::chrono::milliseconds limit) override;
+
+ protected:
+  // Bytes waiting in the descriptor (the kernel's count; the reader's own
+  // part of a character is left out: it is the reader's alone).
+  bool Unread() override;
 
  private:
   std::optional<unsigned char> Read_Byte(bool wait);
@@ -75,6 +89,9 @@ class Text_Source : public Input_Source {
   std::optional<char16_t> Read_For(std::chrono::milliseconds) override { return Read(false); }
   std::size_t Remaining() const;
 
+ protected:
+  bool Unread() override { return Remaining() > 0; }
+
  private:
   mutable std::mutex mutex_;
   std::u16string text_;
@@ -93,6 +110,8 @@ void Prepare_Input_Interrupt();
 // Set_Input returns the source it replaces; a null source restores standard input.
 std::shared_ptr<Input_Source> Set_Input(std::shared_ptr<Input_Source> source);
 std::shared_ptr<Input_Source> Current_Input();
+// Whether the current input has characters typed ahead of its reader.
+bool Keys_Waiting();
 
 // The current input as an 8-bit (Latin-1) stream for line prompts and menus.
 // It reads one line at a time, edited here (DEL, Ctrl+U; keys sent as

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <functional>
@@ -173,6 +174,40 @@ TEST(ConsoleStreams, ACutOffCharacterNeverBlocksAnImmediateRead) {
   }
   ::close(pipe_ends[1]);
   ::close(pipe_ends[0]);
+}
+
+// Characters typed ahead of the reader are seen waiting from any thread, and
+// only while they are there: a source that cannot tell has none.
+TEST(ConsoleStreams, CharactersTypedAheadAreSeenWaitingUntilRead) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  vx::console::Fd_Sink sink(pipe_ends[1]);
+  vx::console::Fd_Source source(pipe_ends[0]);
+  EXPECT_FALSE(source.Waiting());
+  sink.Write("ab");
+  EXPECT_TRUE(source.Waiting());
+  EXPECT_EQ(source.Take(false), std::optional<char16_t>(u'a'));
+  EXPECT_TRUE(source.Waiting());
+  EXPECT_EQ(source.Take(false), std::optional<char16_t>(u'b'));
+  EXPECT_FALSE(source.Waiting());
+  source.Give_Back(u'b');
+  EXPECT_TRUE(source.Waiting());
+  ::close(pipe_ends[1]);
+  ::close(pipe_ends[0]);
+
+  vx::console::Text_Source text(u"xy");
+  EXPECT_TRUE(text.Waiting());
+  text.Take(false);
+  text.Take(false);
+  EXPECT_FALSE(text.Waiting());
+
+  const int null_device = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(null_device, 0);
+  vx::console::Fd_Source nothing(null_device);
+  EXPECT_FALSE(nothing.Waiting());
+  ::close(null_device);
+  vx::console::Fd_Source closed(null_device);
+  EXPECT_FALSE(closed.Waiting());
 }
 
 }  // namespace
