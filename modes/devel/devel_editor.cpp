@@ -267,7 +267,10 @@ void Devel_Editor::Insert(char16_t key) {
     line.insert(static_cast<std::size_t>(position), 1, key);
     ++position;
   }
-  Store_Line(cursor_.Current_Line, std::move(line));
+  {
+    const std::lock_guard edit(lines_mutex_);
+    Store_Line(cursor_.Current_Line, std::move(line));
+  }
   cursor_.Line_Cursor = position;
   Show_Edit();
 }
@@ -280,7 +283,10 @@ void Devel_Editor::Tab() {
   }
   const int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
   line.insert(static_cast<std::size_t>(position), 3, u' ');
-  Store_Line(cursor_.Current_Line, std::move(line));
+  {
+    const std::lock_guard edit(lines_mutex_);
+    Store_Line(cursor_.Current_Line, std::move(line));
+  }
   cursor_.Line_Cursor = position + 3;
   Show_Edit();
 }
@@ -295,8 +301,11 @@ void Devel_Editor::Enter() {
   const int position = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size()));
   std::u16string rest = line.substr(static_cast<std::size_t>(position));
   line.resize(static_cast<std::size_t>(position));
-  Store_Line(cursor_.Current_Line, std::move(line));
-  Insert_Line_After(cursor_.Current_Line, std::move(rest));
+  {
+    const std::lock_guard edit(lines_mutex_);
+    Store_Line(cursor_.Current_Line, std::move(line));
+    Insert_Line_After(cursor_.Current_Line, std::move(rest));
+  }
   ++cursor_.Current_Line;
   cursor_.Line_Cursor = 0;
   Show_Edit();
@@ -321,6 +330,7 @@ void Devel_Editor::Backspace() {
         Refuse();
         return;
       }
+      const std::lock_guard edit(lines_mutex_);
       Store_Line(cursor_.Current_Line - 1, previous + line);
       Remove_Line(cursor_.Current_Line);
     }
@@ -333,7 +343,10 @@ void Devel_Editor::Backspace() {
     if (overwrite_) line.replace(static_cast<std::size_t>(position - width), static_cast<std::size_t>(width), u" ");
     else line.erase(static_cast<std::size_t>(position - width), static_cast<std::size_t>(width));
     position -= width;
-    Store_Line(cursor_.Current_Line, std::move(line));
+    {
+      const std::lock_guard edit(lines_mutex_);
+      Store_Line(cursor_.Current_Line, std::move(line));
+    }
     cursor_.Line_Cursor = position;
   }
   Show_Edit();
@@ -422,7 +435,7 @@ void Devel_Editor::After_Move(bool save_cursor) {
 }
 
 void Devel_Editor::Refresh_Screen() {
-  ansi_console::Clear_Screen();
+  Clear_Screen();
   {
     const Screen_Hold hold(services_.Host);
     const console::Output_Batch batch;
@@ -459,25 +472,41 @@ bool Devel_Editor::Unsaved() const {
 
 void Devel_Editor::Submit_If_Changed(bool retry) {
   if (!document_open_ || !document_ || !document_->Opened) return;
+  // The panel's size is the one of the lines handed to the writer (or that
+  // it took already).
+  document_->Size = Text_Size();
   if (File_Holds(revision_)) return;
   if (submitted_revision_ == revision_ && !retry) return;
-  // Only the lines there are: the set's whole capacity would be copied on every key.
+  // The writer copies the lines when its write starts: a key copies nothing.
+  writer_.Submit([this] { return Copy_Document(); });
+  submitted_revision_ = revision_;
+  retry_ = false;
+}
+
+std::int32_t Devel_Editor::Text_Size() {
+  // Counted once for lines read or made whole, then kept by each edit.
+  if (!text_size_) text_size_ = center::Text_Size(document_lines_);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(*text_size_, 0, INT32_MAX));
+}
+
+Document_Copy Devel_Editor::Copy_Document() const {
+  const std::lock_guard lock(lines_mutex_);
+  // Only the lines there are, not the set's whole capacity.
   const int last = document_lines_.Last();
   auto lines = std::make_shared<strings::Wide_String_Set>(last);
   std::copy(document_lines_.Items.begin(), document_lines_.Items.begin() + last, lines->Items.begin());
   lines->Set_Last(last);
-  // The panel's size is the one of the lines handed to the writer.
-  document_->Size = Text_Size(*lines);
-  writer_.Submit(document_path_, std::move(lines), revision_);
-  submitted_revision_ = revision_;
-  retry_ = false;
+  return Document_Copy{document_path_, std::move(lines), revision_};
 }
 
 std::optional<std::u16string> Devel_Editor::New_Failure() {
   if (writer_.Busy()) return std::nullopt;
   Save_Outcome last = writer_.Last();
   // Only the newest write counts: a later one that went well makes it moot.
-  if (!last.Failure || last.Revision != submitted_revision_ || last.Revision == reported_failure_)
+  // (A write copies the lines when it starts: it may hold a newer revision
+  // than the last one handed over.)
+  if (!last.Failure || !submitted_revision_ || last.Revision < *submitted_revision_ ||
+      last.Revision == reported_failure_)
     return std::nullopt;
   reported_failure_ = last.Revision;
   return std::move(last.Failure);
@@ -496,16 +525,68 @@ void Devel_Editor::Report_Failure() {
 void Devel_Editor::Commit(bool save) {
   if (save) Submit_If_Changed(retry_);
   Report_Failure();
+  // A paste: the keys after this one are there already, the last one draws.
+  if (services_.Host != nullptr && services_.Host->Keys_Waiting()) {
+    drawing_due_ = true;
+    drawn_top_.reset();
+    return;
+  }
+  Draw_Commit();
+}
+
+void Devel_Editor::Draw_Due() {
+  if (drawing_due_) Draw_Commit();
+}
+
+void Devel_Editor::Draw_Commit() {
+  drawing_due_ = false;
   {
     const Screen_Hold hold(services_.Host);
     const console::Output_Batch batch;
     ansi_console::Save_Cursor_Position();
     if (services_.Host != nullptr) services_.Host->Draw_Document_Panel(*this);
-    Show_Text();
+    if (!Redraw_Edited_Row()) Show_Text();
     ansi_console::Restore_Cursor_Position();
     if (services_.Host != nullptr) services_.Host->Cursor_Changed(*this);
   }
   if (services_.Host != nullptr) services_.Host->Refresh_Helpers();
+}
+
+bool Devel_Editor::One_Row(const strings::Wide_Text_Access& line) const {
+  // The line printer gives a line of at most the row's columns one row, and
+  // an empty one a blank row.
+  return !line || Visible(Without_Trailing_Blanks(*line)) <= static_cast<int>(text_frame_->Window.Width) - 3;
+}
+
+bool Devel_Editor::Redraw_Edited_Row() {
+  const std::optional<int> edited = std::exchange(edited_line_, std::nullopt);
+  if (!edited || !text_frame_ || drawn_top_ != cursor_.Top_Line || !edited_was_one_row_ || !Showing_Document() ||
+      !view_valid_)
+    return false;
+  const int index = *edited;
+  const int top = cursor_.Top_Line;
+  const int height = std::max(1, static_cast<int>(text_frame_->Window.Height) - 2);
+  const int row = index - top;  // every line above takes one row, as checked below
+  if (row < 1 || row > height || index > view_lines_.Last() || !One_Row(view_lines_.Items[index])) return false;
+  for (int i = top + 1; i < index; ++i)
+    if (!One_Row(view_lines_.Items[i])) return false;
+  // The window moved down to the edited row, as high as before: the printer
+  // cuts the line as it does in the whole window.
+  window::Window_Record frame = *text_frame_;
+  frame.Window.Line += row - 1;
+  strings::Wide_String_Set one(1);
+  one.Items[1] = view_lines_.Items[index];
+  one.Set_Last(1);
+  try {
+    // The row blanked between the borders, as drawing the window does.
+    const int inside = static_cast<int>(frame.Window.Width) - 2;
+    if (inside > 0)
+      layer_.Put_Text(frame, 1, 1, window::Color_Type::WHITE, std::u16string(static_cast<std::size_t>(inside), u' '));
+  } catch (const std::exception&) {
+    return false;
+  }
+  const Lines_Printed printed = Print_Lines(one, frame, 0);
+  return printed.Done && printed.Rows == 1;
 }
 
 bool Devel_Editor::Showing_Document() const {
@@ -571,7 +652,11 @@ void Devel_Editor::Show_Text() {
   if (Showing_Document()) {
     if (!view_valid_) Reset_View();
   } else {
-    Document_Help(Logname(), document_lines_);
+    {
+      const std::lock_guard edit(lines_mutex_);
+      Document_Help(Logname(), document_lines_);
+      text_size_.reset();
+    }
     view_valid_ = false;
     highlight_revision_.reset();
   }
@@ -589,6 +674,8 @@ void Devel_Editor::Show_Controls_As_Text() {
 }
 
 void Devel_Editor::Redraw_Text() {
+  drawn_top_.reset();
+  edited_line_.reset();
   if (!text_frame_) return;
   const bool showing_document = Showing_Document();
   try {
@@ -598,21 +685,32 @@ void Devel_Editor::Redraw_Text() {
   }
   shown_lines_ = 0;
   const strings::Wide_String_Set& lines = showing_document ? view_lines_ : document_lines_;
+  const Lines_Printed printed = Print_Lines(lines, *text_frame_, cursor_.Top_Line);
+  shown_lines_ = printed.Rows;
+  if (showing_document && printed.Done) drawn_top_ = cursor_.Top_Line;
+}
+
+Lines_Printed Devel_Editor::Print_Lines(const strings::Wide_String_Set& lines, const window::Window_Record& frame,
+                                        int from) {
   try {
     // The colours in these lines are the highlighter's or the program's own.
-    const Lines_Printed printed =
-        services_.Put_Lines ? services_.Put_Lines(lines, *text_frame_, cursor_.Top_Line)
-                            : Put_Lines(layer_, lines, *text_frame_, cursor_.Top_Line, console::Colours_Type::KEPT);
-    shown_lines_ = printed.Rows;
+    return services_.Put_Lines ? services_.Put_Lines(lines, frame, from)
+                               : Put_Lines(layer_, lines, frame, from, console::Colours_Type::KEPT);
   } catch (const std::exception&) {
     // What was printed stays; the rest of the screen is still drawn.
+    return {false, 0};
   }
 }
 
 // --- New and Open -------------------------------------------------------
 
-void Devel_Editor::Message_Box(std::u16string_view message, int line) {
+void Devel_Editor::Clear_Screen() {
   ansi_console::Clear_Screen();
+  drawn_top_.reset();
+}
+
+void Devel_Editor::Message_Box(std::u16string_view message, int line) {
+  Clear_Screen();
   if (services_.Dialogs == nullptr) return;
   // Wide enough for the message on its title line.
   const int maximum = std::max(Message_Width, static_cast<int>(message.size()) - static_cast<int>(Press_Enter.size()));
@@ -625,7 +723,7 @@ void Devel_Editor::Message_Box(std::u16string_view message, int line) {
 }
 
 void Devel_Editor::After_Dialog() {
-  ansi_console::Clear_Screen();
+  Clear_Screen();
   try {
     const Screen_Hold hold(services_.Host);
     const console::Output_Batch batch;
@@ -637,7 +735,7 @@ void Devel_Editor::After_Dialog() {
 }
 
 bool Devel_Editor::Keep_Unsaved_Lines() {
-  if (!Unsaved()) return false;
+  // The writer copies the lines it writes: it is done before they are replaced.
   writer_.Drain();
   if (!Unsaved()) return false;
   // One more try before the lines are kept.
@@ -652,7 +750,7 @@ bool Devel_Editor::Keep_Unsaved_Lines() {
 
 bool Devel_Editor::Begin_File_Dialog() {
   if (services_.Host != nullptr) services_.Host->Pause_Helpers();
-  ansi_console::Clear_Screen();
+  Clear_Screen();
   if (services_.Dialogs != nullptr && !Keep_Unsaved_Lines()) return true;
   After_Dialog();
   Commit(false);
@@ -662,7 +760,7 @@ bool Devel_Editor::Begin_File_Dialog() {
 std::u16string Devel_Editor::Ask(std::u16string_view title, std::u16string_view prompt, int width) {
   std::u16string answer = services_.Dialogs->Get_Dialog_Line(
       title, prompt, width, std::max(1, screen_lines_ / 2 - 2), std::max(1, screen_columns_ / 2 - width / 2));
-  ansi_console::Clear_Screen();
+  Clear_Screen();
   return answer;
 }
 
@@ -681,7 +779,9 @@ void Devel_Editor::New_File() {
       const bool licence = Is_Yes(Ask(u"License", u"Include the Gnu Public Licence ? (y/o or n) : ", 50));
       const std::u16string description = licence ? Ask(u"Descrption", u"Descr : ", 80) : std::u16string();
       const std::u16string version = Ask(u"Version", u"Version : ", 20);
+      const std::lock_guard edit(lines_mutex_);
       document_ = Write_New_File_Header(Logname(), document_lines_, name, version, licence, description, Now());
+      text_size_.reset();
       document_->Path = strings::New_Text(Path_Image(path));
       document_->Owner = strings::New_Text(Logname());
       document_path_ = path;
@@ -722,19 +822,25 @@ void Devel_Editor::Open_File() {
   // The previous document is let go before the new one is read.
   document_.reset();
   document_open_ = false;
-  document_path_.clear();
   view_valid_ = false;
   highlight_revision_.reset();
-  ++revision_;
-  fresh_revision_ = revision_;
+  fresh_revision_ = revision_ + 1;
   saved_revision_.reset();
   cursor_ = Document_Cursor{};
   const fs::path path = center::Document_Path(Working_Directory(), name);
-  if (const std::optional<Open_Failure> failure = Load_Document(path, document_lines_)) {
+  std::optional<Open_Failure> failure;
+  {
+    const std::lock_guard edit(lines_mutex_);
+    document_path_.clear();
+    ++revision_;
+    failure = Load_Document(path, document_lines_);
+    text_size_.reset();
+    if (!failure) document_path_ = path;
+  }
+  if (failure) {
     Message_Box(Open_Failure_Message(*failure, document_lines_.N), screen_lines_ / 2 - 1);
   } else {
     document_ = Opened_Descriptor(name, path, document_lines_, Now());
-    document_path_ = path;
     document_open_ = true;
     // What was read is what the file holds: the commit below writes nothing.
     saved_revision_ = revision_;
@@ -758,6 +864,17 @@ void Devel_Editor::Store_Line(int index, std::u16string text) {
   if (index > document_lines_.Last()) index = document_lines_.Last() + 1;
   if (index > document_lines_.N) return;
   const bool follow = view_valid_ && view_lines_.Last() == document_lines_.Last();
+  // One line edited in its place may be drawn again alone.
+  if (!follow || index > document_lines_.Last() || (edited_line_ && *edited_line_ != index)) {
+    drawn_top_.reset();
+  } else if (!edited_line_) {
+    edited_line_ = index;
+    edited_was_one_row_ = text_frame_ && One_Row(view_lines_.Items[index]);
+  }
+  if (text_size_) {
+    const strings::Wide_Text_Access& old = index <= document_lines_.Last() ? document_lines_.Items[index] : nullptr;
+    *text_size_ += static_cast<std::int64_t>(text.size()) - (old ? static_cast<std::int64_t>(old->size()) : 0);
+  }
   document_lines_.Items[index] = strings::New_Wide_Text(std::move(text));
   if (index > document_lines_.Last()) document_lines_.Set_Last(index);
   // The edited line shows plain until the highlighter has seen it.
@@ -793,6 +910,8 @@ void Devel_Editor::Insert_Line_After(int index, std::u16string text) {
   if (document_lines_.Last() >= document_lines_.N) return;
   const bool follow = view_valid_ && view_lines_.Last() == document_lines_.Last();
   const strings::Wide_Text_Access line = strings::New_Wide_Text(std::move(text));
+  if (text_size_) *text_size_ += static_cast<std::int64_t>(line->size());
+  drawn_top_.reset();
   Open_After(document_lines_, index, line);
   if (follow)
     Open_After(view_lines_, index, Shown_Plain(line));
@@ -804,6 +923,9 @@ void Devel_Editor::Insert_Line_After(int index, std::u16string text) {
 void Devel_Editor::Remove_Line(int index) {
   if (index < 1 || index > document_lines_.Last()) return;
   const bool follow = view_valid_ && view_lines_.Last() == document_lines_.Last();
+  if (text_size_ && document_lines_.Items[index])
+    *text_size_ -= static_cast<std::int64_t>(document_lines_.Items[index]->size());
+  drawn_top_.reset();
   Close_Up(document_lines_, index);
   if (follow)
     Close_Up(view_lines_, index);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class Editor_Host {
   virtual void Pause_Helpers() {}
   virtual void Resume_Helpers() {}
   virtual void Refresh_Helpers() {}
+  // Keys typed already and not yet read (a paste): the drawing of a key is
+  // then left to the last of them.
+  virtual bool Keys_Waiting() { return false; }
 };
 
 // Prints items First + 1 .. of a set inside a window, wrapped (the center's
@@ -123,7 +127,9 @@ class Devel_Editor {
 
   // Keys of the Document state. Editing keys and the other control keys
   // end by handing a changed document to its writer and showing the edited
-  // rows plain; the colours follow once the keys pause (Idle).
+  // rows plain; the colours follow once the keys pause (Idle). While more
+  // keys are waiting (Editor_Host::Keys_Waiting) a key draws nothing: the
+  // last of them draws, or Draw_Due when they do not come.
   void Key(char16_t key);
   void Key_Down();
   void Key_Right();
@@ -147,6 +153,9 @@ class Devel_Editor {
   // the saved file. True while some of it is still under way (the caller
   // comes back a little later).
   bool Idle();
+  // A key's drawing left to the keys waiting after it (Drawing_Due), made now.
+  bool Drawing_Due() const { return drawing_due_; }
+  void Draw_Due();
   // Waits for the writer: suspend, halt and the end.
   void Finish_Saves();
   // A write or a run of the highlighter under way.
@@ -197,6 +206,21 @@ class Devel_Editor {
   // Hands a changed document to the writer (unless Save is false), reports
   // a failed write, draws the document panel and the text.
   void Commit(bool save = true);
+  // The drawing of Commit: the panel, the text (only the edited row when
+  // that is all that changed), the helpers.
+  void Draw_Commit();
+  // The one row of the line a key edited, drawn again; false when more of
+  // the window moved (it is then drawn whole).
+  bool Redraw_Edited_Row();
+  Lines_Printed Print_Lines(const strings::Wide_String_Set& lines, const window::Window_Record& frame, int from);
+  // Whether Line takes exactly one row of the text window.
+  bool One_Row(const strings::Wide_Text_Access& line) const;
+  // The screen cleared: the text window is drawn whole next time.
+  void Clear_Screen();
+  // The document as the writer takes it, on the writer's thread.
+  Document_Copy Copy_Document() const;
+  // The characters of the lines, line ends left out.
+  std::int32_t Text_Size();
   // A key the document cannot take: the bell, and the panels as they were.
   void Refuse();
   // The edited line back into view, the cursor placed, then Commit.
@@ -266,6 +290,22 @@ class Devel_Editor {
   // View_Valid; the highlighter's colours stand for Highlight_Revision.
   bool view_valid_ = false;
   std::optional<std::uint64_t> highlight_revision_;
+
+  // The writer copies the lines on its own thread: every change of the
+  // lines, the path or the revision is made under this lock, a key's edit
+  // whole, so a copy never holds half of a key.
+  mutable std::mutex lines_mutex_;
+
+  // What the text window shows, so that a key that changed one line of one
+  // row redraws that row only: the top line of the last drawing of the
+  // document (none: draw it whole), the line edited since, and whether it
+  // took one row before the edit.
+  std::optional<int> drawn_top_;
+  std::optional<int> edited_line_;
+  bool edited_was_one_row_ = false;
+  bool drawing_due_ = false;  // a key's drawing left to the keys waiting
+  // The characters of the document's lines; none: count them again.
+  std::optional<std::int64_t> text_size_;
 
   // Threads last: they end before the lines they were given go.
   Highlight_Worker highlighter_;

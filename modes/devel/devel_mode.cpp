@@ -7,6 +7,7 @@
 #include "center/center.hpp"
 #include "center/line_output.hpp"
 #include "console/ansi_console.hpp"
+#include "console/input_source.hpp"
 #include "console/output_sink.hpp"
 #include "console/shown_text.hpp"
 #include "console/windows_console.hpp"
@@ -131,12 +132,18 @@ void Devel_Proc::Guarded(const std::function<void()>& work) {
 }
 
 std::optional<task::Time_Span> Devel_Proc::Active_Timeout() const {
+  // Keys seen waiting that never came (another mode took them): the drawing is made anyway.
+  if (editor_.Drawing_Due()) return settings_.Idle_Poll;
   if (!idle_work_) return std::nullopt;
   // Every entry restarts the wait: the pause is counted from the last key.
   return editor_.Working() ? settings_.Idle_Poll : settings_.Highlight_Pause;
 }
 
 void Devel_Proc::On_Active_Timeout() {
+  if (editor_.Drawing_Due()) {
+    Guarded([&] { editor_.Draw_Due(); });
+    return;
+  }
   bool more = false;
   try {
     more = editor_.Idle();
@@ -205,6 +212,8 @@ void Devel_Proc::Refresh_Helpers() {
   clocking_.Refresh();
   Refresh_Goal(true);
 }
+
+bool Devel_Proc::Keys_Waiting() { return console::Keys_Waiting(); }
 
 void Devel_Proc::Refresh_Goal(bool timed) {
   if (timed)

@@ -36,7 +36,8 @@ struct Devel_Settings {
   int Line_Capacity = Devel_Editor::Default_Capacity;
   // The pause in the keys after which the document is coloured, and how
   // often the devel thread looks for a run of the highlighter (or a write)
-  // to end meanwhile.
+  // to end meanwhile; Idle_Poll is also how long a drawing left to keys
+  // typed ahead waits for them.
   std::chrono::milliseconds Highlight_Pause{150};
   std::chrono::milliseconds Idle_Poll{25};
   // Seams for tests; the real ones when empty or null.
@@ -106,6 +107,7 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   void Pause_Helpers() override;
   void Resume_Helpers() override;
   void Refresh_Helpers() override;
+  bool Keys_Waiting() override;
 
   // Runs an entry's work: a failure rings the bell and is kept from the caller.
   void Guarded(const std::function<void()>& work);

@@ -34,17 +34,21 @@ Document_Writer::~Document_Writer() {
   }
 }
 
-void Document_Writer::Submit(std::filesystem::path path, std::shared_ptr<const strings::Wide_String_Set> lines,
-                             std::uint64_t revision) {
+void Document_Writer::Submit(Copy_Function copy) {
   {
     const std::lock_guard lock(mutex_);
-    pending_ = Job{std::move(path), std::move(lines), revision};
-    // A writer at work takes the new lines when its write ends.
+    pending_ = std::move(copy);
+    // A writer at work takes the newest lines when its write ends.
     if (busy_) return;
     busy_ = true;
   }
   // The thread waits in Accept (or is on its way there): taken at once.
   task_.Call(Entry::Wake, [] {});
+}
+
+void Document_Writer::Submit(std::filesystem::path path, std::shared_ptr<const strings::Wide_String_Set> lines,
+                             std::uint64_t revision) {
+  Submit([copy = Document_Copy{std::move(path), std::move(lines), revision}] { return copy; });
 }
 
 Save_Outcome Document_Writer::Drain() {
@@ -76,26 +80,34 @@ void Document_Writer::Body() {
 
 void Document_Writer::Write_Pending() {
   for (;;) {
-    Job job;
+    Copy_Function take;
     {
       const std::lock_guard lock(mutex_);
       if (!pending_) {
         busy_ = false;
         return;
       }
-      job = std::move(*pending_);
-      pending_.reset();
+      take = std::move(pending_);
+      pending_ = nullptr;
     }
-    Save_Outcome outcome{job.Revision, std::nullopt};
+    Save_Outcome outcome;
     try {
-      save_(job.Path, *job.Lines);
+      const Document_Copy copy = take();
+      outcome.Revision = copy.Revision;
+      // Lines written already (the copy of an earlier write was newer than its hand-over).
+      if (copy.Revision != 0 && copy.Revision == saved_.load()) {
+        const std::lock_guard lock(mutex_);
+        last_ = std::move(outcome);
+        continue;
+      }
+      save_(copy.Path, *copy.Lines);
     } catch (const errors::Io_Error& error) {
       outcome.Failure = Save_Failure(error);
     } catch (const std::exception&) {
       outcome.Failure = u"Save document : document not saved.";
     }
     const std::lock_guard lock(mutex_);
-    if (!outcome.Failure) saved_.store(job.Revision);
+    if (!outcome.Failure) saved_.store(outcome.Revision);
     last_ = std::move(outcome);
   }
 }

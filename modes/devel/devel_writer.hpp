@@ -13,16 +13,27 @@
 #include "core/task.hpp"
 
 // The devel editor's write-through saves, off the key's path: one writer per
-// document that always writes the newest lines it was given, one write at a
-// time. Lines handed over while a write is in flight wait in one slot, each
-// newer hand-over replacing the one before, so a burst of keys costs one
-// more write, not one per key. Every write replaces the file whole.
+// document that always writes the newest lines, one write at a time. A key
+// only tells the writer that the lines changed; the writer copies them when
+// its next write starts, so no key copies the document, and changes made
+// while a write is in flight cost one more write, not one per key. Every
+// write replaces the file whole.
 namespace vx::center {
 
 // Writes Lines to the file Path designates; raises what the atomic writer
 // raises. The default follows Path's symbolic links (Link_Target) and writes
 // through Save_Lines.
 using Save_Function = std::function<void(const std::filesystem::path&, const strings::Wide_String_Set&)>;
+
+// The document as a write takes it: the file, the lines, the revision they are.
+struct Document_Copy {
+  std::filesystem::path Path;
+  std::shared_ptr<const strings::Wide_String_Set> Lines;
+  std::uint64_t Revision = 0;
+};
+// Called on the writer's thread when a write starts; it takes the lines under
+// the lock their owner edits them under, so a copy is never torn.
+using Copy_Function = std::function<Document_Copy()>;
 
 // What the last write of a writer did.
 struct Save_Outcome {
@@ -40,8 +51,11 @@ class Document_Writer {
   // Writes what is still pending before the thread ends.
   ~Document_Writer();
 
-  // Hands over Lines (the whole document as of Revision) for Path and
-  // returns at once; never waits for a write in flight. Called by one thread.
+  // The document changed: the next write (after the one in flight, if any)
+  // writes what Copy gives then. Returns at once; never waits for a write in
+  // flight. Called by one thread.
+  void Submit(Copy_Function copy);
+  // The same with the lines copied already (the whole document as of Revision).
   void Submit(std::filesystem::path path, std::shared_ptr<const strings::Wide_String_Set> lines,
               std::uint64_t revision);
   // Waits until every line handed over is written (or failed) and returns
@@ -57,18 +71,13 @@ class Document_Writer {
   Save_Outcome Last() const;
 
  private:
-  struct Job {
-    std::filesystem::path Path;
-    std::shared_ptr<const strings::Wide_String_Set> Lines;
-    std::uint64_t Revision = 0;
-  };
   void Body();
   // Writes the pending jobs until none is left.
   void Write_Pending();
 
   const Save_Function save_;
   mutable std::mutex mutex_;
-  std::optional<Job> pending_;  // under mutex_
+  Copy_Function pending_;       // under mutex_: empty when nothing waits
   bool busy_ = false;           // under mutex_: a wake is on its way or a write in flight
   Save_Outcome last_;           // under mutex_
   std::atomic<std::uint64_t> saved_{0};

@@ -39,6 +39,11 @@ TEST(Devel_Terminal, A_Command_Then_A_Document_Typed_Into) {
     const std::string bytes = vx::test::Read_File(home / "doc.txt");
     return bytes == "abc\n" || bytes == "abc";
   })) << vx::test::Read_File(home / "doc.txt");
+  // The three keys came in one piece: the last of them drew them all.
+  EXPECT_TRUE(session->Wait_For([](const vx::test::Screen& shown) {
+    const std::string row = shown.Row(9);
+    return row.size() >= 5 && row.compare(2, 3, "abc") == 0;
+  })) << session->Shown().Text();
   EXPECT_TRUE(session->Wait_For_Text("Is Document mode"));
 
   // A double escape does nothing in the devel mode: F1 goes to the dialog

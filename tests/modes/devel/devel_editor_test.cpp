@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <filesystem>
@@ -79,7 +80,9 @@ class Counting_Host : public Editor_Host {
     EXPECT_FALSE(held);
     ++refreshes;
   }
+  bool Keys_Waiting() override { return waiting; }
   bool held = false;
+  bool waiting = false;
   int panels = 0, screens = 0, pauses = 0, resumes = 0, refreshes = 0;
 };
 
@@ -441,7 +444,102 @@ class Keys : public Editor {
     ASSERT_TRUE(editor_.Document_Open());
   }
   bool Rang() { return Shown().find('\a') != std::string::npos; }
+  // The rows of the text window as a person sees them.
+  std::vector<std::string> Text_Rows() {
+    std::vector<std::string> rows;
+    test::Screen& screen = screen_.Shown();
+    for (int row = 9; row <= 36; ++row) rows.push_back(screen.Row(row).substr(0, 120));
+    return rows;
+  }
 };
+
+TEST_F(Keys, An_Edited_Row_Drawn_Alone_Looks_As_The_Window_Drawn_Whole) {
+  std::string forty;
+  for (int i = 1; i <= 40; ++i) forty += "line " + std::to_string(i) + "\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void(Devel_Editor&)> before;
+    std::u16string keys;
+  };
+  const Case cases[] = {
+      {"typing at the start of a line, a split and a join", "one\ntwo\nthree\n", {}, u"ab\x7f\n\x7fc"},
+      {"typing inside a line", "one\ntwo\nthree\n",
+       [](Devel_Editor& e) {
+         e.Key_Down();
+         e.Key_Right();
+       },
+       u"xy\x7f"},
+      {"tabs, drawn four columns wide", "a\tb\nsecond\n", [](Devel_Editor& e) { e.Key_Down(); }, u"\t\x7f\x7fz"},
+      {"a line growing into a second row and back", "one\n" + std::string(113, 'l') + "\nlast\n",
+       [](Devel_Editor& e) {
+         e.Key_Down();
+         for (int i = 0; i < 113; ++i) e.Key_Right();
+       },
+       u"xyz\x7f\x7f\x7f"},
+      {"below a wrapped line", std::string(200, 'w') + "\nshort\n", [](Devel_Editor& e) { e.Key_Down(); }, u"ab"},
+      {"under a scrolled top", forty,
+       [](Devel_Editor& e) {
+         for (int i = 0; i < 35; ++i) e.Key_Down();
+       },
+       u"qr\x7f"},
+      {"an empty line filled and emptied", "one\n\nthree\n", [](Devel_Editor& e) { e.Key_Down(); }, u"e\x7f"},
+      {"the first key after the colours", "one\ntwo\n", [](Devel_Editor& e) { e.Key_Down(); }, u"k"},
+  };
+  for (const Case& c : cases) {
+    Open_Text(c.text);
+    editor_.Settle();
+    if (c.before) c.before(editor_);
+    for (char16_t key : c.keys) {
+      editor_.Key(key);
+      const std::vector<std::string> drawn = Text_Rows();
+      editor_.Redraw_Text();
+      EXPECT_EQ(Text_Rows(), drawn) << c.what << ", key " << static_cast<int>(key);
+    }
+  }
+}
+
+TEST_F(Keys, A_Typed_Character_Sends_Its_Row_Not_The_Window) {
+  Open_Text("one\ntwo\n");
+  Shown();
+  Type(u"a");
+  const std::string key = Shown();
+  editor_.Redraw_Text();
+  const std::string whole = Shown();
+  EXPECT_LT(key.size() * 10, whole.size()) << key.size() << " bytes for a key, " << whole.size() << " for the window";
+}
+
+TEST_F(Keys, Keys_Typed_Ahead_Leave_The_Drawing_To_The_Last) {
+  Open_Text("one\ntwo\n");
+  Shown();
+  const int refreshes = host_.refreshes;
+  const int panels = host_.panels;
+  host_.waiting = true;
+  Type(u"ab\ncd");
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(host_.refreshes, refreshes);
+  EXPECT_EQ(host_.panels, panels);
+  EXPECT_TRUE(editor_.Drawing_Due());
+  host_.waiting = false;
+  Type(u"e");
+  EXPECT_FALSE(editor_.Drawing_Due());
+  EXPECT_EQ(host_.refreshes, refreshes + 1);
+  EXPECT_EQ(host_.panels, panels + 1);
+  std::vector<std::string> drawn = Text_Rows();
+  EXPECT_TRUE(drawn[0].starts_with(" |ab ")) << drawn[0];
+  EXPECT_TRUE(drawn[1].starts_with(" |cdeone ")) << drawn[1];
+  editor_.Redraw_Text();
+  EXPECT_EQ(Text_Rows(), drawn);
+  // Keys seen waiting that never come: the drawing is made when asked.
+  host_.waiting = true;
+  Type(u"f");
+  EXPECT_EQ(Shown(), "");
+  editor_.Draw_Due();
+  EXPECT_FALSE(editor_.Drawing_Due());
+  EXPECT_TRUE(Text_Rows()[1].starts_with(" |cdefone ")) << Text_Rows()[1];
+  editor_.Settle();
+  EXPECT_EQ(test::Read_File(home_.Path() / "k.txt"), "ab\ncdefone\ntwo\n");
+}
 
 TEST_F(Keys, Enter_Splits_Opens_And_Backspace_Joins) {
   Open_Text("abcdef\nlast\n");
@@ -509,6 +607,10 @@ TEST_F(Keys, The_File_Holds_The_Lines_Once_The_Writer_Drains) {
     for (const std::u16string& line : Lines()) expected += text::To_Utf8(line) + "\n";
     EXPECT_EQ(test::Read_File(home_.Path() / "k.txt"), expected) << c.what;
     EXPECT_FALSE(editor_.Unsaved()) << c.what;
+    // The panel's size, kept by each edit, is the one of the lines written.
+    std::int32_t size = 0;
+    for (const std::u16string& line : Lines()) size += static_cast<std::int32_t>(line.size());
+    EXPECT_EQ(editor_.Document()->Size, size) << c.what;
   }
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
 
+#include "console/input_source.hpp"
 #include "modes/devel/devel_clock.hpp"
 #include "modes/devel/devel_daemon.hpp"
 #include "modes/devel/devel_mode.hpp"
@@ -72,6 +75,43 @@ TEST_F(Devel_Test, Suspend_And_Halt_Wait_For_The_Writer) {
   Type(u"\nef");
   ASSERT_EQ(Devel().Halt(), task::Call_Status::SERVED);
   EXPECT_EQ(test::Read_File(home_.Path() / "doc.txt"), "ab\ncd\nefone\n");
+}
+
+TEST_F(Devel_Test, A_Paste_Is_Drawn_Once_And_Leaves_The_Screen_And_The_File_As_Its_Lines) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";
+  test::Write_File(home_.Path() / "doc.txt", text);
+  center::devel_mode::Devel_Settings settings = Quiet_Settings();
+  // Nothing is left for when the keys pause: only the keys draw.
+  settings.Idle_Poll = std::chrono::minutes(1);
+  settings.Highlight_Pause = std::chrono::minutes(1);
+  Make(67, 240, settings);
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  Shown();
+  const std::size_t writes = screen_->Writes();
+  {
+    // As the keyboard reader meets a paste: every character is there already.
+    auto input = std::make_shared<console::Text_Source>(u"first pasted\n\tsecond\nthird");
+    const std::shared_ptr<console::Input_Source> previous = console::Set_Input(input);
+    while (const std::optional<char16_t> key = input->Take(false))
+      ASSERT_EQ(Devel().Key(*key), task::Call_Status::SERVED);
+    console::Set_Input(previous);
+  }
+  EXPECT_LE(screen_->Writes() - writes, 3u) << "one drawing, and the clock's and the goal view's";
+  std::vector<std::string> lines = {"first pasted", "   second", "thirdline 1"};
+  for (int i = 2; i <= 40; ++i) lines.push_back("line " + std::to_string(i));
+  for (int row = 1; row <= 28; ++row) {
+    std::string shown = Shown().Row(8 + row).substr(2, 115);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, lines[static_cast<std::size_t>(row - 1)]) << "row " << row;
+  }
+  ASSERT_EQ(Devel().Suspend(), task::Call_Status::SERVED);
+  std::string written;
+  for (const std::string& line : lines) written += line + "\n";
+  EXPECT_EQ(test::Read_File(home_.Path() / "doc.txt"), written);
 }
 
 TEST_F(Devel_Test, The_Deamon_Keeps_The_Clock_Going_While_Active) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/window.hpp"
@@ -100,6 +101,48 @@ TEST(Document_Writer, Lines_Given_During_A_Write_Are_Coalesced_Into_One_Write_Of
   EXPECT_FALSE(writer.Busy());
   EXPECT_THAT(log.written, ElementsAre(u"1", u"5"));
   EXPECT_EQ(log.most_in_flight.load(), 1);
+}
+
+TEST(Document_Writer, The_Lines_Are_Copied_On_Its_Thread_When_A_Write_Starts_The_Newest_Then) {
+  Gate gate;
+  Save_Log log;
+  std::mutex mutex;
+  std::u16string document = u"1";
+  std::uint64_t revision = 1;
+  std::vector<std::thread::id> copied_on;
+  const Copy_Function copy = [&] {
+    const std::lock_guard lock(mutex);
+    copied_on.push_back(std::this_thread::get_id());
+    return Document_Copy{"doc.txt", Lines_Of(document), revision};
+  };
+  Document_Writer writer([&](const fs::path&, const strings::Wide_String_Set& lines) {
+    if (*lines.Items[1] == u"1") gate.Pass();
+    log.Write(lines);
+  });
+  writer.Submit(copy);
+  gate.Await(1);
+  // Each change only tells the writer; nothing is copied while a write is in flight.
+  for (std::uint64_t next = 2; next <= 5; ++next) {
+    {
+      const std::lock_guard lock(mutex);
+      document = text::Widen(std::to_string(next));
+      revision = next;
+    }
+    writer.Submit(copy);
+  }
+  {
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(copied_on.size(), 1u);
+  }
+  gate.Open();
+  EXPECT_EQ(writer.Drain().Revision, 5u);
+  EXPECT_THAT(log.written, ElementsAre(u"1", u"5"));
+  ASSERT_EQ(copied_on.size(), 2u);
+  for (const std::thread::id id : copied_on) EXPECT_NE(id, std::this_thread::get_id());
+  // Lines a write took already are not written again.
+  writer.Submit(copy);
+  EXPECT_EQ(writer.Drain().Revision, 5u);
+  EXPECT_THAT(log.written, ElementsAre(u"1", u"5"));
 }
 
 TEST(Document_Writer, A_Failed_Write_Is_Reported_And_The_Next_Lines_Written) {
