@@ -335,35 +335,33 @@ void Devel_Proc::Draw_Clock(bool& blink) {
   Put_Clipped(layer_, editor_frame, 1, static_cast<int>(editor_frame.Window.Width) - 21, Colour::CYAN,
               text::Widen(Time_Image(now)));
   ansi_console::Restore_Cursor_Position();
-  const window::Window_Record* frame = nullptr;
-  int line = 1;
-  int column = 1;
-  char16_t under = u' ';
-  switch (shown.State) {
-    case Editor_State_Type::SEARCH_STATE:
-      return;
-    case Editor_State_Type::COMMAND_STATE:
-      frame = &frames_[Command_Frame];
-      column = Command_Column(shown.Command_Line, shown.Command_Cursor);
-      under = Cell_Character(shown.Command_Line, shown.Command_Cursor - 1);
-      break;
-    case Editor_State_Type::DOCUMENT_STATE:
-      frame = &frames_[Text_Frame];
-      line = shown.Cursor_Row;
-      column = shown.Cursor_Column;
-      under = Cell_Character(shown.Line_Text, shown.Line_Cursor);
-      break;
-  }
+  const std::optional<Editing_Cell> cell = Editing_Cell_Of(shown);
+  if (!cell) return;
   if (shown.Overwrite) {
-    std::u16string cell;
-    if (!blink) cell = u"\x1b[7m";
-    cell += under;
-    if (!blink) cell += u"\x1b[0m";
-    Put_Clipped(layer_, *frame, line, column, Colour::WHITE, cell, console::Colours_Type::KEPT);
+    std::u16string shown_cell;
+    if (!blink) shown_cell = u"\x1b[7m";
+    shown_cell += cell->Under;
+    if (!blink) shown_cell += u"\x1b[0m";
+    Put_Clipped(layer_, *cell->Frame, cell->Line, cell->Column, Colour::WHITE, shown_cell,
+                console::Colours_Type::KEPT);
   }
   blink = !blink;
   // The terminal's cursor back on the editing cell.
-  Put_Clipped(layer_, *frame, line, column, Colour::WHITE, u"");
+  Put_Clipped(layer_, *cell->Frame, cell->Line, cell->Column, Colour::WHITE, u"");
+}
+
+std::optional<Devel_Proc::Editing_Cell> Devel_Proc::Editing_Cell_Of(const Cursor_Snapshot& shown) const {
+  switch (shown.State) {
+    case Editor_State_Type::SEARCH_STATE:
+      break;
+    case Editor_State_Type::COMMAND_STATE:
+      return Editing_Cell{&frames_[Command_Frame], 1, Command_Column(shown.Command_Line, shown.Command_Cursor),
+                          Cell_Character(shown.Command_Line, shown.Command_Cursor - 1)};
+    case Editor_State_Type::DOCUMENT_STATE:
+      return Editing_Cell{&frames_[Text_Frame], shown.Cursor_Row, shown.Cursor_Column,
+                          Cell_Character(shown.Line_Text, shown.Line_Cursor)};
+  }
+  return std::nullopt;
 }
 
 void Devel_Proc::Draw_Goal_Path() {
@@ -371,6 +369,9 @@ void Devel_Proc::Draw_Goal_Path() {
   const Hold hold(devel_lock_);
   ansi_console::Save_Cursor_Position();
   Put_Goal_Path(layer_, frames_[Goal_Frame], Center().Goal_Path(), lines_, columns_);
+  // Left in the colour of the editing text, as the clock leaves it: a path
+  // drawn again unchanged then sends nothing at all.
+  Put_Clipped(layer_, frames_[Goal_Frame], 1, 1, Colour::WHITE, u"");
   ansi_console::Restore_Cursor_Position();
 }
 
@@ -471,9 +472,10 @@ void Devel_Proc::Command_Redrawn(Command_Redraw redraw) {
     case Command_Redraw::LINE: {
       {
         const Hold hold(devel_lock_);
-        ansi_console::Save_Cursor_Position();
         Draw_Command_Line();
-        ansi_console::Restore_Cursor_Position();
+        // The cursor left where the clock puts it: its refresh then sends nothing more.
+        if (const std::optional<Editing_Cell> cell = Editing_Cell_Of(Snapshot()))
+          Put_Clipped(layer_, *cell->Frame, cell->Line, cell->Column, Colour::WHITE, u"");
       }
       clocking_.Refresh();
       Refresh_Goal(true);

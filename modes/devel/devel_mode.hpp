@@ -127,6 +127,15 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   void Draw_Output(bool with_message);
   void Draw_Command_Line();
   void Draw_Clock(bool& blink);
+  // Where the terminal's cursor stands in the editor's state: the frame,
+  // the line and column in it, and the character under it.
+  struct Editing_Cell {
+    const window::Window_Record* Frame;
+    int Line;
+    int Column;
+    char16_t Under;
+  };
+  std::optional<Editing_Cell> Editing_Cell_Of(const Cursor_Snapshot& shown) const;
   void Draw_Goal_Path();
 
   void Command_Key(char16_t c);
