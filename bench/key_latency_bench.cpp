@@ -14,6 +14,7 @@
 #include "bench/key_meter.hpp"
 #include "center/center.hpp"
 #include "classes/notes_class.hpp"
+#include "console/input_source.hpp"
 #include "console/window.hpp"
 #include "console/windows_console.hpp"
 #include "core/files.hpp"
@@ -159,21 +160,31 @@ void Devel_Document_Key(benchmark::State& state) {
 }
 BENCHMARK(Devel_Document_Key)->Arg(1'000)->Arg(16'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Forty lines pasted into the Document state: the whole paste is one "key".
+// Forty lines pasted into the Document state of a document of N lines, read
+// one character at a time as the keyboard reader does, every character
+// there already: the whole paste is one "key".
 void Devel_Paste_40_Lines(benchmark::State& state) {
   Key_Meter meter(Lines, Columns, "devel_proc");
-  Devel_Stage devel(1'000);
+  Devel_Stage devel(static_cast<int>(state.range(0)));
   meter.Settle();
-  std::u16string paste;
-  for (int i = 0; i < 40; ++i) paste += u"   Put_Line (\"pasted line " + text::Widen(std::to_string(i)) + u"\");\n";
+  int pastes = 0;
   for (auto _ : state) {
+    // Each paste its own text: every one changes what the window shows.
+    std::u16string paste;
+    for (int i = 0; i < 40; ++i)
+      paste += u"   Put_Line (\"paste " + text::Widen(std::to_string(pastes)) + u", line " +
+               text::Widen(std::to_string(i)) + u"\");\n";
+    ++pastes;
+    auto input = std::make_shared<console::Text_Source>(paste);
+    const std::shared_ptr<console::Input_Source> previous = console::Set_Input(input);
     meter.Key([&] {
-      for (char16_t c : paste) devel.Devel().Key(c);
+      while (const std::optional<char16_t> c = input->Take(false)) devel.Devel().Key(*c);
     });
+    console::Set_Input(previous);
   }
   meter.Report(state);
 }
-BENCHMARK(Devel_Paste_40_Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Devel_Paste_40_Lines)->Arg(1'000)->Arg(16'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A character typed then erased on the command line of the Command state.
 void Devel_Command_Key(benchmark::State& state) {
