@@ -198,7 +198,8 @@ void Write_Tree_In_Memory(benchmark::State& state) {
 BENCHMARK(Write_Tree_In_Memory)->Unit(benchmark::kMillisecond);
 
 // The tree read is released at the end of each round, inside the timing
-// when Arg is 1: "release included".
+// when Arg is 1: what a load would cost if it released the tree it replaces
+// itself. Load_Tree_In_Memory is the load as the user waits for it.
 void Read_Tree_In_Memory(benchmark::State& state) {
   vx::classe::text_record::Record_Writer written;
   engine::Write_Tree(*Big_Tree(), written, 0);
@@ -218,6 +219,27 @@ void Read_Tree_In_Memory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(Read_Tree_In_Memory)->ArgName("release")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A load as the user waits for it: the text read into a terminal that holds
+// the tree of the round before, which the load hands to the release thread
+// once the new one is in place. That thread is done before the next round,
+// outside the timing, as it is long before anybody loads again.
+void Load_Tree_In_Memory(benchmark::State& state) {
+  vx::classe::text_record::Record_Writer written;
+  engine::Write_Tree(*Big_Tree(), written, 0);
+  const std::string& bytes = written.Bytes();
+  engine::Terminal_Record terminal;
+  engine::Load_Objects_Text(terminal, bytes);
+  for (auto _ : state) {
+    if (engine::Load_Objects_Text(terminal, bytes).Status != engine::Load_Status::LOADED)
+      state.SkipWithError("load failed");
+    state.PauseTiming();
+    engine::Replaced_Trees().Drain();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(Load_Tree_In_Memory)->Unit(benchmark::kMillisecond);
 
 // The references for the two above, over the same text in the same run:
 // the lines of the saved tree appended to one string, and the text cut into

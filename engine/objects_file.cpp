@@ -1,6 +1,8 @@
 #include "engine/objects_file.hpp"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "core/errors.hpp"
 #include "core/files.hpp"
@@ -139,6 +141,39 @@ void Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Load_View& 
   }
 }
 
+Release_Task& Replaced_Trees() {
+  static Release_Task task;
+  return task;
+}
+
+Load_Result Load_Objects_Text(Terminal_Record& terminal, std::string bytes, const Load_View& view) {
+  if (Is_Blank(bytes)) return {Load_Status::EMPTY, {}};
+  Terminal_Record loaded = terminal;
+  try {
+    Record_Reader file(std::move(bytes));
+    loaded.Root = Read_Object(file, nullptr);
+    // Not a tree: the file is no good copy to keep.
+    if (!loaded.Root) throw errors::Data_Error("no object in the file");
+    loaded.Current = loaded.Root;
+    loaded.Path = classe::Abstracted_Vectors();
+    if (!file.End_Of_File()) Read_Tree(loaded, file, view);
+  } catch (const std::exception& error) {
+    return {Load_Status::FAILED, error.what()};
+  }
+  // The reader's walk is over: the user starts at the root, with nothing
+  // above it to go back to. The tree replaced goes to the release thread
+  // (or is released here, when that thread has halted).
+  std::vector<Object_Access> replaced(terminal.Path.begin(), terminal.Path.end());
+  for (Object_Access* old : {&terminal.Root, &terminal.Current})
+    if (*old) replaced.push_back(std::move(*old));
+  terminal.Root = loaded.Root;
+  terminal.Current = loaded.Root;
+  terminal.Path = classe::Abstracted_Vectors();
+  terminal.Path.Append(loaded.Root);
+  if (!replaced.empty()) Replaced_Trees().Take(replaced);
+  return {Load_Status::LOADED, {}};
+}
+
 Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view) {
   const std::filesystem::path path = files::In_Start_Directory(file_name);
   std::string bytes;
@@ -147,25 +182,9 @@ Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path&
   } catch (const std::exception& error) {
     return {Load_Status::FAILED, "cannot read " + path.string() + ": " + error.what()};
   }
-  if (Is_Blank(bytes)) return {Load_Status::EMPTY, {}};
-  Terminal_Record loaded = terminal;
-  try {
-    Record_Reader file(bytes);
-    loaded.Root = Read_Object(file, nullptr);
-    // Not a tree: the file is no good copy to keep.
-    if (!loaded.Root) throw errors::Data_Error("no object in the file");
-    loaded.Current = loaded.Root;
-    loaded.Path = classe::Abstracted_Vectors();
-    if (!file.End_Of_File()) Read_Tree(loaded, file, view);
-  } catch (const std::exception& error) {
-    return {Load_Status::FAILED, path.string() + ": " + error.what()};
-  }
-  // The reader's walk is over: the user starts at the root, with nothing
-  // above it to go back to.
-  terminal.Root = loaded.Root;
-  terminal.Current = loaded.Root;
-  terminal.Path = classe::Abstracted_Vectors();
-  terminal.Path.Append(loaded.Root);
+  Load_Result result = Load_Objects_Text(terminal, bytes, view);
+  if (result.Status == Load_Status::FAILED) result.Message = path.string() + ": " + result.Message;
+  if (result.Status != Load_Status::LOADED) return result;
   try {
     const std::filesystem::path spare = path.string() + ".bak";
     std::error_code absent;
@@ -174,7 +193,7 @@ Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path&
   } catch (const std::exception&) {
     // The tree is read; only the spare copy is missing.
   }
-  return {Load_Status::LOADED, {}};
+  return result;
 }
 
 Load_Result Load_Objects(Terminal_Record& terminal, const Window_Type& view, const Window_Type& tree,

@@ -7,6 +7,7 @@
 #include "classes/classe.hpp"
 #include "classes/text_record.hpp"
 #include "engine/engine.hpp"
+#include "engine/release_task.hpp"
 
 // The objects files, which keep an organizer tree between runs, and the
 // organizer listing, which keeps every command line.
@@ -52,15 +53,21 @@ struct Load_Result {
 };
 
 // Reads File_Name (start-up directory) into Terminal: its Root and Current
-// become the file's root and its path holds the root alone. An empty file,
+// become the file's root and its path holds the root alone; the tree they
+// replace is released by Replaced_Trees, after the call. An empty file,
 // or one of blanks only, changes nothing (EMPTY). On any failure (no such
 // file, no object, a record that does not read, a tree that does not fit)
 // the terminal is left as it was and the result says why, so that nobody
 // saves a half-read tree over the file; a file read whole is kept as
 // File_Name.bak, the last good copy.
 Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view = {});
-// The same, showing each object read in View and the current object after
-// each climb in Tree.
+// The same from the text of an objects file, without the files: the
+// messages do not name the file, and no spare copy is kept.
+Load_Result Load_Objects_Text(Terminal_Record& terminal, std::string bytes, const Load_View& view = {});
+// The thread that releases the trees the loads replace, made by the first.
+Release_Task& Replaced_Trees();
+// The same as Load_Objects, showing each object read in View and the
+// current object after each climb in Tree.
 Load_Result Load_Objects(Terminal_Record& terminal, const Window_Type& view, const Window_Type& tree,
                          const std::filesystem::path& file_name);
 
