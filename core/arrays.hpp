@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,12 @@ namespace vx::arrays {
 // lengths (the target keeps its bounds), so a holder's capacity never changes
 // behind its back. Equality compares lengths and elements, not bounds; for
 // elements that are shared_ptr this is identity, as the records want.
-template <typename T>
+// Allocator places the elements.
+template <typename T, typename Allocator = std::allocator<T>>
 class Array {
  public:
   Array() : Array(1, 0) {}
-  Array(int first, int last) : first_(first) {
+  Array(int first, int last, const Allocator& allocator = Allocator()) : first_(first), items_(allocator) {
     if (last < first - 1) throw errors::Range_Error("array bounds out of order");
     items_.resize(static_cast<std::size_t>(last - first + 1));
   }
@@ -61,7 +63,7 @@ class Array {
   }
 
   int first_;
-  std::vector<T> items_;
+  std::vector<T, Allocator> items_;
 };
 
 }  // namespace vx::arrays

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
 
 #include "core/arrays.hpp"
@@ -54,8 +55,10 @@ using Art_Record = Gram_Word_Record<Gram_Type::ART>;
 using Ono_Record = Gram_Word_Record<Gram_Type::ONO>;
 
 using Word_Access = std::shared_ptr<Word_Record>;
-// The words of one grammatical class.
-using Word_Access_Array = arrays::Array<Word_Access>;
+// The words of one grammatical class. A loaded lexicon keeps its arrays in
+// its own large blocks beside its words; other arrays are on the heap, and
+// so is any copy.
+using Word_Access_Array = arrays::Array<Word_Access, std::pmr::polymorphic_allocator<Word_Access>>;
 // One word array per grammatical class.
 using Word_Table = arrays::Array<std::shared_ptr<Word_Access_Array>>;
 

@@ -27,7 +27,9 @@ class Descriptor {
   int fd_;
 };
 
-constexpr std::size_t Piece = 1 << 20;
+// A piece fits the processor's cache, and its pages are few: the first touch
+// of a fresh page costs more than a read.
+constexpr std::size_t Piece = std::size_t{64} << 10;
 
 // An open regular file, or the error that names it.
 int Open_Regular(const std::filesystem::path& path, std::string_view shown) {

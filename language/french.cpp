@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <new>
 #include <utility>
@@ -28,11 +30,25 @@ using parole::Word_Access;
 constexpr std::array<std::string_view, Lexicon_Classes> Codes = {"NOM", "VER", "ADJ", "ADV", "AUX",
                                                                  "CON", "PRE", "PRO", "ART", "ONO"};
 
+// A three-byte code as one number, so that a category is matched against
+// every code in a few comparisons.
+constexpr std::uint32_t Packed(std::string_view code) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 16;
+}
+constexpr std::array<std::uint32_t, Lexicon_Classes> Packed_Codes = [] {
+  std::array<std::uint32_t, Lexicon_Classes> packed{};
+  for (std::size_t k = 0; k < Codes.size(); ++k) packed[k] = Packed(Codes[k]);
+  return packed;
+}();
+
 // The class position of an exact code, 0 for none.
 int Code_Position(std::string_view text) {
   if (text.size() != 3) return 0;
-  for (std::size_t k = 0; k < Codes.size(); ++k)
-    if (text == Codes[k]) return static_cast<int>(k) + 1;
+  const std::uint32_t packed = Packed(text);
+  for (std::size_t k = 0; k < Packed_Codes.size(); ++k)
+    if (packed == Packed_Codes[k]) return static_cast<int>(k) + 1;
   return 0;
 }
 
@@ -101,25 +117,41 @@ std::size_t Wide_Length(std::string_view utf8) {
   return units;
 }
 
-// Valid UTF-8 (checked before) as UTF-16 from To on, which has room for
-// one unit per byte; returns the end of what it wrote.
-char16_t* Decode_Into(char16_t* to, std::string_view utf8) {
+// Strict UTF-8 (as First_Invalid has it) as UTF-16 from To on, which has
+// room for one unit per byte; To ends after what was written. False at a
+// byte that is not UTF-8: the kept forms are checked as they are decoded.
+bool Decode_Checked(char16_t*& to, std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = p + utf8.size();
   while (p < end) {
-    std::uint32_t code = *p;
-    int follow = 0;
-    if (code >= 0xF0) {
-      code &= 0x07;
-      follow = 3;
-    } else if (code >= 0xE0) {
-      code &= 0x0F;
-      follow = 2;
-    } else if (code >= 0xC0) {
-      code &= 0x1F;
-      follow = 1;
+    const unsigned lead = *p;
+    if (lead < 0x80) {
+      *to++ = static_cast<char16_t>(lead);
+      ++p;
+      continue;
     }
-    for (int i = 1; i <= follow; ++i) code = (code << 6) | (p[i] & 0x3F);
+    int follow;
+    std::uint32_t code;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      follow = 1;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      follow = 2;
+      code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      follow = 3;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (end - p <= follow) return false;
+    for (int i = 1; i <= follow; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    if ((follow == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (follow == 3 && (code < 0x10000 || code > 0x10FFFF)))
+      return false;
     p += follow + 1;
     if (code >= 0x10000) {
       code -= 0x10000;
@@ -129,7 +161,27 @@ char16_t* Decode_Into(char16_t* to, std::string_view utf8) {
       *to++ = static_cast<char16_t>(code);
     }
   }
-  return to;
+  return true;
+}
+
+// The next TAB from From on before End, or null. The fields looked through
+// are a few bytes each: eight are looked at a time.
+const char* Next_Tab(const char* from, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    while (end - from >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, 8);
+      const std::uint64_t x = word ^ (Ones * '\t');
+      // The lowest byte flagged is the first TAB (a borrow only flags above it).
+      const std::uint64_t found = (x - Ones) & ~x & (Ones * 0x80);
+      if (found != 0) return from + std::countr_zero(found) / 8;
+      from += 8;
+    }
+  }
+  for (; from < end; ++from)
+    if (*from == '\t') return from;
+  return nullptr;
 }
 
 struct Judged {
@@ -138,29 +190,34 @@ struct Judged {
   bool not_utf8 = false;  // a field that is read holds bytes that are not UTF-8
 };
 
-bool Not_Utf8(std::string_view field) { return First_Invalid(field) != std::string_view::npos; }
+bool Not_Utf8(std::string_view field) {
+  // The fields are short and mostly ASCII, which one pass of ORs tells.
+  unsigned char any = 0;
+  for (const char c : field) any |= static_cast<unsigned char>(c);
+  return any >= 0x80 && First_Invalid(field) != std::string_view::npos;
+}
 
 // One line without its line end. Only the first four TABs are looked for, and
-// only the two fields read are decoded, so only they are checked.
+// only the two fields read are decoded, so only they are checked: the form of
+// a word to keep as it is decoded (Add), every other one here.
 Judged Judge(std::string_view line) {
   const char* const end = line.data() + line.size();
-  const auto next_tab = [end](const char* from) -> const char* {
-    return static_cast<const char*>(std::memchr(from, '\t', static_cast<std::size_t>(end - from)));
-  };
-  const char* tab_1 = next_tab(line.data());
+  const char* tab_1 = Next_Tab(line.data(), end);
   if (tab_1 == nullptr) return {};
   const std::string_view form(line.data(), static_cast<std::size_t>(tab_1 - line.data()));
-  if (Not_Utf8(form)) return {-1, {}, true};
-  if (form.size() > Max_Form_Length && Wide_Length(form) > Max_Form_Length) return {};
-  const char* tab_2 = next_tab(tab_1 + 1);
-  if (tab_2 == nullptr) return {};
-  const char* tab_3 = next_tab(tab_2 + 1);
-  if (tab_3 == nullptr) return {};
-  const char* tab_4 = next_tab(tab_3 + 1);
-  if (tab_4 == nullptr) return {};
+  const auto unused = [form]() -> Judged { return {-1, {}, Not_Utf8(form)}; };
+  if (form.size() > Max_Form_Length && (Not_Utf8(form) || Wide_Length(form) > Max_Form_Length)) return unused();
+  const char* tab_2 = Next_Tab(tab_1 + 1, end);
+  if (tab_2 == nullptr) return unused();
+  const char* tab_3 = Next_Tab(tab_2 + 1, end);
+  if (tab_3 == nullptr) return unused();
+  const char* tab_4 = Next_Tab(tab_3 + 1, end);
+  if (tab_4 == nullptr) return unused();
   const std::string_view category(tab_3 + 1, static_cast<std::size_t>(tab_4 - tab_3 - 1));
   if (Not_Utf8(category)) return {-1, {}, true};
-  return {Category_Class(category), form};
+  const int position = Category_Class(category);
+  if (position <= 0 && Not_Utf8(form)) return {-1, {}, true};
+  return {position, form};
 }
 
 // The running count: a carriage return and the total's image, every few
@@ -198,30 +255,38 @@ class Progress {
 };
 
 // All the words of one load in a few large blocks: their texts in one
-// UTF-16 pool, their records side by side. A load makes a few allocations
-// and its release is as few; every word's reference shares the arena's
-// ownership. A lexicon is mostly first touches of new memory, so the blocks
-// are asked for in the kernel's large pages.
-class Lexicon_Arena {
+// UTF-16 pool, their records side by side, and the arrays of references to
+// them. A load makes a few allocations and its release is as few; every
+// word's reference shares the arena's ownership. A lexicon is mostly first
+// touches of new memory, so the blocks are asked for in the kernel's large
+// pages: a first touch costs about as much for 2 MB as for 4 KB.
+class Lexicon_Arena final : public std::pmr::memory_resource {
  public:
   Lexicon_Arena() = default;
   Lexicon_Arena(const Lexicon_Arena&) = delete;
   Lexicon_Arena& operator=(const Lexicon_Arena&) = delete;
-  ~Lexicon_Arena() {
-    for (const Record_Block& block : records_)
-      for (std::size_t i = 0; i < block.count; ++i) Record_At(block, i).~French_Word_Record();
+  // The records are a view and a class: their destructors do nothing, and
+  // their storage goes without them.
+  ~Lexicon_Arena() override = default;
+
+  // Room for Bytes of arrays to come, in one piece.
+  void Reserve_Arrays(std::size_t bytes) {
+    array_next_ = static_cast<std::byte*>(New_Block(bytes));
+    array_end_ = array_next_ + bytes;
   }
 
-  // A record of class position Position (1 .. 10) for the UTF-8 text Form,
-  // which was checked before.
-  void Add(int position, std::string_view form) {
+  // A record of class position Position (1 .. 10) for the text Form; false,
+  // and nothing kept, when Form is not UTF-8.
+  bool Add(int position, std::string_view form) {
     if (static_cast<std::size_t>(text_end_ - text_next_) < form.size()) {
       const std::size_t units = std::max(Text_Block_Units, form.size());
       text_next_ = static_cast<char16_t*>(New_Block(units * sizeof(char16_t)));
       text_end_ = text_next_ + units;
     }
     char16_t* const text = text_next_;
-    text_next_ = Decode_Into(text_next_, form);
+    char16_t* text_end = text_next_;
+    if (!Decode_Checked(text_end, form)) return false;
+    text_next_ = text_end;
     if (records_.empty() || records_.back().count == Record_Block_Count)
       records_.push_back({static_cast<std::byte*>(New_Block(Record_Block_Count * Record_Size)), 0});
     Record_Block& block = records_.back();
@@ -229,6 +294,7 @@ class Lexicon_Arena {
         Makers[static_cast<std::size_t>(position)](block.first + block.count * Record_Size);
     ++block.count;
     record->Word = std::u16string_view(text, static_cast<std::size_t>(text_next_ - text));
+    return true;
   }
 
   // Every record in the order added.
@@ -260,6 +326,18 @@ class Lexicon_Arena {
     return *std::launder(reinterpret_cast<parole::French_Word_Record*>(block.first + i * Record_Size));
   }
 
+  // The arrays' storage, from the room reserved; it goes with the arena.
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(array_next_);
+    const std::uintptr_t first = (next + alignment - 1) / alignment * alignment;
+    if (array_next_ == nullptr || first + bytes > reinterpret_cast<std::uintptr_t>(array_end_))
+      return New_Block(bytes);
+    array_next_ += first + bytes - next;
+    return array_next_ - bytes;
+  }
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
   void* New_Block(std::size_t bytes) {
     bytes = (bytes + Large_Page - 1) / Large_Page * Large_Page;
     void* block = std::aligned_alloc(Large_Page, bytes);
@@ -284,6 +362,17 @@ class Lexicon_Arena {
   std::vector<Record_Block> records_;
   char16_t* text_next_ = nullptr;
   char16_t* text_end_ = nullptr;
+  std::byte* array_next_ = nullptr;
+  std::byte* array_end_ = nullptr;
+};
+
+// A class's words as the table holds them: the table's entry points at the
+// array and keeps the arena, where the array's storage is, alive with it.
+struct Held_Array {
+  Held_Array(std::shared_ptr<Lexicon_Arena> owner, std::int32_t count)
+      : arena(std::move(owner)), words(1, count, arena.get()) {}
+  std::shared_ptr<Lexicon_Arena> arena;  // released after the words
+  parole::Word_Access_Array words;
 };
 
 // The tally in the order the heading announces; the articles are counted
@@ -338,11 +427,11 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
     std::size_t since_shown = 0;
     while (reader.Next(line)) {
       const Judged judged = Judge(line);
-      if (judged.not_utf8) throw errors::Data_Error(data_file::Where(name, reader.Line_Number(), "not UTF-8 text"));
+      if (judged.not_utf8 || (judged.position > 0 && !arena->Add(judged.position, judged.form)))
+        throw errors::Data_Error(data_file::Where(name, reader.Line_Number(), "not UTF-8 text"));
       if (judged.position >= 0) {
         ++tally.Total;
         ++tally.Counts[static_cast<std::size_t>(judged.position)];
-        if (judged.position > 0) arena->Add(judged.position, judged.form);
       }
       if (++since_shown == Progress::Every_Lines) {
         since_shown = 0;
@@ -361,12 +450,19 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   progress.Flush();
 
   std::array<std::shared_ptr<parole::Word_Access_Array>, Lexicon_Classes + 1> arrays;
-  std::array<std::int32_t, Lexicon_Classes + 1> filled{};
-  for (std::size_t k = 1; k <= Lexicon_Classes; ++k)
-    arrays[k] = std::make_shared<parole::Word_Access_Array>(1, tally.Counts[k]);
+  std::array<parole::Word_Access*, Lexicon_Classes + 1> next{};
+  std::size_t words = 0;
+  for (std::size_t k = 1; k <= Lexicon_Classes; ++k) words += static_cast<std::size_t>(tally.Counts[k]);
+  if (words > 0)
+    arena->Reserve_Arrays(words * sizeof(parole::Word_Access) + Lexicon_Classes * alignof(parole::Word_Access));
+  for (std::size_t k = 1; k <= Lexicon_Classes; ++k) {
+    const auto held = std::make_shared<Held_Array>(arena, tally.Counts[k]);
+    arrays[k] = std::shared_ptr<parole::Word_Access_Array>(held, &held->words);
+    next[k] = std::to_address(held->words.begin());
+  }
+  // Each array has exactly its class's count of places.
   arena->Each([&](parole::French_Word_Record& record) {
-    const auto k = static_cast<std::size_t>(record.Class);
-    (*arrays[k])[++filled[k]] = parole::Word_Access(arena, &record);
+    *next[static_cast<std::size_t>(record.Class)]++ = parole::Word_Access(arena, &record);
   });
   for (int k = 1; k <= Lexicon_Classes; ++k) table[k] = std::move(arrays[static_cast<std::size_t>(k)]);
   // The count below the tally, where the words were stored, ends on the same total.

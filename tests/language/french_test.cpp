@@ -191,6 +191,13 @@ TEST_F(French, UnreadableFilesNameTheFileAndLeaveTheTableAlone) {
       {Header() + "\xC0\x80\tx\n", "lexicon.tsv:2: not UTF-8 text"},
       {Header() + Line("chat", "NOM") + Line("chien", "N\xD0M"), "lexicon.tsv:3: not UTF-8 text"},
       {Header() + Line("\xED\xA0\x80", "NOM"), "lexicon.tsv:2: not UTF-8 text"},
+      // Forms of lines that keep no word are checked all the same.
+      {Header() + Line("\xE9t\xE9", "LIA"), "lexicon.tsv:2: not UTF-8 text"},
+      {Header() + Line("caf\xE9", "XYZ:abc"), "lexicon.tsv:2: not UTF-8 text"},
+      {Header() + Line(std::string(40, 'a') + "\xFF", "NOM"), "lexicon.tsv:2: not UTF-8 text"},
+      // Past U+10FFFF, and a sequence cut short.
+      {Header() + Line("chat", "NOM") + Line("\xF4\x90\x80\x80", "VER"), "lexicon.tsv:3: not UTF-8 text"},
+      {Header() + Line("chat", "NOM") + Line("caf\xC3", "ADJ"), "lexicon.tsv:3: not UTF-8 text"},
   };
   for (const Case& c : cases) {
     try {
