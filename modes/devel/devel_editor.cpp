@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "center/line_dialog.hpp"
@@ -49,29 +50,17 @@ bool Is_Yes(std::u16string_view answer) {
   return upper == u'Y' || upper == u'O';
 }
 
-// One unit of a line as the center's line printer cuts it: an escape
-// sequence (no column), a surrogate pair, or one character (a TAB 4 columns).
-struct Unit {
-  std::size_t Length;
-  int Columns;
-};
-Unit Unit_At(std::u16string_view line, std::size_t position) {
-  const char16_t c = line[position];
-  if (c == 27) {
-    const std::size_t end = line.find(u'm', position + 1);
-    return {end == std::u16string_view::npos ? line.size() - position : end - position + 1, 0};
-  }
-  if (Is_High_Surrogate(c) && position + 1 < line.size() && Is_Low_Surrogate(line[position + 1])) return {2, 2};
-  return {1, c == u'\t' ? 4 : 1};
-}
-
 std::u16string_view Without_Trailing_Blanks(std::u16string_view line) {
   while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
   return line;
 }
 
+// Columns of a document line as the view shows it: its own control
+// characters, an escape among them, as the stand-ins that take their cells.
+int Shown_Columns(std::u16string_view line) { return console::Shown_Columns(line, console::Colours_Type::SHOWN); }
+
 bool Shown_On_One_Row(std::u16string_view trimmed, int width, int height) {
-  const int visible = Visible(trimmed);
+  const int visible = Shown_Columns(trimmed);
   return visible == 0 || static_cast<long long>(visible) >= static_cast<long long>(width) * height;
 }
 
@@ -82,7 +71,7 @@ struct Wrap_Point {
   int Used = 0;
 };
 
-// A character of Columns that does not fit after others opens the next row.
+// A unit of Columns that does not fit after others opens the next row.
 void Break_Before(Wrap_Point& at, int columns, int width) {
   if (columns > 0 && at.Used > 0 && at.Used + columns > width) {
     ++at.Row;
@@ -90,14 +79,24 @@ void Break_Before(Wrap_Point& at, int columns, int width) {
   }
 }
 
-// The printer's place after the characters of Line before End.
-Wrap_Point Wrap_To(std::u16string_view line, std::size_t end, int width) {
+// Walks the characters of a document line before End as the line printer
+// wraps the line's shown form (stand-ins cut like any text) in rows of Width
+// columns, calling Visit(position, place) with the cell each character's
+// first unit lands on; Visit returns false to stop. Returns the place after.
+template <typename Visit>
+Wrap_Point Walk(std::u16string_view line, std::size_t end, int width, Visit visit) {
   Wrap_Point at;
   for (std::size_t i = 0; i < end;) {
-    const Unit unit = Unit_At(line, i);
-    Break_Before(at, unit.Columns, width);
-    at.Used += unit.Columns;
-    i += unit.Length;
+    const std::size_t length = console::Unit_At(line, i, console::Colours_Type::SHOWN).Length;
+    const std::u16string shown = console::Shown_Text(line.substr(i, length), console::Colours_Type::SHOWN);
+    for (std::size_t j = 0; j < shown.size();) {
+      const console::Shown_Unit unit = console::Unit_At(shown, j, console::Colours_Type::KEPT);
+      Break_Before(at, unit.Columns, width);
+      if (j == 0 && !visit(i, at)) return at;
+      at.Used += unit.Columns;
+      j += unit.Length;
+    }
+    i += length;
   }
   return at;
 }
@@ -107,7 +106,7 @@ Wrap_Point Wrap_To(std::u16string_view line, std::size_t end, int width) {
 int Rows_Shown(std::u16string_view line, int width, int height) {
   const std::u16string_view trimmed = Without_Trailing_Blanks(line);
   if (Shown_On_One_Row(trimmed, width, height)) return 1;
-  return Wrap_To(trimmed, trimmed.size(), width).Row + 1;
+  return Walk(trimmed, trimmed.size(), width, [](std::size_t, const Wrap_Point&) { return true; }).Row + 1;
 }
 
 // The row in the line (from 0) and the column (from 1) of a cursor after
@@ -118,12 +117,35 @@ struct Text_Place {
   int Column;
 };
 Text_Place Place_In_Line(std::u16string_view line, std::size_t position, int width, int height) {
+  position = std::min(position, line.size());
   if (Shown_On_One_Row(Without_Trailing_Blanks(line), width, height))
-    return {0, std::min(Visible(line.substr(0, position)), width) + 1};
-  Wrap_Point at = Wrap_To(line, std::min(position, line.size()), width);
-  // The character under the cursor opens the next row when it does not fit.
-  if (position < line.size()) Break_Before(at, Unit_At(line, position).Columns, width);
+    return {0, std::min(Shown_Columns(line.substr(0, position)), width) + 1};
+  std::optional<Wrap_Point> under;
+  const Wrap_Point after = Walk(line, line.size(), width, [&](std::size_t i, const Wrap_Point& at) {
+    if (i == position) under = at;
+    return i < position;
+  });
+  const Wrap_Point at = under.value_or(after);
   return {at.Row, at.Used + 1};
+}
+
+// The character a cursor at Position goes to one row up (Rows -1) or down
+// (+1) inside a wrapped line: the last one on that row that starts at or
+// before the cursor's column, or the line's end when it is on that row and
+// no further; nothing when the line has no such row.
+std::optional<std::size_t> Position_On_Row(std::u16string_view line, std::size_t position, int width, int height,
+                                           int rows) {
+  if (Shown_On_One_Row(Without_Trailing_Blanks(line), width, height)) return std::nullopt;
+  const Text_Place here = Place_In_Line(line, position, width, height);
+  const int row = here.Row + rows;
+  if (row < 0) return std::nullopt;
+  std::optional<std::size_t> found;
+  const Wrap_Point end = Walk(line, line.size(), width, [&](std::size_t i, const Wrap_Point& at) {
+    if (at.Row == row && (!found || at.Used + 1 <= here.Column)) found = i;
+    return at.Row <= row;
+  });
+  if (end.Row == row && end.Used + 1 <= here.Column) found = line.size();
+  return found;
 }
 
 // Why a new file at Path could not be written, or nothing when it can.
@@ -358,14 +380,11 @@ void Devel_Editor::Key_Down() {
     cursor_.Line_Cursor = 0;
   } else {
     // On the last line the cursor goes one row down inside a wrapped line.
-    const std::u16string line = Line_At(cursor_.Current_Line);
-    const int size = static_cast<int>(line.size());
-    const int position = std::clamp(cursor_.Line_Cursor, 0, size);
-    if (Visible(line) <= text_width_ || position >= size) {
+    Take_Line();
+    if (const std::optional<int> below = Cursor_A_Row_Away(1))
+      cursor_.Line_Cursor = *below;
+    else
       Bell();
-    } else {
-      cursor_.Line_Cursor = std::min(position + text_width_, size);
-    }
   }
   Take_Line();
   Place_Cursor();
@@ -393,22 +412,23 @@ void Devel_Editor::Key_Right() {
 
 void Devel_Editor::Key_Left() {
   cursor_.Line_Cursor = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(cursor_.Line_Text.size()));
-  const Cursor_Place place =
-      Locate_Cursor(document_lines_, cursor_.Top_Line, cursor_.Current_Line, cursor_.Line_Cursor, cursor_.Cursor_Row,
-                    cursor_.Cursor_Column, text_height_, text_width_);
-  if (place.Bell) {
-    Bell();
+  if (cursor_.Line_Cursor > 0) {
+    // Within the line the step is one character back, whatever cells it takes.
+    const std::u16string_view line = cursor_.Line_Text;
+    const auto position = static_cast<std::size_t>(cursor_.Line_Cursor);
+    const bool pair = position >= 2 && Is_Low_Surrogate(line[position - 1]) && Is_High_Surrogate(line[position - 2]);
+    cursor_.Line_Cursor -= pair ? 2 : 1;
   } else {
-    cursor_.Top_Line = std::max(0, place.Top);
-    cursor_.Current_Line = std::max(1, place.Index);
-    const std::u16string line = Line_At(cursor_.Current_Line);
-    // The step back counts visible columns; the cursor stays on a character.
-    int position = std::clamp(place.Cursor, 0, static_cast<int>(line.size()));
-    if (position > 0 && position < static_cast<int>(line.size()) &&
-        Is_Low_Surrogate(line[static_cast<std::size_t>(position)]) &&
-        Is_High_Surrogate(line[static_cast<std::size_t>(position - 1)]))
-      --position;
-    cursor_.Line_Cursor = position;
+    const Cursor_Place place = Locate_Cursor(document_lines_, cursor_.Top_Line, cursor_.Current_Line, 0,
+                                             cursor_.Cursor_Row, 1, text_height_, text_width_);
+    if (place.Bell) {
+      Bell();
+    } else {
+      cursor_.Top_Line = std::max(0, place.Top);
+      cursor_.Current_Line = std::max(1, place.Index);
+      // From a line's start the cursor goes to the end of the line above.
+      cursor_.Line_Cursor = static_cast<int>(Line_At(cursor_.Current_Line).size());
+    }
   }
   Take_Line();
   Place_Cursor();
@@ -938,7 +958,7 @@ void Devel_Editor::Take_Line() {
   cursor_.Current_Line = std::max(1, cursor_.Current_Line);
   cursor_.Line_Text = Line_At(cursor_.Current_Line);
   cursor_.Line_Cursor = std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(cursor_.Line_Text.size()));
-  cursor_.Line_Length = Visible(cursor_.Line_Text);
+  cursor_.Line_Length = Shown_Columns(cursor_.Line_Text);
 }
 
 void Devel_Editor::Place_Cursor() {
@@ -959,6 +979,14 @@ void Devel_Editor::Place_Cursor() {
   }
   c.Cursor_Row = std::clamp(row, 1, std::min(text_height_, 82));
   c.Cursor_Column = std::clamp(place.Column, 1, 320);
+}
+
+std::optional<int> Devel_Editor::Cursor_A_Row_Away(int rows) const {
+  const std::u16string_view line = cursor_.Line_Text;
+  const auto position = static_cast<std::size_t>(std::clamp(cursor_.Line_Cursor, 0, static_cast<int>(line.size())));
+  const std::optional<std::size_t> found = Position_On_Row(line, position, text_width_, text_height_, rows);
+  if (!found) return std::nullopt;
+  return static_cast<int>(*found);
 }
 
 void Devel_Editor::Bell() const { ansi_console::Beep(); }

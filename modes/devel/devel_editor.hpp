@@ -187,6 +187,10 @@ class Devel_Editor {
   const Document_Cursor& Cursor() const { return cursor_; }
   Document_Cursor& Cursor() { return cursor_; }
   void Place_Cursor();
+  // The character of the current line one screen row above the cursor (Rows
+  // -1) or below it (+1), as the line is wrapped on the screen; nothing when
+  // the line has no such row.
+  std::optional<int> Cursor_A_Row_Away(int rows) const;
 
   int Text_Width() const { return text_width_; }
   int Text_Height() const { return text_height_; }

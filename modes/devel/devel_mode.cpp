@@ -10,7 +10,6 @@
 #include "console/input_source.hpp"
 #include "console/output_sink.hpp"
 #include "console/shown_text.hpp"
-#include "console/windows_console.hpp"
 #include "core/shared.hpp"
 #include "core/text.hpp"
 #include "modes/devel/devel_header.hpp"
@@ -58,8 +57,6 @@ char16_t Cell_Character(std::u16string_view line, int index) {
   if (c < 32 || (c >= 0xD800 && c <= 0xDFFF)) return u' ';
   return c;
 }
-
-int Visible(std::u16string_view text) { return windows_console::Visible_Length(text); }
 
 // The command line is shown with its stand-ins: its cursor stands after the
 // columns of what comes before it.
@@ -583,15 +580,8 @@ void Devel_Proc::On_Key_Insert() {
 // One screen row up: within a wrapped line, else to the start of the line above.
 void Devel_Proc::Document_Up() {
   Document_Cursor& cursor = editor_.Cursor();
-  const int width = editor_.Text_Width();
-  const std::u16string_view line = cursor.Line_Text;
-  const int position = std::clamp(cursor.Line_Cursor, 0, static_cast<int>(line.size()));
-  const int before = Visible(line.substr(0, static_cast<std::size_t>(position)));
-  if (before >= width) {
-    // The last character position whose column is one row up.
-    int target = position;
-    while (target > 0 && Visible(line.substr(0, static_cast<std::size_t>(target))) > before - width) --target;
-    cursor.Line_Cursor = target;
+  if (const std::optional<int> above = editor_.Cursor_A_Row_Away(-1)) {
+    cursor.Line_Cursor = *above;
   } else if (cursor.Current_Line <= 1) {
     ansi_console::Beep();
   } else {
@@ -615,7 +605,7 @@ void Devel_Proc::After_Document_Move(bool save_cursor) {
   const bool present = cursor.Current_Line >= 1 && cursor.Current_Line <= lines.Last() && lines.Items[cursor.Current_Line];
   cursor.Line_Text = present ? *lines.Items[cursor.Current_Line] : std::u16string();
   cursor.Line_Cursor = std::clamp(cursor.Line_Cursor, 0, static_cast<int>(cursor.Line_Text.size()));
-  cursor.Line_Length = Visible(cursor.Line_Text);
+  cursor.Line_Length = console::Shown_Columns(cursor.Line_Text, console::Colours_Type::SHOWN);
   editor_.Place_Cursor();
   {
     const Hold hold(devel_lock_);

@@ -712,6 +712,60 @@ TEST_F(Keys, The_Cursor_Stands_Where_The_Text_Is_Shown) {
   EXPECT_TRUE(screen.Row(10).starts_with(" |next")) << screen.Row(10);
 }
 
+TEST_F(Keys, The_Cursor_Stands_On_The_Cell_Of_Its_Character) {
+  ASSERT_EQ(editor_.Text_Width(), 115);
+  highlight_prefix_ = u"\x1b[33m";
+  // A highlighted line whose wide character opens its second row; a line
+  // holding a wide character, a BEL and an escape of its own, shown as
+  // stand-ins; one whose "^[" is cut by the row's edge.
+  const std::string text = std::string(114, 'g') + "\xE4\xB8\xAD" "h\n"
+                           "a\xE4\xB8\xAD\a\x1b[31mb" + std::string(102, 'c') + "\xE5\xAD\x97\x1b[31md\n" +
+                           std::string(114, 'e') + "\x1b[0mf\n";
+  Open_Text(text);
+  editor_.Settle();
+  ASSERT_EQ(screen_.Shown().At(9, 3).Foreground, 3) << "the first line is highlighted";
+  // Each step's moves go on from where the step before left the cursor.
+  struct Step {
+    const char* what;
+    std::string moves;  // D down, R right, L left, H home
+    int row, column;    // on the screen
+    std::u32string under;
+  };
+  const auto rights = [](int n) { return std::string(static_cast<std::size_t>(n), 'R'); };
+  const Step steps[] = {
+      {"last cell of a highlighted row", rights(113), 9, 116, U"g"},
+      {"a wide character wrapped whole", rights(1), 10, 3, U"\u4E2D"},
+      {"after the wide character", rights(1), 10, 5, U"h"},
+      {"a wide character", "D" + rights(1), 11, 4, U"\u4E2D"},
+      {"a BEL shown as ^G", rights(1), 11, 6, U"^"},
+      {"an escape of the line's own, shown as ^[", rights(1), 11, 8, U"^"},
+      {"the text after that escape", rights(1), 11, 10, U"["},
+      {"after the stand-ins", rights(4), 11, 14, U"b"},
+      {"a wide character wrapped on the second row", rights(103), 12, 3, U"\u5B57"},
+      {"an escape on the second row", rights(1), 12, 5, U"^"},
+      {"the last character", rights(5), 12, 11, U"d"},
+      {"the line's end", rights(1), 12, 12, U""},
+      {"left from the next line's start", "DL", 12, 12, U""},
+      {"a stand-in cut by the row's edge", "D" + rights(114), 13, 117, U"^"},
+      {"after the cut stand-in", rights(1), 14, 4, U"["},
+      {"down inside the last line", "H" + rights(3) + "D", 14, 6, U"m"},
+  };
+  for (const Step& c : steps) {
+    for (char move : c.moves) {
+      if (move == 'D') editor_.Key_Down();
+      if (move == 'R') editor_.Key_Right();
+      if (move == 'L') editor_.Key_Left();
+      if (move == 'H') editor_.Key_Home();
+    }
+    // The devel screen puts the terminal's cursor on this cell of the text window.
+    const test::Cursor at{8 + editor_.Cursor().Cursor_Row, 2 + editor_.Cursor().Cursor_Column};
+    EXPECT_EQ(at, (test::Cursor{c.row, c.column})) << c.what;
+    if (!c.under.empty()) {
+      EXPECT_EQ(screen_.Shown().At(at.Line, at.Column).Text, c.under) << c.what;
+    }
+  }
+}
+
 TEST_F(Keys, Down_Scrolls_At_The_Bottom) {
   std::string text;
   for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\n";

@@ -234,6 +234,44 @@ TEST_F(Devel_Test, Up_And_End_In_The_Document) {
   EXPECT_EQ(cursor().Cursor_Column, 3);
 }
 
+TEST_F(Devel_Test, The_Terminal_Cursor_Stands_On_Its_Character_In_A_Wrapped_Line) {
+  // 57 wide characters fill 114 of the 115 columns, the 58th opens the second
+  // row, where a BEL and an escape of the line's own show as stand-ins.
+  std::string wide;
+  for (int i = 0; i < 60; ++i) wide += "\xE4\xB8\xAD";
+  Write_File(home_.Path() / "doc.txt", wide + "\a\x1b[31mz\n");
+  Make();
+  Enter_Mode();
+  Next_State();
+  dialogs_.Answer(u"doc.txt");
+  Type(u"\x0f");
+  // Each step's moves go on from where the step before left the cursor.
+  struct Step {
+    const char* what;
+    int rights, ups;
+    Cursor at;
+    std::u32string under;
+  };
+  const Step steps[] = {
+      {"the wrapped wide character", 57, 0, {10, 3}, U"\u4E2D"},
+      {"the BEL's stand-in", 3, 0, {10, 9}, U"^"},
+      {"the escape's stand-in", 1, 0, {10, 11}, U"^"},
+      {"the text after it", 1, 0, {10, 13}, U"["},
+      {"the line's end", 5, 0, {10, 18}, U""},
+      {"up from the end, on a wide character", 0, 1, {9, 17}, U"\u4E2D"},
+  };
+  for (const Step& c : steps) {
+    for (int i = 0; i < c.rights; ++i) Devel().Key_Right();
+    for (int i = 0; i < c.ups; ++i) Devel().Key_Up();
+    ASSERT_EQ(Devel().Clock().Refresh(), task::Call_Status::SERVED);
+    Screen& screen = Shown();
+    EXPECT_EQ(screen.Cursor_Position(), c.at) << c.what;
+    if (!c.under.empty()) {
+      EXPECT_EQ(screen.At(c.at.Line, c.at.Column).Text, c.under) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx::test
 
