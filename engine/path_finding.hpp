@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <iostream>
 #include <list>
 #include <map>
@@ -138,7 +139,7 @@ class Search {
     std::array<std::optional<float>, Tags> goal_high;
   };
   struct Retired {
-    std::vector<Node> nodes;
+    std::deque<Node> nodes;
     std::vector<Open_Entry> open;
     std::vector<std::uint32_t> closed;
     engine::Copy_Memo published;
@@ -159,7 +160,9 @@ class Search {
 
   std::size_t max_nodes_;
   std::ostream& out_;
-  std::vector<Node> nodes_;
+  // In blocks: a growing search never moves its nodes nor touches a whole
+  // fresh buffer at once (a first touch of a page is dear).
+  std::deque<Node> nodes_;
   std::vector<Open_Entry> open_;  // a heap: the smallest H - G, the oldest first
   std::vector<std::uint32_t> closed_;  // the nodes of the path, repeats included
   std::array<Class_Fs, Tags> open_f_;
