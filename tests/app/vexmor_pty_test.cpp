@@ -133,21 +133,19 @@ TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
             std::string::npos)
       << session->Shown().Text();
   EXPECT_EQ(session->Shown().Text().find("Is Command mode"), std::string::npos);
+  // Each upgrade leads on to the devel mode; F1 and the halting menu lead back.
+  const auto back_to_the_main_menu = [&] {
+    ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
+    session->Send("\x1b[[A");
+    ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
+    session.Leave_The_Mode();
+    session->Send("1\r");
+    ASSERT_TRUE(session->Wait_For_Text("Main menu"));
+  };
   session->Send("\r");
-  ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
-
-  session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-  session.Leave_The_Mode();
-  session->Send("1\r");
-  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
+  back_to_the_main_menu();
   upgrade_to("0.8.0b");
-  ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
-  session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-  session.Leave_The_Mode();
-  session->Send("1\r");
-  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
+  back_to_the_main_menu();
   session->Send("5\r");
   ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.", std::chrono::seconds(30))) << session->Shown().Text();
   EXPECT_NE(session->Shown().Text().find("no rule for update"), std::string::npos) << session->Shown().Text();
