@@ -52,6 +52,35 @@ int Code_Position(std::string_view text) {
   return 0;
 }
 
+// The strict UTF-8 sequence at P, whose lead byte is not ASCII: its length,
+// with its code point in Code, or 0 where the bytes are not UTF-8 (overlong
+// forms, surrogates and code points past U+10FFFF included).
+int Strict_Sequence(const unsigned char* p, const unsigned char* end, std::uint32_t& code) {
+  const unsigned lead = *p;
+  int follow;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    follow = 1;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    follow = 2;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    follow = 3;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (end - p <= follow) return 0;
+  for (int i = 1; i <= follow; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (p[i] & 0x3F);
+  }
+  if ((follow == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+      (follow == 3 && (code < 0x10000 || code > 0x10FFFF)))
+    return 0;
+  return follow + 1;
+}
+
 // Offset of the first byte that is not strict UTF-8, or npos. Most text is
 // ASCII, so eight bytes are checked at a time while they are.
 std::size_t First_Invalid(std::string_view bytes) {
@@ -73,34 +102,14 @@ std::size_t First_Invalid(std::string_view bytes) {
       else
         p += std::countl_zero(high) / 8;
     }
-    const unsigned lead = *p;
-    if (lead < 0x80) {
+    if (*p < 0x80) {
       ++p;
       continue;
     }
-    int follow;
     std::uint32_t code;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      follow = 1;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      follow = 2;
-      code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      follow = 3;
-      code = lead & 0x07;
-    } else {
-      return static_cast<std::size_t>(p - begin);
-    }
-    if (end - p <= follow) return static_cast<std::size_t>(p - begin);
-    for (int i = 1; i <= follow; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return static_cast<std::size_t>(p - begin);
-      code = (code << 6) | (p[i] & 0x3F);
-    }
-    if ((follow == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-        (follow == 3 && (code < 0x10000 || code > 0x10FFFF)))
-      return static_cast<std::size_t>(p - begin);
-    p += follow + 1;
+    const int length = Strict_Sequence(p, end, code);
+    if (length == 0) return static_cast<std::size_t>(p - begin);
+    p += length;
   }
   return std::string_view::npos;
 }
@@ -130,29 +139,10 @@ bool Decode_Checked(char16_t*& to, std::string_view utf8) {
       ++p;
       continue;
     }
-    int follow;
     std::uint32_t code;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      follow = 1;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      follow = 2;
-      code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      follow = 3;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p <= follow) return false;
-    for (int i = 1; i <= follow; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      code = (code << 6) | (p[i] & 0x3F);
-    }
-    if ((follow == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-        (follow == 3 && (code < 0x10000 || code > 0x10FFFF)))
-      return false;
-    p += follow + 1;
+    const int length = Strict_Sequence(p, end, code);
+    if (length == 0) return false;
+    p += length;
     if (code >= 0x10000) {
       code -= 0x10000;
       *to++ = static_cast<char16_t>(0xD800 + (code >> 10));
