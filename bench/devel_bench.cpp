@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_stages.hpp"
 #include "bench/counted_output.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
@@ -45,19 +46,11 @@ class Bench_Document {
   double File_Bytes() const { return static_cast<double>(fs::file_size(directory_ / "bench.adb")); }
 
  private:
-  class Open_Dialog : public center::Line_Dialogs {
-   public:
-    std::u16string Get_Dialog_Line(std::u16string_view, std::u16string_view, int, int, int) override {
-      return u"bench.adb";
-    }
-    std::u16string Get_Masked_Line(std::u16string_view, std::u16string_view, int, int, int, bool) override {
-      return u"";
-    }
-  };
+
   fs::path directory_;
   windows_console::Windows_Console windows_;
   window::Window layer_;
-  Open_Dialog dialogs_;
+  bench::Open_Dialog dialogs_;
   std::unique_ptr<center::Devel_Editor> editor_;
 };
 

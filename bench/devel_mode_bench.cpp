@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_stages.hpp"
 #include "center/center.hpp"
 #include "console/output_sink.hpp"
 #include "console/window.hpp"
@@ -20,17 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vx;
-
-// Answers every dialog with the bench document's name.
-class Open_Dialog : public center::Line_Dialogs {
- public:
-  std::u16string Get_Dialog_Line(std::u16string_view, std::u16string_view, int, int, int) override {
-    return u"bench.adb";
-  }
-  std::u16string Get_Masked_Line(std::u16string_view, std::u16string_view, int, int, int, bool) override {
-    return u"";
-  }
-};
+using bench::Open_Dialog;
 
 // The devel mode of a center at 67 x 240 in a home of its own, its output
 // counted and dropped, started and entered as the console does.
@@ -38,16 +29,9 @@ class Bench_Devel {
  public:
   explicit Bench_Devel(int document_lines)
       : sink_(std::make_shared<console::Null_Sink>()), previous_(console::Set_Sink(sink_)) {
-    std::string pattern = (fs::temp_directory_path() / "vx-devel-mode-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    if (const char* home = std::getenv("HOME")) old_home_ = home;
-    ::setenv("HOME", directory_.c_str(), 1);
-    old_start_ = files::Start_Directory();
-    files::Set_Start_Directory(directory_);
     std::string text;
     for (int i = 0; i < document_lines; ++i) text += "   procedure Line_" + std::to_string(i) + " is begin null; end;\n";
-    files::Write_Atomic(directory_ / "bench.adb", text);
+    files::Write_Atomic(home_.Path() / "bench.adb", text);
 
     center::devel_mode::Devel_Settings settings;
     settings.Dialogs = &dialogs_;
@@ -70,22 +54,13 @@ class Bench_Devel {
   Bench_Devel& operator=(const Bench_Devel&) = delete;
   ~Bench_Devel() {
     center_.reset();
-    files::Set_Start_Directory(old_start_);
-    if (old_home_)
-      ::setenv("HOME", old_home_->c_str(), 1);
-    else
-      ::unsetenv("HOME");
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
     console::Set_Sink(previous_);
   }
   center::mode_task::Mode_Task& Devel() { return center_->devel_proc(); }
   const console::Null_Sink& Sink() const { return *sink_; }
 
  private:
-  fs::path directory_;
-  std::optional<std::string> old_home_;
-  fs::path old_start_;
+  bench::Bench_Home home_{"vx-devel-mode-bench"};
   std::shared_ptr<console::Null_Sink> sink_;
   std::shared_ptr<console::Output_Sink> previous_;
   Open_Dialog dialogs_;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/bench_stages.hpp"
 #include "bench/counted_output.hpp"
 #include "center/center.hpp"
 #include "center/console_proc.hpp"
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vx;
+using bench::Still_Network;
 using vx::bench::Counted_Output;
 
 // A directory of its own as the start-up directory, removed at the end.
@@ -47,18 +49,6 @@ class Bench_Directory {
  private:
   fs::path path_;
   fs::path previous_;
-};
-
-// Answers at once: the key path alone is measured.
-class Still_Network : public center::dialog_request::Dialog_Network {
- public:
-  std::size_t Cells() const override { return 8; }
-  void Encode(std::u16string_view, center::dialog_request::Vector&) override {}
-  std::u16string Decode(const center::dialog_request::Vector&) override { return u"oui"; }
-  void Ask(const center::dialog_request::Vector& question, center::dialog_request::Vector& answer) override {
-    answer = question;
-  }
-  void Retrain(const center::dialog_request::Samples_Set&, const std::atomic<bool>&) override {}
 };
 
 // The dialog editor's 67 x 240 screen with its eight windows, and the

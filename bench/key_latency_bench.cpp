@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_stages.hpp"
 #include "bench/key_meter.hpp"
 #include "center/center.hpp"
 #include "classes/notes_class.hpp"
@@ -34,64 +35,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vx;
+using bench::Bench_Home;
 using bench::Key_Meter;
+using bench::Open_Dialog;
+using bench::Organizer_Stage;
+using bench::Still_Network;
 
 constexpr int Lines = 67;
 constexpr int Columns = 240;
-
-// A home and start-up directory of its own, removed at the end.
-class Bench_Home {
- public:
-  Bench_Home() {
-    std::string pattern = (fs::temp_directory_path() / "vx-key-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    if (const char* home = std::getenv("HOME")) old_home_ = home;
-    ::setenv("HOME", directory_.c_str(), 1);
-    old_start_ = files::Start_Directory();
-    files::Set_Start_Directory(directory_);
-  }
-  Bench_Home(const Bench_Home&) = delete;
-  Bench_Home& operator=(const Bench_Home&) = delete;
-  ~Bench_Home() {
-    files::Set_Start_Directory(old_start_);
-    if (old_home_)
-      ::setenv("HOME", old_home_->c_str(), 1);
-    else
-      ::unsetenv("HOME");
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-  const fs::path& Path() const { return directory_; }
-
- private:
-  fs::path directory_;
-  std::optional<std::string> old_home_;
-  fs::path old_start_;
-};
-
-// Answers every dialog with the bench document's name.
-class Open_Dialog : public center::Line_Dialogs {
- public:
-  std::u16string Get_Dialog_Line(std::u16string_view, std::u16string_view, int, int, int) override {
-    return u"bench.adb";
-  }
-  std::u16string Get_Masked_Line(std::u16string_view, std::u16string_view, int, int, int, bool) override {
-    return u"";
-  }
-};
-
-// Answers at once: the key path alone is measured.
-class Still_Network : public center::dialog_request::Dialog_Network {
- public:
-  std::size_t Cells() const override { return 8; }
-  void Encode(std::u16string_view, center::dialog_request::Vector&) override {}
-  std::u16string Decode(const center::dialog_request::Vector&) override { return u"oui"; }
-  void Ask(const center::dialog_request::Vector& question, center::dialog_request::Vector& answer) override {
-    answer = question;
-  }
-  void Retrain(const center::dialog_request::Samples_Set&, const std::atomic<bool>&) override {}
-};
 
 // A center whose modes are the real ones the row needs, the others stand-ins.
 class Bench_Center {
@@ -288,51 +239,11 @@ void Dialog_Enter_To_Answer(benchmark::State& state) {
 }
 BENCHMARK(Dialog_Enter_To_Answer)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The organizer's command line over a root with a few notes.
-class Organizer_Stage {
- public:
-  Organizer_Stage()
-      : screen_((classe::notes_class::Set_Width(Columns), std::make_shared<const engine::Engine_Screen>(Lines, Columns))),
-        user_(screen_),
-        ai_(screen_),
-        work_(center::organizer::Organizer_Fields{user_, ai_, expressions_, prompts_, prompt_, mode_box_},
-              Links()) {
-    for (engine::Terminal_Record* terminal : {&user_, &ai_}) {
-      auto root = intell::New_Object(Class_Tag_Type::UNIVERSE);
-      root->Name = u"Universe        ";
-      for (int i = 0; i < 6; ++i) {
-        auto note = intell::New_Object(Class_Tag_Type::NOTE);
-        note->Name = u"Note            ";
-        root->Children.Append(note);
-      }
-      terminal->Root = root;
-      terminal->Current = root;
-    }
-    work_.Start_Screen(true);
-  }
-  center::organizer::Organizer_Work& Work() { return work_; }
-
- private:
-  static center::organizer::Organizer_Links Links() {
-    center::organizer::Organizer_Links links;
-    links.Ask_Network = [](std::u16string_view) { return std::pair<std::u16string, std::u16string>(); };
-    return links;
-  }
-  std::shared_ptr<const engine::Engine_Screen> screen_;
-  engine::Terminal_Record user_;
-  engine::Terminal_Record ai_;
-  std::vector<std::u16string> expressions_;
-  std::vector<std::u16string> prompts_;
-  std::u16string prompt_ = u"Subject         ";
-  window::Window_Record mode_box_;
-  center::organizer::Organizer_Work work_;
-};
-
 // The first character typed after the screen was drawn again (a resume),
 // then erased.
 void Organizer_First_Key(benchmark::State& state) {
   Key_Meter meter(Lines, Columns);
-  Organizer_Stage organizer;
+  Organizer_Stage organizer(Lines, Columns);
   for (auto _ : state) {
     organizer.Work().Resume_Screen();
     meter.Settle();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/bench_stages.hpp"
 #include "core/files.hpp"
 #include "modes/shell/command_mode.hpp"
 #include "system/operat.hpp"
@@ -16,38 +17,18 @@ namespace fs = std::filesystem;
 using namespace vx;
 
 // A home of its own holding a shell log of N lines.
-class Bench_Home {
+class Logged_Home : public bench::Bench_Home {
  public:
-  explicit Bench_Home(int lines) {
-    std::string pattern = (fs::temp_directory_path() / "vx-multi-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    if (const char* home = std::getenv("HOME")) old_home_ = home;
-    ::setenv("HOME", directory_.c_str(), 1);
+  explicit Logged_Home(int lines) : Bench_Home("vx-multi-bench") {
     std::string log;
     for (int i = 0; i < lines; ++i) log += "output line " + std::to_string(i) + " of an earlier command\n";
-    files::Write_Atomic(directory_ / std::string(center::Shell_Log_Name), log);
+    files::Write_Atomic(Path() / std::string(center::Shell_Log_Name), log);
   }
-  Bench_Home(const Bench_Home&) = delete;
-  Bench_Home& operator=(const Bench_Home&) = delete;
-  ~Bench_Home() {
-    if (old_home_)
-      ::setenv("HOME", old_home_->c_str(), 1);
-    else
-      ::unsetenv("HOME");
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-  const fs::path& Path() const { return directory_; }
-
- private:
-  fs::path directory_;
-  std::optional<std::string> old_home_;
 };
 
 // Enter on a short command: the run, the log's new line and the snapshot.
 void BM_Enter_Short_Command(benchmark::State& state) {
-  const Bench_Home home(static_cast<int>(state.range(0)));
+  const Logged_Home home(static_cast<int>(state.range(0)));
   center::Shell_Services services;
   services.Working_Directory = [&] { return home.Path(); };
   services.Bell = [] {};
@@ -65,7 +46,7 @@ BENCHMARK(BM_Enter_Short_Command)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMi
 
 // The whole-log runner for comparison: every run reads and rewrites the log.
 void BM_Whole_Log_Run(benchmark::State& state) {
-  const Bench_Home home(static_cast<int>(state.range(0)));
+  const Logged_Home home(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(operat::Execute_Append_Program("sh", {"-c", "echo x"}, center::Shell_Log_Name));
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_stages.hpp"
 #include "bench/counted_output.hpp"
 #include "classes/notes_class.hpp"
 #include "console/output_sink.hpp"
@@ -19,46 +20,12 @@ using namespace vx;
 // writing to a sink that counts.
 class Bench_Organizer {
  public:
-  Bench_Organizer()
-      : screen_((classe::notes_class::Set_Width(240), std::make_shared<const engine::Engine_Screen>(67, 240))),
-        user_(screen_),
-        ai_(screen_),
-        work_(center::organizer::Organizer_Fields{user_, ai_, expressions_, prompts_, prompt_, mode_box_},
-              Links()) {
-    for (engine::Terminal_Record* terminal : {&user_, &ai_}) {
-      auto root = intell::New_Object(Class_Tag_Type::UNIVERSE);
-      root->Name = u"Universe        ";
-      for (int i = 0; i < 6; ++i) {
-        auto note = intell::New_Object(Class_Tag_Type::NOTE);
-        note->Name = u"Note            ";
-        root->Children.Append(note);
-      }
-      terminal->Root = root;
-      terminal->Current = root;
-    }
-    work_.Start_Screen(true);
-  }
-  Bench_Organizer(const Bench_Organizer&) = delete;
-  Bench_Organizer& operator=(const Bench_Organizer&) = delete;
-
-  center::organizer::Organizer_Work& Work() { return work_; }
+  center::organizer::Organizer_Work& Work() { return stage_.Work(); }
   const console::Null_Sink& Sink() const { return output_.Sink(); }
 
  private:
-  static center::organizer::Organizer_Links Links() {
-    center::organizer::Organizer_Links links;
-    links.Ask_Network = [](std::u16string_view) { return std::pair<std::u16string, std::u16string>(); };
-    return links;
-  }
-  std::shared_ptr<const engine::Engine_Screen> screen_;
-  engine::Terminal_Record user_;
-  engine::Terminal_Record ai_;
-  std::vector<std::u16string> expressions_;
-  std::vector<std::u16string> prompts_;
-  std::u16string prompt_ = u"Subject         ";
-  window::Window_Record mode_box_;
   bench::Counted_Output output_;
-  center::organizer::Organizer_Work work_;
+  bench::Organizer_Stage stage_{67, 240};
 };
 
 void Report(benchmark::State& state, const console::Null_Sink& sink, std::size_t bytes, std::size_t writes,
