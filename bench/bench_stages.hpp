@@ -3,59 +3,22 @@
 // What the mode benches set up alike: a home of their own, dialogs and a
 // network that answer at once, and the organizer over a small tree.
 
-#include <stdlib.h>
-
 #include <atomic>
-#include <filesystem>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "modes/devel/devel_editor.hpp"
+#include "bench/bench_home.hpp"
 #include "classes/notes_class.hpp"
-#include "core/files.hpp"
 #include "engine/engine.hpp"
 #include "engine/intell.hpp"
+#include "modes/devel/devel_editor.hpp"
 #include "modes/dialog/dialog_request.hpp"
 #include "modes/organizer/organizer_work.hpp"
 
 namespace vx::bench {
-
-// A home and start-up directory of its own for the life of the object,
-// removed at the end.
-class Bench_Home {
- public:
-  explicit Bench_Home(std::string_view name = "vx-bench") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    if (const char* home = std::getenv("HOME")) old_home_ = home;
-    ::setenv("HOME", directory_.c_str(), 1);
-    old_start_ = files::Start_Directory();
-    files::Set_Start_Directory(directory_);
-  }
-  Bench_Home(const Bench_Home&) = delete;
-  Bench_Home& operator=(const Bench_Home&) = delete;
-  ~Bench_Home() {
-    files::Set_Start_Directory(old_start_);
-    if (old_home_)
-      ::setenv("HOME", old_home_->c_str(), 1);
-    else
-      ::unsetenv("HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-  const std::filesystem::path& Path() const { return directory_; }
-
- private:
-  std::filesystem::path directory_;
-  std::optional<std::string> old_home_;
-  std::filesystem::path old_start_;
-};
 
 // Answers every dialog with the bench document's name.
 class Open_Dialog : public center::Line_Dialogs {

@@ -28,29 +28,6 @@ using namespace vx;
 using bench::Still_Network;
 using vx::bench::Counted_Output;
 
-// A directory of its own as the start-up directory, removed at the end.
-class Bench_Directory {
- public:
-  Bench_Directory() {
-    std::string pattern = (fs::temp_directory_path() / "vx-dialog-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    previous_ = files::Start_Directory();
-    files::Set_Start_Directory(path_);
-  }
-  Bench_Directory(const Bench_Directory&) = delete;
-  Bench_Directory& operator=(const Bench_Directory&) = delete;
-  ~Bench_Directory() {
-    files::Set_Start_Directory(previous_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-
- private:
-  fs::path path_;
-  fs::path previous_;
-};
-
 // The dialog editor's 67 x 240 screen with its eight windows, and the
 // answer slots the center would hold.
 struct Dialog_Stage {
@@ -76,7 +53,7 @@ void Report(benchmark::State& state, const console::Null_Sink& sink, std::size_t
 // A key typed then erased, alternately, in the dialog editor alone, with a
 // conversation of Range(0) lines on the screen.
 void BM_Dialog_Key_Editor(benchmark::State& state) {
-  Bench_Directory directory;
+  const bench::Bench_Home directory;
   Counted_Output output;
   Dialog_Stage stage;
   Still_Network network;
@@ -100,7 +77,7 @@ BENCHMARK(BM_Dialog_Key_Editor)->Arg(0)->Arg(120);
 // The same keys through the whole center path: the console thread hands each
 // one to the dialog thread.
 void BM_Dialog_Key_Center(benchmark::State& state) {
-  Bench_Directory directory;
+  const bench::Bench_Home directory;
   Counted_Output output;
   std::ostringstream quiet;
   windows_console::Windows_Console windows(67, 240);
@@ -131,7 +108,7 @@ BENCHMARK(BM_Dialog_Key_Center)->UseRealTime();
 // Enter to answer on the program's network size: coding, two queries from
 // the weights in memory, and the retraining of 100 epochs on the exchange.
 void BM_Dialog_Enter(benchmark::State& state) {
-  Bench_Directory directory;
+  const bench::Bench_Home directory;
   Counted_Output output;
   hander::Hander hander("vexmor");
   fs::create_directories(files::In_Start_Directory("data"));

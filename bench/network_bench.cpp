@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_home.hpp"
+#include "bench/counted_output.hpp"
 #include "console/output_sink.hpp"
 #include "core/files.hpp"
 #include "language/neural.hpp"
@@ -37,24 +39,11 @@ rem::Samples_Set Samples(int count) {
   return samples;
 }
 
-// A directory of its own for the weights files, the start-up directory.
-class Bench_Directory {
- public:
-  Bench_Directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    vx::files::Set_Start_Directory(path_);
-    previous_ = vx::console::Set_Sink(std::make_shared<vx::console::Null_Sink>());
-  }
-  ~Bench_Directory() {
-    vx::console::Set_Sink(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
+// A directory of its own for the weights files, the start-up directory,
+// the output dropped.
+class Bench_Directory : public vx::bench::Bench_Home {
  private:
-  std::filesystem::path path_;
-  std::shared_ptr<vx::console::Output_Sink> previous_;
+  vx::bench::Counted_Output output_;
 };
 
 vx::neural::Neural_Settings Settings(int patterns, const char* file) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_home.hpp"
+#include "bench/counted_output.hpp"
 #include "center/center_init.hpp"
 #include "console/output_sink.hpp"
 #include "core/files.hpp"
@@ -31,26 +33,16 @@ constexpr int Cells = vx::hander::Network_Cells;
 
 // A directory of its own holding copies of the data files (the glossary
 // grows as samples are read), the start-up directory; output is dropped.
-class Bench_Directory {
+class Bench_Directory : public vx::bench::Bench_Home {
  public:
   Bench_Directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directory(path_ / "data");
+    std::filesystem::create_directory(Path() / "data");
     for (const char* name : {"glossary.txt", "samples_set.txt"})
-      std::filesystem::copy_file(std::filesystem::path(VX_SOURCE_DIR) / "data" / name, path_ / "data" / name);
-    vx::files::Set_Start_Directory(path_);
-    previous_ = vx::console::Set_Sink(std::make_shared<vx::console::Null_Sink>());
-  }
-  ~Bench_Directory() {
-    vx::console::Set_Sink(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+      std::filesystem::copy_file(std::filesystem::path(VX_SOURCE_DIR) / "data" / name, Path() / "data" / name);
   }
 
  private:
-  std::filesystem::path path_;
-  std::shared_ptr<vx::console::Output_Sink> previous_;
+  vx::bench::Counted_Output output_;
 };
 
 rem::Samples_Set Shipped_Samples() {
