@@ -66,15 +66,8 @@ TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
   }
   session.Ready();
   session.Log_In_And_Quit_To_The_Main_Menu();
-  session->Send("2\r");
-  ASSERT_TRUE(session->Wait_For_Text("Mode menu"));
-  session->Send("2\r");
-  ASSERT_TRUE(session->Wait_For_Text("Would you like upgrade this project ?"));
-  session->Send("y\r");
-  ASSERT_TRUE(session->Wait_For_Text("Enter the new version :"));
-  session->Send("0.8.0b\r");
-  ASSERT_TRUE(session->Wait_For_Text("This informations are exect"));
-  session->Send("y\r");
+  session.Upgrade_To("0.8.0b");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(session->Wait_For_Text("Devel mode"));
   // F4 of the Linux console: the multi mode, where the user goes elsewhere
   // and then logs out, which leads to the halting menu.
@@ -115,19 +108,9 @@ TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
     ::chmod(path.c_str(), 0755);
   }
   session.Ready();
-  const auto upgrade_to = [&](const char* version) {
-    session->Send("2\r");
-    ASSERT_TRUE(session->Wait_For_Text("Mode menu"));
-    session->Send("2\r");
-    ASSERT_TRUE(session->Wait_For_Text("Would you like upgrade this project ?"));
-    session->Send("y\r");
-    ASSERT_TRUE(session->Wait_For_Text("Enter the new version :"));
-    session->Send(std::string(version) + "\r");
-    ASSERT_TRUE(session->Wait_For_Text("This informations are exect"));
-    session->Send("y\r");
-  };
+
   session.Log_In_And_Quit_To_The_Main_Menu();
-  upgrade_to("0.8.0");
+  session.Upgrade_To("0.8.0");
   ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.")) << session->Shown().Text();
   EXPECT_NE(session->Shown().Text().find("0.8.0 is not a version such as 0.7.6a: the version stays as it is."),
             std::string::npos)
@@ -144,7 +127,7 @@ TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
   };
   session->Send("\r");
   back_to_the_main_menu();
-  upgrade_to("0.8.0b");
+  session.Upgrade_To("0.8.0b");
   back_to_the_main_menu();
   session->Send("5\r");
   ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.", std::chrono::seconds(30))) << session->Shown().Text();

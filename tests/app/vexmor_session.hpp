@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/pty_program.hpp"
@@ -71,6 +72,19 @@ class Session {
     Leave_The_Mode();
     program_.Send("1\r");
     ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
+  }
+  // From the main menu: the devel mode, its upgrade question answered with
+  // VERSION and confirmed. What follows depends on the version.
+  void Upgrade_To(std::string_view version) {
+    program_.Send("2\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Mode menu"));
+    program_.Send("2\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Would you like upgrade this project ?"));
+    program_.Send("y\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Enter the new version :"));
+    program_.Send(std::string(version) + "\r");
+    ASSERT_TRUE(program_.Wait_For_Text("This informations are exect"));
+    program_.Send("y\r");
   }
   // Two double escapes in a row take the dialog mode out to the halting
   // menu, after a new login.
