@@ -7,12 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 #include <string>
-#include <sstream>
 
 #include "core/errors.hpp"
 
@@ -33,6 +34,28 @@ void Write_Fully(int fd, const char* data, std::size_t size, const std::filesyst
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Closes a descriptor at the end of its scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Up to Size bytes of Fd into Data; 0 at the end of the file.
+std::size_t Read_Some(int fd, char* data, std::size_t size, const std::filesystem::path& path) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR)
+      throw errors::Io_Error(errors::System_Message("cannot read " + path.string(), errno), errno);
   }
 }
 
@@ -144,10 +167,7 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes, std
 void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
   if (fd < 0) throw errors::Io_Error(errors::System_Message("cannot open " + path.string(), errno), errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const Descriptor closer{fd};
   while (::flock(fd, LOCK_EX) != 0)
     if (errno != EINTR) throw errors::Io_Error(errors::System_Message("cannot lock " + path.string(), errno), errno);
   Append_Locked(fd, path, bytes);
@@ -197,11 +217,46 @@ std::filesystem::path Link_Target(const std::filesystem::path& path) {
 }
 
 std::string Read_All(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw errors::Name_Error("cannot open " + path.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw errors::Name_Error("cannot open " + path.string());
+  const Descriptor closer{fd};
+  // One read into a buffer of the file's size; a file that grows meanwhile,
+  // or one without a size (a pipe, /proc), is read on in pieces to its end.
+  struct stat status {};
+  std::size_t expected = 0;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) expected = static_cast<std::size_t>(status.st_size);
+  std::string bytes(expected + 1, '\0');
+  std::size_t size = 0;
+  for (;;) {
+    if (size == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, 65536));
+    const std::size_t n = Read_Some(fd, bytes.data() + size, bytes.size() - size, path);
+    if (n == 0) break;
+    size += n;
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+bool Holds(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const Descriptor closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || static_cast<std::size_t>(status.st_size) != bytes.size())
+    return false;
+  // Compared piece by piece: the file is never held whole beside Bytes.
+  std::array<char, 65536> piece{};
+  std::size_t done = 0;
+  try {
+    for (;;) {
+      const std::size_t n = Read_Some(fd, piece.data(), piece.size(), path);
+      if (n == 0) return done == bytes.size();
+      if (n > bytes.size() - done || std::memcmp(piece.data(), bytes.data() + done, n) != 0) return false;
+      done += n;
+    }
+  } catch (const errors::Io_Error&) {
+    return false;
+  }
 }
 
 void Capture_Start_Directory() {

@@ -40,8 +40,13 @@ void Append_Locked(int fd, const std::filesystem::path& path, std::string_view b
 // 40), so a link stays a link; Path itself when it is none.
 std::filesystem::path Link_Target(const std::filesystem::path& path);
 
-// Reads a whole file; Name_Error when it cannot be opened.
+// Reads a whole file; Name_Error when it cannot be opened, Io_Error when it
+// cannot be read (a directory).
 std::string Read_All(const std::filesystem::path& path);
+
+// True when the regular file at Path holds exactly Bytes; false when it does
+// not, or cannot be read. A file of another size is not read at all.
+bool Holds(const std::filesystem::path& path, std::string_view bytes);
 
 // The directory the program started in, captured once. Files the program
 // keeps "in the current directory" live here, whatever the user later cd's to.

@@ -187,9 +187,7 @@ Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path&
   if (result.Status != Load_Status::LOADED) return result;
   try {
     const std::filesystem::path spare = path.string() + ".bak";
-    std::error_code absent;
-    if (std::filesystem::file_size(spare, absent) != bytes.size() || files::Read_All(spare) != bytes)
-      files::Write_Atomic(spare, bytes);
+    if (!files::Holds(spare, bytes)) files::Write_Atomic(spare, bytes);
   } catch (const std::exception&) {
     // The tree is read; only the spare copy is missing.
   }
