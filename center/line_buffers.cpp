@@ -79,11 +79,46 @@ int Count_Words(std::u16string_view text, int /*max*/) {
   return count;
 }
 
+namespace {
+
+// A line as Put_Lines shows it: stand-ins in, trailing blanks out.
+std::u16string_view Shown_Line(std::u16string_view line, console::Colours_Type colours, std::u16string& shown) {
+  if (console::Needs_Stand_Ins(line, colours)) line = shown = console::Shown_Text(line, colours);
+  while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
+  return line;
+}
+
+// True when Line takes one blank row instead of its pieces.
+bool Blank_Row(std::u16string_view line, int width, int height) {
+  const int visible = line.empty() ? 0 : windows_console::Visible_Length(line);
+  return visible == 0 || width <= 0 || visible >= width * height;
+}
+
+// The end of the piece of Line that starts at Start: cut by the columns it
+// shows, so a colour change never eats the text after it, a wide character
+// is never cut in half and a TAB never reaches past the line's end.
+std::size_t Piece_End(std::u16string_view line, std::size_t start, int width) {
+  std::size_t end = start;
+  int columns = 0;
+  while (end < line.size()) {
+    const console::Shown_Unit unit = console::Unit_At(line, end, console::Colours_Type::KEPT);
+    if (columns + unit.Columns > width && columns > 0) break;
+    columns += unit.Columns;
+    end += unit.Length;
+  }
+  return end;
+}
+
+int Text_Height(const window::Window_Record& window) { return std::max(1, static_cast<int>(window.Window.Height) - 2); }
+int Text_Width(const window::Window_Record& window) { return static_cast<int>(window.Window.Width) - 3; }
+
+}  // namespace
+
 Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_Set& set,
                         const window::Window_Record& window, std::int32_t from, console::Colours_Type colours) {
   try {
-    const int height = std::max(1, static_cast<int>(window.Window.Height) - 2);
-    const int width = static_cast<int>(window.Window.Width) - 3;
+    const int height = Text_Height(window);
+    const int width = Text_Width(window);
     if (set.Last() == 0) return {true, 0};
     const std::int64_t upper = std::min<std::int64_t>(static_cast<std::int64_t>(from) + height, set.Last());
     if (static_cast<std::int64_t>(from) + 1 > upper) return {true, 0};
@@ -91,28 +126,15 @@ Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_
     for (std::int64_t i = std::max<std::int64_t>(from, 0) + 1; i <= upper; ++i) {
       const strings::Wide_Text_Access& item = set.Items[static_cast<int>(i)];
       if (!item) return {false, 0};
-      std::u16string_view line = *item;
       std::u16string shown;
-      if (console::Needs_Stand_Ins(line, colours)) line = shown = console::Shown_Text(line, colours);
-      while (!line.empty() && line.back() == u' ') line.remove_suffix(1);
-      const int visible = line.empty() ? 0 : windows_console::Visible_Length(line);
-      if (visible == 0 || width <= 0 || visible >= width * height) {
+      const std::u16string_view line = Shown_Line(*item, colours, shown);
+      if (Blank_Row(line, width, height)) {
         if (++row > height) return {true, row};
         continue;
       }
-      // Pieces are cut by the columns they show, so a colour change never
-      // eats the text after it, a wide character is never cut in half and a
-      // TAB never reaches past the line's end.
       std::size_t start = 0;
       while (start < line.size()) {
-        std::size_t end = start;
-        int columns = 0;
-        while (end < line.size()) {
-          const console::Shown_Unit unit = console::Unit_At(line, end, console::Colours_Type::KEPT);
-          if (columns + unit.Columns > width && columns > 0) break;
-          columns += unit.Columns;
-          end += unit.Length;
-        }
+        const std::size_t end = Piece_End(line, start, width);
         layer.Put_Text(window, row + 1, 1, window::Color_Type::WHITE, line.substr(start, end - start));
         start = end;
         if (++row >= height) return {true, row};
@@ -122,6 +144,32 @@ Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_
   } catch (const std::exception&) {
     return {false, 0};
   }
+}
+
+std::int32_t Top_Showing_Last(const strings::Wide_String_Set& set, const window::Window_Record& window,
+                              console::Colours_Type colours) {
+  const int height = Text_Height(window);
+  const int width = Text_Width(window);
+  int rows = 0;
+  std::int32_t top = set.Last();
+  while (top > 0) {
+    const strings::Wide_Text_Access& item = set.Items[static_cast<int>(top)];
+    int line_rows = 1;
+    if (item) {
+      std::u16string shown;
+      const std::u16string_view line = Shown_Line(*item, colours, shown);
+      if (!Blank_Row(line, width, height)) {
+        line_rows = 0;
+        for (std::size_t start = 0; start < line.size(); start = Piece_End(line, start, width)) ++line_rows;
+      }
+    }
+    // The last line always shows, from its first row, even when it is taller
+    // than the window.
+    if (rows > 0 && rows + line_rows > height) break;
+    rows += line_rows;
+    --top;
+  }
+  return top;
 }
 
 }  // namespace vx::center

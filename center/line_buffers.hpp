@@ -56,4 +56,10 @@ Lines_Printed Put_Lines(const window::Window& layer, const strings::Wide_String_
                         const window::Window_Record& window, std::int32_t from,
                         console::Colours_Type colours = console::Colours_Type::SHOWN);
 
+// The smallest From with which Put_Lines shows the last line of Set whole
+// (from its first row when it is taller than the window), as far down the
+// window as it goes: where a pane that follows its newest line stands.
+std::int32_t Top_Showing_Last(const strings::Wide_String_Set& set, const window::Window_Record& window,
+                              console::Colours_Type colours = console::Colours_Type::SHOWN);
+
 }  // namespace vx::center

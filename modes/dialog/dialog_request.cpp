@@ -61,17 +61,14 @@ Dialog_Requests::Dialog_Requests(dialog_view::Dialog_View& view, dialog_view::Di
       answer_1_(network.Cells(), 0.0L),
       answer_2_(network.Cells(), 0.0L) {}
 
-void Dialog_Requests::Scroll_For(std::size_t length) {
-  const window::Window_Record& dialog = view_.Window_Of(dialog_view::DIALOG);
-  const int height = dialog.Window.Height;
-  const int width = dialog.Window.Width;
-  if (state_.Dialog_Rows + 2 < height - 2) return;
-  state_.Dialog_Top += length == 0 ? 1 : static_cast<std::int32_t>(length / static_cast<std::size_t>(width - 2));
+void Dialog_Requests::Follow_Newest() {
+  // The newest exchange stays in sight; Up and Down scroll back from there.
+  state_.Dialog_Top = Top_Showing_Last(state_.Dialog_Lines, view_.Window_Of(dialog_view::DIALOG));
 }
 
 void Dialog_Requests::Append_And_Scroll(std::u16string_view line) {
   view_.Append_Dialog_Line(line);
-  Scroll_For(line.size());
+  Follow_Newest();
 }
 
 bool Dialog_Requests::Code_Question(std::u16string_view text) {

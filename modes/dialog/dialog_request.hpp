@@ -85,8 +85,8 @@ class Dialog_Requests {
   bool Deamon_Armed() const { return deamon_armed_.load(); }
   const Vector& Question_Vector() const { return question_; }
 
-  // The conversation's scroll after a line of Length was appended.
-  void Scroll_For(std::size_t length);
+  // Scrolls the conversation so that its newest line is in sight.
+  void Follow_Newest();
 
  private:
   // Both queries; returns whether they went through.

@@ -263,14 +263,32 @@ TEST(Dialog_Requests, Start_Text) {
   EXPECT_EQ(dialog.network_.Questions[2][1], 2.0L);
 }
 
-TEST(Dialog_Requests, A_Short_Line_Never_Scrolls) {
-  Dialog_Screen dialog(39, 207);
-  dialog.Editor().Start(u"");
-  for (int i = 0; i < 6; ++i) dialog.Type(u"ligne\n");
-  EXPECT_EQ(dialog.State().Dialog_Top, 0);
-  EXPECT_EQ(dialog.State().Dialog_Rows, 10);
-  dialog.Type(std::u16string(150, u'w') + u"\n");
-  EXPECT_EQ(dialog.State().Dialog_Top, 1);
+// The last non-blank row of a pane.
+std::string Last_Row(const std::vector<std::string>& rows) {
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+    if (!row->empty()) return *row;
+  return {};
+}
+
+TEST(Dialog_Requests, The_Pane_Follows_The_Newest_Exchange) {
+  for (const auto& [lines, columns] : {std::pair{39, 207}, std::pair{67, 240}}) {
+    Dialog_Screen dialog(lines, columns);
+    dialog.Editor().Start(u"");
+    // More exchanges than the pane holds, one of them wrapped over two rows.
+    for (int i = 0; i < 20; ++i) {
+      dialog.Type(i == 7 ? std::u16string(250, u'w') + u"\n" : u"ligne " + text::Widen(std::to_string(i)) + u"\n");
+      ASSERT_EQ(Last_Row(dialog.Inside(dialog_view::DIALOG)), text::To_Utf8(dialog.Conversation().back()))
+          << lines << "x" << columns << " after " << i;
+    }
+    // Up scrolls back; the next Enter brings the newest line again.
+    const std::int32_t top = dialog.State().Dialog_Top;
+    dialog.Editor().Key_Up();
+    EXPECT_EQ(dialog.State().Dialog_Top, top - 1);
+    dialog.Type(u"encore\n");
+    EXPECT_EQ(Last_Row(dialog.Inside(dialog_view::DIALOG)), text::To_Utf8(dialog.Conversation().back()));
+    // The pane is full: the row above the newest lines is not blank.
+    EXPECT_FALSE(dialog.Inside(dialog_view::DIALOG).front().empty());
+  }
 }
 
 TEST(Dialog_Editor, Scrolls_The_Conversation_And_The_Side_Lists) {
