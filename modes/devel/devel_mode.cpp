@@ -239,10 +239,15 @@ void Devel_Proc::Draw_Too_Small() {
   const Hold hold(devel_lock_);
   devel_lock_.Forget();
   try {
-    const Devel_Layout layout = Layout_Devel_Screen(lines_, columns_);
+    Devel_Layout layout = Layout_Devel_Screen(lines_, columns_);
+    // The box grows to the message, centred where the mode box stands.
+    const std::u16string why = Too_Small(lines_, columns_);
+    const int width = static_cast<int>(why.size()) + 4;
+    layout.Mode_Box.Column += (layout.Mode_Box.Columns - width) / 2;
+    layout.Mode_Box.Columns = width;
     Initialize_Mode_Box(layer_, layout, Center().Mode_Box);
     layer_.Draw(Center().Mode_Box);
-    Put_Clipped(layer_, Center().Mode_Box, 1, 2, Colour::WHITE, Too_Small);
+    Put_Clipped(layer_, Center().Mode_Box, 1, 2, Colour::WHITE, why);
   } catch (const std::exception&) {
     // A screen smaller than the box itself shows nothing of the mode.
   }

@@ -1,6 +1,7 @@
 #include "modes/devel/devel_panels.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "center/line_output.hpp"
 #include "console/shown_text.hpp"
@@ -47,6 +48,11 @@ int Inner_Lines(const window::Window_Record& w) { return static_cast<int>(w.Wind
 }  // namespace
 
 bool Screen_Fits(int lines, int columns) { return lines >= Min_Lines && columns >= Min_Columns; }
+
+std::u16string Too_Small(int lines, int columns) {
+  auto size = [](int l, int c) { return std::to_string(l) + "x" + std::to_string(c); };
+  return text::Widen("Devel mode: needs " + size(Min_Lines, Min_Columns) + ", this screen is " + size(lines, columns));
+}
 
 Devel_Layout Layout_Devel_Screen(int lines, int columns) {
   const int f = 5 * ((lines - 19) / 8);

@@ -24,8 +24,10 @@ using ansi_console::Color_Type;
 // The smallest screen the devel mode draws on.
 inline constexpr int Min_Lines = 47;
 inline constexpr int Min_Columns = 230;
-inline constexpr std::u16string_view Too_Small = u"Devel mode: screen too small (47x230)";
 bool Screen_Fits(int lines, int columns);
+// Why the devel mode does not draw on a screen of Lines x Columns: the size
+// it needs beside the size it has.
+std::u16string Too_Small(int lines, int columns);
 
 enum Frame_Index : int {
   Editor_Frame,

@@ -80,7 +80,7 @@ TEST_F(Devel_Test, Too_Small_A_Screen_Shows_Why_And_Ignores_Keys) {
   Enter_Mode();
   Type(u"abc\n");
   Screen& screen = Shown();
-  EXPECT_NE(screen.Text().find("Devel mode: screen too small (47x230)"), std::string::npos);
+  EXPECT_NE(screen.Text().find("Devel mode: needs 47x230, this screen is 46x240"), std::string::npos);
   EXPECT_EQ(Devel().Command().Line(), u"");
   EXPECT_EQ(Devel().Command().Result(), nullptr);
 }
