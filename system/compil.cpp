@@ -41,13 +41,14 @@ bool Names(std::string_view line, std::string_view name) {
   return false;
 }
 
-// The line up to the character after its first '=', Value, then " ; ".
+// The line up to the character after its first '=', Value, then " ;": no
+// trailing blank, so a stamped source stays as its editor left it.
 std::string New_Line(std::string_view line, std::string_view value) {
   const std::size_t equal = line.find('=');
   const std::size_t head = equal == std::string_view::npos ? 1 : std::min(equal + 2, line.size());
   std::string rewritten(line.substr(0, head));
   rewritten += value;
-  rewritten += " ; ";
+  rewritten += " ;";
   return rewritten;
 }
 

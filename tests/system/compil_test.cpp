@@ -67,11 +67,11 @@ TEST_F(Compil, Change_Value_Rewrites_The_First_Line_Naming_The_Identifier) {
   };
   const std::vector<Case> cases = {
       {"a DateVersion = \"d\" ;\nb Version = \"v\" ;\n", "Version", "\"X\"",
-       "a DateVersion = \"d\" ;\nb Version = \"X\" ; \n"},
+       "a DateVersion = \"d\" ;\nb Version = \"X\" ;\n"},
       {"Current_Minor : constant := 3; -- old\nCurrent_Minor := 9;\n", "Current_Minor", "4",
-       "Current_Minor : constant := 4 ; \nCurrent_Minor := 9;\n"},
-      {"x\n  Name here\n", "Name", "V", "x\n V ; \n"},
-      {"Name =\nlast", "Name", "V", "Name =V ; \nlast\n"},
+       "Current_Minor : constant := 4 ;\nCurrent_Minor := 9;\n"},
+      {"x\n  Name here\n", "Name", "V", "x\n V ;\n"},
+      {"Name =\nlast", "Name", "V", "Name =V ;\nlast\n"},
       {"My_Name = 1 ;\nName2 = 2 ;\n", "Name", "V", "My_Name = 1 ;\nName2 = 2 ;\n"}};
   for (const Case& c : cases) {
     test::Write_File("f.txt", c.before);
@@ -109,10 +109,10 @@ TEST_F(Compil, Upgrades_Write_The_Stored_Version_Into_Core) {
               HasSubstr("Change value of Current_Release to 'b' in core ; \nwith filename : core/core_version.hpp\n"));
   const std::vector<std::string> lines = Lines_Of(test::Read_File("core/core_version.hpp"));
   ASSERT_EQ(lines.size(), 11u);
-  EXPECT_EQ(lines[6], "inline constexpr unsigned Current_Major = 1 ; ");
-  EXPECT_EQ(lines[7], "inline constexpr unsigned Current_Minor = 12 ; ");
-  EXPECT_EQ(lines[8], "inline constexpr unsigned Current_Revision = 3 ; ");
-  EXPECT_EQ(lines[9], "inline constexpr char Current_Release = 'b' ; ");
+  EXPECT_EQ(lines[6], "inline constexpr unsigned Current_Major = 1 ;");
+  EXPECT_EQ(lines[7], "inline constexpr unsigned Current_Minor = 12 ;");
+  EXPECT_EQ(lines[8], "inline constexpr unsigned Current_Revision = 3 ;");
+  EXPECT_EQ(lines[9], "inline constexpr char Current_Release = 'b' ;");
 }
 
 TEST_F(Compil, Next_Version_Follows_The_Flags) {
@@ -194,9 +194,9 @@ TEST_F(Compil, Stamping_A_Tree_Moves_The_Changed_Librarys_Stamps) {
   const std::vector<std::string> lines = Lines_Of(test::Read_File("core/core_version.hpp"));
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[2], "// Stamp of the core library's version, rewritten in place by the project upgrade.");
-  EXPECT_EQ(lines[5], "inline constexpr const char* Version = \"0.9.0r\" ; ");
+  EXPECT_EQ(lines[5], "inline constexpr const char* Version = \"0.9.0r\" ;");
   EXPECT_TRUE(lines[4].starts_with("inline constexpr const char* DateVersion = \"20")) << lines[4];
-  EXPECT_EQ(lines[4].size(), std::string("inline constexpr const char* DateVersion = \"YYYY-MM-DD HH:MM:SS\" ; ").size());
+  EXPECT_EQ(lines[4].size(), std::string("inline constexpr const char* DateVersion = \"YYYY-MM-DD HH:MM:SS\" ;").size());
   EXPECT_EQ(test::Read_File("core/core_version.cpp"), Core_Body);
   EXPECT_EQ(test::Read_File("system/system_version.hpp"), "inline constexpr const char* Version = \"0.7.5a\" ;\n");
 
