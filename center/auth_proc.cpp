@@ -86,13 +86,15 @@ void Auth_Proc::Notice(std::u16string_view text) {
 void Auth_Proc::Run() {
   for (;;) {
     Auth_Record auth;
+    std::optional<std::string> latin1_digest;
     try {
       std::string logname = Environment("LOGNAME");
       if (logname.empty())
-        logname = text::Narrow(Ask(u"Authentification", u"Logname : ", 24, columns_ / 2 - 19));
+        logname = text::Narrow(Ask(u"Authentification", u"Logname : ", static_cast<int>(users_file::Logname_Limit), columns_ / 2 - 19));
       const std::u16string password = Ask_Masked(u"Authentification", u"Password : ", 25, columns_ / 2 - 20);
       auth.Logname = strings::New_Text(logname);
       auth.Digest = users_file::Digest(password);
+      latin1_digest = users_file::Latin1_Digest(password);
     } catch (const Escape_Pressed&) {
       Deny();
       continue;
@@ -124,10 +126,16 @@ void Auth_Proc::Run() {
     center_.Set_Users(users);
 
     bool name_known = false;
-    for (const player::User_Access& user : users) {
+    for (std::size_t index = 0; index < users.size(); ++index) {
+      const player::User_Access& user = users[index];
       if (!user->Logname || *user->Logname != *auth.Logname) continue;
       name_known = true;
-      if (user->Password_Digest && user->Password_Digest->size() == 40 && *user->Password_Digest == auth.Digest) {
+      if (!user->Password_Digest || user->Password_Digest->size() != 40) continue;
+      const bool matches = *user->Password_Digest == auth.Digest;
+      // A record written when passwords were digested a byte a character.
+      const bool old_form = !matches && latin1_digest && *user->Password_Digest == *latin1_digest;
+      if (matches || old_form) {
+        if (old_form) Renew_Digest(path, read, index, auth.Digest);
         const std::string outfile = home + "/" + ".shell_outfile.txt";
         center_.Set_Logged_In(user, &outfile);
         return;
@@ -139,6 +147,19 @@ void Auth_Proc::Run() {
       continue;
     }
     if (Register(auth, read, file_exists)) return;
+  }
+}
+
+void Auth_Proc::Renew_Digest(const std::filesystem::path& path, const users_file::Users_Read& file, std::size_t index,
+                             const std::string& digest) {
+  // Only a record of the file: one registered since is already new.
+  if (index >= file.Users.size()) return;
+  file.Users[index]->Password_Digest = strings::New_Text(digest);
+  file.Users[index]->Identity.Password_Digest = file.Users[index]->Password_Digest;
+  try {
+    users_file::Replace_Digest(path, file, index, digest);
+  } catch (const errors::Io_Error&) {
+    // The old digest still logs in; the next login tries the rewrite again.
   }
 }
 

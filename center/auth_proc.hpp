@@ -36,6 +36,10 @@ class Auth_Proc {
   void Run();
   // False when the registration was given up (a new attempt follows).
   bool Register(const Auth_Record& auth, const users_file::Users_Read& file, bool file_exists);
+  // The user Index of File logged in with the old form of digest: the
+  // record takes the new one.
+  void Renew_Digest(const std::filesystem::path& path, const users_file::Users_Read& file, std::size_t index,
+                    const std::string& digest);
   void Deny();
   void Notice(std::u16string_view text);
   std::u16string Ask(std::u16string_view title, std::u16string_view prompt, int maximum, int column);

@@ -19,10 +19,7 @@ constexpr int Record_Lines = 8;
 
 std::u16string Wide_Field(const strings::Wide_Text_Access& text) { return text ? *text : std::u16string(); }
 
-}  // namespace
-
-std::string Digest(std::u16string_view password) {
-  const std::string bytes = text::Narrow(password);
+std::string Sha1_Image(std::string_view bytes) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha1(), nullptr) != 1)
@@ -34,6 +31,16 @@ std::string Digest(std::u16string_view password) {
     image.push_back(Hex[digest[i] & 15]);
   }
   return image;
+}
+
+}  // namespace
+
+std::string Digest(std::u16string_view password) { return Sha1_Image(text::To_Utf8(password)); }
+
+std::optional<std::string> Latin1_Digest(std::u16string_view password) {
+  if (std::any_of(password.begin(), password.end(), [](char16_t c) { return c > 0xFF; })) return std::nullopt;
+  if (std::all_of(password.begin(), password.end(), [](char16_t c) { return c < 0x80; })) return std::nullopt;
+  return Sha1_Image(text::Narrow(password));
 }
 
 std::filesystem::path Users_Path(const std::string& home) { return home + "/users.txt"; }
@@ -130,6 +137,17 @@ void Write_Users(const std::filesystem::path& path, const Users_Read& file,
 
 void Write_Users(const std::filesystem::path& path, const std::vector<player::User_Access>& users) {
   Write_Users(path, Users_Read{}, users);
+}
+
+void Replace_Digest(const std::filesystem::path& path, const Users_Read& file, std::size_t index,
+                    const std::string& digest) {
+  if (!file.Whole || index >= file.Users.size() || index >= file.Records.size()) return;
+  auto user = std::make_shared<player::User_Record>(*file.Users[index]);
+  user->Password_Digest = strings::New_Text(digest);
+  user->Identity.Password_Digest = user->Password_Digest;
+  Users_Read changed = file;
+  changed.Records[index] = Format_Users({user});
+  Write_Users(path, changed, {});
 }
 
 }  // namespace vx::center::users_file

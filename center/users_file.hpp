@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +14,19 @@
 // city, e-mail address, web address), no header, no separator.
 namespace vx::center::users_file {
 
-// The SHA-1 digest of Password narrowed to 8 bits (characters beyond
-// Latin-1 count as blanks), as 40 lower-case hexadecimal digits.
+// The login name's field: what the login dialog takes, and the most a name
+// from the environment may hold (in bytes), so that every box shows it.
+inline constexpr std::size_t Logname_Limit = 24;
+
+// The SHA-1 digest of Password's UTF-8 bytes, as 40 lower-case
+// hexadecimal digits.
 std::string Digest(std::u16string_view password);
+
+// The digest older files hold for Password, made from one byte per
+// character, when it differs from Digest: only for a password of Latin-1
+// characters, not all of them ASCII. A login that matches it rewrites the
+// record with Digest.
+std::optional<std::string> Latin1_Digest(std::u16string_view password);
 
 // Home, the directory separator, then "users.txt".
 std::filesystem::path Users_Path(const std::string& home);
@@ -44,5 +56,10 @@ std::string Format_Users(const std::vector<player::User_Access>& users);
 void Write_Users(const std::filesystem::path& path, const Users_Read& file,
                  const std::vector<player::User_Access>& added);
 void Write_Users(const std::filesystem::path& path, const std::vector<player::User_Access>& users);
+
+// Rewrites the record Index of File (an index in File.Users) with the
+// digest Digest, the other records byte for byte; never a File read in part.
+void Replace_Digest(const std::filesystem::path& path, const Users_Read& file, std::size_t index,
+                    const std::string& digest);
 
 }  // namespace vx::center::users_file

@@ -94,6 +94,41 @@ TEST_F(Login, AWrongPasswordForAKnownNameIsDeniedAndRegistersNothing) {
   Ends_With("main: quit chosen by bob");
 }
 
+// A password is digested from its UTF-8 bytes: one beyond Latin-1 is never
+// its blanks, and a record digested the old way, a byte a character, still
+// logs in once and is rewritten with the new digest.
+TEST_F(Login, PasswordsAreTheirUtf8Bytes) {
+  const std::u16string cyrillic = u"\u043f\u0430\u0440\u043e\u043b\u044c";
+  const auto record = [](const std::string& name, const std::string& digest) {
+    return name + "\n" + digest + "\nFull " + name + "\n1 rue A\n75001\nParis\n" + name + "@example.org\n\n";
+  };
+  struct Case {
+    const char* name;
+    std::string stored;     // the digest in the file
+    std::string wrong;      // typed first, refused
+    std::u16string right;   // typed then
+  };
+  const Case cases[] = {
+      {"ivan", vx::center::users_file::Digest(cyrillic), "      ", cyrillic},
+      {"zoe", *vx::center::users_file::Latin1_Digest(u"caf\u00e9"), "caf ", u"caf\u00e9"},
+  };
+  for (const Case& c : cases) {
+    const Logname logname(c.name);
+    Run();
+    vx::test::Write_File(Users(), Record("ann", "a1") + record(c.name, c.stored) + Record("bob", "b2"));
+    Step("Password : ", c.wrong + "\r");
+    ASSERT_TRUE(program_->Wait_For_Text("Access denied")) << c.name;
+    Step("Password : ", vx::text::To_Utf8(c.right) + "\r");
+    Step("Choose the starting mode", "\r");
+    EXPECT_EQ(vx::test::Read_File(Users()),
+              Record("ann", "a1") + record(c.name, vx::center::users_file::Digest(c.right)) + Record("bob", "b2"))
+        << c.name;
+    Quit_With(vx::text::To_Utf8(c.right));
+    Ends_With(std::string("main: quit chosen by ") + c.name);
+    program_.reset();
+  }
+}
+
 TEST_F(Login, ANewNameRegistersAndIsSavedForItsOwnerOnly) {
   const Logname logname("newbie");
   Run();

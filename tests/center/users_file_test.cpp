@@ -26,10 +26,26 @@ mode_t Mode_Of(const std::filesystem::path& path) {
 TEST(Users_File, DigestIsSha1InLowerCaseHex) {
   EXPECT_EQ(Digest(u"abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
   EXPECT_EQ(Digest(u""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
-  // Characters beyond Latin-1 count as blanks.
-  EXPECT_EQ(Digest(u"pass\u4e00word"), Digest(u"pass word"));
-  EXPECT_EQ(Digest(u"pass\u4e00word"), Digest(u"pass\u20acword"));
-  EXPECT_NE(Digest(u"pass\u00e9word"), Digest(u"pass word"));
+  // The password's UTF-8 bytes: no two characters digest alike.
+  EXPECT_NE(Digest(u"pass\u4e00word"), Digest(u"pass word"));
+  EXPECT_NE(Digest(u"pass\u4e00word"), Digest(u"pass\u20acword"));
+  EXPECT_NE(Digest(u"\u043f\u0430\u0440\u043e\u043b\u044c"), Digest(u"      "));
+  EXPECT_EQ(Digest(u"\u00e9"), "bf15be717ac1b080b4f1c456692825891ff5073d");  // SHA-1 of C3 A9
+}
+
+TEST(Users_File, TheOldDigestOnlyWhereItDiffers) {
+  struct Case {
+    std::u16string password;
+    std::optional<std::string> old;
+  };
+  const Case cases[] = {
+      {u"abc", std::nullopt},  // ASCII: both forms are one digest
+      {u"", std::nullopt},
+      {u"\u00e9", "1599e9fa41ec68c80230491902786bee889f5bcb"},         // SHA-1 of the byte E9
+      {u"caf\u00e9\u00ff", "7b3f8a7ad32819a6bed795c20e6b9196ec18b09e"},  // of 63 61 66 E9 FF
+      {u"\u00e9\u4e00", std::nullopt},  // beyond Latin-1: never had a faithful old form
+  };
+  for (const Case& c : cases) EXPECT_EQ(Latin1_Digest(c.password), c.old) << vx::text::To_Utf8(c.password);
 }
 
 TEST(Users_File, ThePathIsInTheHome) {
