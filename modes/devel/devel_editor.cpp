@@ -86,9 +86,15 @@ void Break_Before(Wrap_Point& at, int columns, int width) {
 template <typename Visit>
 Wrap_Point Walk(std::u16string_view line, std::size_t end, int width, Visit visit) {
   Wrap_Point at;
+  // A TAB's blanks reach the tab stop counted from the line's start.
+  int column = 0;
   for (std::size_t i = 0; i < end;) {
-    const std::size_t length = console::Unit_At(line, i, console::Colours_Type::SHOWN).Length;
-    const std::u16string shown = console::Shown_Text(line.substr(i, length), console::Colours_Type::SHOWN);
+    const console::Shown_Unit whole = console::Unit_At(line, i, console::Colours_Type::SHOWN, column);
+    const std::size_t length = whole.Length;
+    column += whole.Columns;
+    const std::u16string shown =
+        line[i] == u'\t' ? std::u16string(static_cast<std::size_t>(whole.Columns), u' ')
+                          : console::Shown_Text(line.substr(i, length), console::Colours_Type::SHOWN);
     for (std::size_t j = 0; j < shown.size();) {
       const console::Shown_Unit unit = console::Unit_At(shown, j, console::Colours_Type::KEPT);
       Break_Before(at, unit.Columns, width);

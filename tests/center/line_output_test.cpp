@@ -179,15 +179,17 @@ TEST_F(Line_Output, Nothing_For_No_Result_And_Nothing_Thrown) {
   EXPECT_NO_THROW(Put_Unbounded_Lines(layer_, result.get(), outside, 0));
 }
 
-TEST_F(Line_Output, A_Tab_Wider_Than_The_Row_Is_Clipped) {
+TEST_F(Line_Output, A_Tab_Reaches_The_Next_Stop_Across_Rows) {
   window::Window_Record narrow;
   layer_.Initialize(narrow, 1, 1, 10, 5, window::Color_Type::WHITE, window::Color_Type::RED);
   const auto result = Result_Of({u"ab\tcd"});
   Put_Unbounded_Lines(layer_, result.get(), narrow, 0);
   test::Screen& shown = screen_.Shown();
+  // "ab", six blanks to column 8, then "cd", in rows of 3.
   EXPECT_EQ(shown.Row(2), " ab");
   EXPECT_EQ(shown.Row(3), "");
-  EXPECT_EQ(shown.Row(4), " cd");
+  EXPECT_EQ(shown.Row(4), "   c");
+  EXPECT_EQ(shown.Row(5), " d");
 }
 
 TEST(Line_Rows, Split_Keeps_Pairs_And_Clip_Keeps_Escapes) {

@@ -19,7 +19,12 @@ TEST(Shown_Text, Control_Characters_Become_Stand_Ins_Of_Their_Width) {
   };
   const Case cases[] = {
       {u"plain", u"plain", u"plain", 5, 5},
-      {u"a\tb", u"a\tb", u"a\tb", 6, 6},
+      // A TAB is the blanks to the next multiple of 8 columns.
+      {u"a\tb", u"a       b", u"a       b", 9, 9},
+      {u"\t", u"        ", u"        ", 8, 8},
+      {u"abcdefgh\tx", u"abcdefgh        x", u"abcdefgh        x", 17, 17},
+      {u"\u4E2D\t\t", u"\u4E2D              ", u"\u4E2D              ", 16, 16},
+      {u"\x1b[31m\t", u"^[[31m  ", u"\x1b[31m        ", 8, 8},
       {u"\x1b[31mred\x1b[m", u"^[[31mred^[[m", u"\x1b[31mred\x1b[m", 13, 3},
       {u"\x1b[01;36m", u"^[[01;36m", u"\x1b[01;36m", 9, 0},
       {u"\x1b]2;T\x07m", u"^[]2;T^Gm", u"^[]2;T^Gm", 9, 9},
@@ -65,6 +70,10 @@ TEST(Shown_Text, Fitting_Never_Cuts_A_Unit) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Fit_Columns(c.text, c.width, Colours_Type::KEPT), c.kept) << text::To_Utf8(c.text) << " " << c.width;
+  // A TAB's width depends on where it starts.
+  EXPECT_EQ(Fit_Columns(u"ab\tc", 8, Colours_Type::SHOWN), u"ab\t");
+  EXPECT_EQ(Fit_Columns(u"ab\tc", 7, Colours_Type::SHOWN), u"ab");
+  EXPECT_EQ(Fit_Columns(u"\x1b[31m\tc", 9, Colours_Type::KEPT), u"\x1b[31m\tc");
   // Shown as text, a colour change is as wide as its stand-in.
   EXPECT_EQ(Fit_Columns(u"\x1b[31mab", 4, Colours_Type::SHOWN), u"\x1b[3");
 }

@@ -107,7 +107,7 @@ TEST(WindowsConsole, PutTextBoundaries) {
       {4, 1, u"x", 0},                   {5, 1, u"x", 228},  // the bottom border
       {0, 1, u"x", 228},                 {1, 0, u"x", 228},
       {1, 1, u"\x1b[01;31m12345678", 0},  // the escape sequence costs nothing
-      {1, 1, u"\t\t", 0},                {1, 1, u"\t\tx", 228},
+      {1, 1, u"\t", 0},                  {1, 1, u"\tx", 228},
       {-2, 1, u"x", -1},                 // screen line 0
       {23, 1, u"x", -1},                 // screen line 25
       {1, 78, u"", -1},                  // screen column 81
@@ -170,8 +170,8 @@ TEST(WindowsConsole, VisibleLength) {
   };
   const Case cases[] = {{u"", 0},
                         {u"abc", 3},
-                        {u"\t", 4},
-                        {u"a\x1b[01;36mb\tc", 7},
+                        {u"\t", 8},
+                        {u"a\x1b[01;36mb\tc", 9},
                         {u"a\x1b[mb", 2},
                         // Only a colour change counts nothing; another escape is shown.
                         {u"ab\x1b[01;36", 10},

@@ -42,7 +42,7 @@ TEST(Devel_Cursor, Count_Fitting_Lines_Over_The_Edge_Cases) {
       {"trailing blanks cut", {u"0123456          "}, 0, 1, 5, 8, 1},
       {"longer than the window", {std::u16string(40, u'x')}, 0, 1, 5, 8, 1},
       {"just below the window", {std::u16string(39, u'x')}, 0, 1, 5, 8, 5},
-      {"a TAB counts 4", {u"\tabcd"}, 0, 1, 5, 8, 2},
+      {"a TAB reaches column 8", {u"\tabcd"}, 0, 1, 5, 8, 2},
       {"escapes count none", {u"\x1b[01;36m0123456\x1b[00m"}, 0, 1, 5, 8, 1},
       {"stops at the height", {ten, ten, ten, ten}, 0, 4, 5, 8, 5},
       {"from the top", {u"a", u"b", ten}, 1, 3, 5, 8, 3},

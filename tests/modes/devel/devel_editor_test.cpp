@@ -470,7 +470,7 @@ TEST_F(Keys, An_Edited_Row_Drawn_Alone_Looks_As_The_Window_Drawn_Whole) {
          e.Key_Right();
        },
        u"xy\x7f"},
-      {"tabs, drawn four columns wide", "a\tb\nsecond\n", [](Devel_Editor& e) { e.Key_Down(); }, u"\t\x7f\x7fz"},
+      {"tabs, drawn to the next stop of 8", "a\tb\nsecond\n", [](Devel_Editor& e) { e.Key_Down(); }, u"\t\x7f\x7fz"},
       {"a line growing into a second row and back", "one\n" + std::string(113, 'l') + "\nlast\n",
        [](Devel_Editor& e) {
          e.Key_Down();
