@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "core/errors.hpp"
+#include "console/shown_text.hpp"
 #include "core/text.hpp"
 
 namespace vx::app {
@@ -28,24 +28,13 @@ std::string_view Greeting_Word(Language_Type language) {
   return "-- Hello ";
 }
 
-// The name as the terminal should show it: UTF-8 when it is, byte by byte otherwise.
-std::u16string Wide_Name(std::string_view logname) {
-  try {
-    return text::From_Utf8(logname);
-  } catch (const errors::Data_Error&) {
-    return text::Widen(logname);
-  }
-}
 
 }  // namespace
 
 std::optional<Language_Type> Read_Language(std::string_view lang) {
-  if (lang.size() < 2) return std::nullopt;
-  std::string word(lang.substr(0, 2));
-  const std::size_t first = word.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  word.erase(0, first);
-  word.erase(word.find_last_not_of(' ') + 1);
+  // "fr_FR.UTF-8", "C.UTF-8", "en@euro": the language is the part before
+  // the territory, the character set and the modifier.
+  std::string word(text::Trim_Blanks(lang.substr(0, lang.find_first_of("_.@"))));
   std::transform(word.begin(), word.end(), word.begin(),
                  [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
   if (word == "EN") return Language_Type::EN;
@@ -65,8 +54,12 @@ void Console_Greeting(std::ostream& out, Language_Type language, std::string_vie
   wait(milliseconds(100));
   out << '\n';
   wait(milliseconds(200));
-  out << std::string(15 + logname.size(), '-') << '\n';
-  out << Greeting_Word(language) << Bold_Cyan << logname << Attributes_Off << " !  --" << '\n';
+  // The name is the environment's: shown, never obeyed, and the rule is as
+  // long as what the terminal shows.
+  const std::string name = console::Shown_Outside(logname);
+  const int columns = console::Shown_Columns(text::From_Utf8(name), console::Colours_Type::SHOWN);
+  out << std::string(15 + static_cast<std::size_t>(columns), '-') << '\n';
+  out << Greeting_Word(language) << Bold_Cyan << name << Attributes_Off << " !  --" << '\n';
   out << '\n';
   wait(milliseconds(500));
   if (language != Language_Type::EN) out << '\n';
@@ -80,14 +73,12 @@ void Console_Greeting(std::ostream& out, Language_Type language, std::string_vie
 }
 
 Box_Greeting Greeting_Box_Text(std::string_view logname) {
-  std::u16string name = Wide_Name(logname);
-  if (name.size() > Box_Name_Limit) {
-    name.resize(Box_Name_Limit);
-    // Never end on half of a character outside the basic plane.
-    if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
-  }
+  // Cut by the columns it shows, never inside a character.
+  const std::u16string shown = text::From_Utf8(console::Shown_Outside(logname));
+  const std::u16string name(
+      console::Fit_Columns(shown, static_cast<int>(Box_Name_Limit), console::Colours_Type::SHOWN));
   Box_Greeting box;
-  box.Column = std::max(1, 14 - static_cast<int>(name.size()) / 2);
+  box.Column = std::max(1, 14 - console::Shown_Columns(name, console::Colours_Type::SHOWN) / 2);
   box.Text = u"Hello " + text::Widen(Bold_Cyan) + name + text::Widen(Attributes_Off) + u" !";
   return box;
 }

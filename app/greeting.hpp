@@ -14,8 +14,9 @@ namespace vx::app {
 
 enum class Language_Type : std::uint8_t { EN, FR, C };
 
-// The first two characters of Lang read as a language literal, case ignored
-// and surrounding blanks dropped; nothing when they name none.
+// The language part of Lang (before "_", "." or "@") read as a language
+// literal, case ignored and surrounding blanks dropped; nothing when it
+// names none.
 std::optional<Language_Type> Read_Language(std::string_view lang);
 
 // How the greeting waits; tests pass one that only records the waits.

@@ -1,7 +1,6 @@
 #include "app/main_menu.hpp"
 
 #include <chrono>
-#include <iostream>
 #include <optional>
 
 #include "app/rebuild.hpp"
@@ -9,6 +8,8 @@
 #include "console/get_line.hpp"
 #include "console/input_source.hpp"
 #include "console/menu_handler.hpp"
+#include "console/shown_text.hpp"
+#include "console/terminal_door.hpp"
 #include "core/shared.hpp"
 #include "system/compil.hpp"
 
@@ -163,7 +164,7 @@ void Main_Menu_Loop::Upgrade_Question() {
       if (!Agrees(*answer)) break;
       const std::optional<std::string> version_text = ask("Enter the new version : ");
       if (!version_text) continue;
-      out_ << "The new version is " << *version_text << '\n';
+      out_ << "The new version is " << console::Shown_Outside(*version_text) << '\n';
       std::optional<std::string> confirmation;
       do {
         confirmation = ask("This informations are exect (y/o or n) or Ctrl+D to abort : ");
@@ -175,14 +176,14 @@ void Main_Menu_Loop::Upgrade_Question() {
       try {
         version = To_Version(*version_text);
       } catch (const errors::Range_Error&) {
-        std::cout.flush();
-        out_ << *version_text << " is not a version such as 0.7.6a: the version stays as it is." << '\n';
+        console::terminal_door::Out().flush();
+        out_ << console::Shown_Outside(*version_text) << " is not a version such as 0.7.6a: the version stays as it is." << '\n';
         Wait_For_Enter();
         break;
       }
       out_ << "please, wait..." << std::endl;
       compil::Find_Sources();
-      std::cout.flush();
+      console::terminal_door::Out().flush();
       out_ << "Done." << std::endl;
       compil::Set_Start_Date(std::chrono::system_clock::now());
       shared::Assign_Version(version);
@@ -196,12 +197,23 @@ void Main_Menu_Loop::Upgrade_Question() {
 }
 
 void Main_Menu_Loop::Compile_And_Restart() {
-  if (compile_flag_ && !Rebuild_Sources(out_)) Wait_For_Enter();
+  std::filesystem::path program = settings_.Restart_Program;
+  // A start directory that is not this program's tree may hold anything
+  // under bin/vexmor: neither built nor run.
+  if (!Is_Same_Program(settings_.Restart_Program, settings_.Running_Program)) {
+    out_ << "\n"
+         << console::Shown_Outside(settings_.Restart_Program.string())
+         << " is not this program: no rebuild, the program starts again as it is." << '\n';
+    Wait_For_Enter();
+    program = settings_.Running_Program;
+  } else if (compile_flag_ && !Rebuild_Sources(out_)) {
+    Wait_For_Enter();
+  }
   out_.flush();
   center_.Shutdown();
   // The new copy gets the terminal as the user had it, not in our modes.
   terminal_.Restore();
-  Run_Restart(settings_.Restart_Program, settings_.Restart_Arguments);
+  Run_Restart(program, settings_.Restart_Arguments);
   settings_.Wait(std::chrono::seconds(1));
 }
 

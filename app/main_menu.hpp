@@ -28,8 +28,11 @@ struct Main_Loop_Settings {
   // Ctrl+D at a terminal can be followed by more input; at the end of a
   // file or a pipe nothing ever comes again.
   bool Input_Is_Terminal = false;
-  // The restart: this program again, with the arguments it was given.
+  // The restart: this program again, with the arguments it was given. The
+  // tree's program is rebuilt and started only when it is the running one;
+  // else the running program starts again as it is.
   std::filesystem::path Restart_Program;
+  std::filesystem::path Running_Program;
   std::vector<std::string> Restart_Arguments;
   Pause Wait = Sleep_Pause;
 };

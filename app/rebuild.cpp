@@ -2,12 +2,14 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 
+#include "console/shown_text.hpp"
+#include "console/terminal_door.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/shared.hpp"
@@ -25,7 +27,7 @@ namespace {
 // the console sink, so each side is flushed before the other speaks.
 void Flush_Standard_Output(std::ostream& out) {
   out.flush();
-  std::cout.flush();
+  console::terminal_door::Out().flush();
 }
 
 bool Make(std::ostream& out, const std::string& target, std::string_view capture_name) {
@@ -35,7 +37,7 @@ bool Make(std::ostream& out, const std::string& target, std::string_view capture
   if (made.Success && made.Return_Code == 0) return true;
   out << "make " << target << " ended with status " << made.Return_Code << '\n';
   if (made.Lines)
-    for (const std::u16string& line : *made.Lines) out << text::To_Utf8(line) << '\n';
+    for (const std::u16string& line : *made.Lines) out << console::Shown_Outside(line) << '\n';
   out.flush();
   return false;
 }
@@ -60,6 +62,13 @@ class Ignore_Interrupt {
 }  // namespace
 
 std::filesystem::path Restart_Program() { return files::Start_Directory() / "bin" / "vexmor"; }
+
+bool Is_Same_Program(const std::filesystem::path& tree_program, const std::filesystem::path& running) {
+  struct stat tree {};
+  struct stat self {};
+  if (::stat(tree_program.c_str(), &tree) != 0 || ::stat(running.c_str(), &self) != 0) return false;
+  return tree.st_dev == self.st_dev && tree.st_ino == self.st_ino;
+}
 
 bool Rebuild_Sources(std::ostream& out) {
   Flush_Standard_Output(out);

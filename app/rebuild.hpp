@@ -12,6 +12,14 @@ namespace vx::app {
 // a mode must not change which program comes back.
 std::filesystem::path Restart_Program();
 
+// The program that is running, whatever has become of the file it was
+// started from since.
+inline const std::filesystem::path Running_Program = "/proc/self/exe";
+
+// Whether Tree_Program (bin/vexmor of a tree) is the file Running was
+// started from, by device and inode.
+bool Is_Same_Program(const std::filesystem::path& tree_program, const std::filesystem::path& running);
+
 // Stamps the version constants of the sources changed since the upgrade,
 // runs "make all" and "make update" in the start-up directory and advances
 // the stored version. A failing make is told with its status and lines; the

@@ -1,12 +1,13 @@
 #include "app/top_level.hpp"
 
 #include <exception>
-#include <iostream>
 #include <string>
 #include <string_view>
 
 #include "app/main_menu.hpp"
 #include "console/input_source.hpp"
+#include "console/shown_text.hpp"
+#include "console/terminal_door.hpp"
 #include "core/vx.hpp"
 
 namespace vx::app {
@@ -16,7 +17,7 @@ namespace {
 // The halt prints the center's own lines; ours must be out before them.
 void Halt(Center_Control& center, std::ostream& out) {
   out.flush();
-  std::cout.flush();
+  console::terminal_door::Out().flush();
   center.Shutdown();
 }
 
@@ -35,8 +36,9 @@ std::string Failure_Text(const std::exception& error) {
 
 void Report_Failure(const std::exception& error) {
   if (Reported(error)) return;
-  std::cout.flush();
-  std::cerr << Product_Name << ": " << Failure_Text(error) << std::endl;
+  console::terminal_door::Out().flush();
+  // An error names paths and values from outside: shown, never obeyed.
+  console::terminal_door::Err() << Product_Name << ": " << console::Shown_Outside(Failure_Text(error)) << std::endl;
   reported_hold = std::current_exception();
   reported = reported_hold ? &error : nullptr;
 }

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <streambuf>
@@ -21,8 +20,11 @@
 #include "app/sink_stream.hpp"
 #include "app/top_level.hpp"
 #include "center/key_decoder.hpp"
+#include "center/users_file.hpp"
 #include "console/input_source.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
+#include "console/terminal_door.hpp"
 #include "console/terminal_control.hpp"
 #include "console/window.hpp"
 #include "core/applic.hpp"
@@ -39,6 +41,8 @@ namespace vx::app {
 namespace {
 
 using params::Parameter_Id_Type;
+using console::terminal_door::Err;
+using console::terminal_door::Out;
 
 // An unset variable reads as the empty text, never as a missing one.
 std::string Environment(const char* name) {
@@ -72,8 +76,19 @@ std::optional<std::string> Terminal_Name_Refusal(const applic::Applic_Record& ap
     return std::nullopt;  // not a name of ours: the default table reads the keys
   }
   if (center::key_decoder::Key_Decoder::Reads_Keys(term)) return std::nullopt;
-  return std::string(Product_Name) + ": the terminal name " + given +
+  return std::string(Product_Name) + ": the terminal name " + console::Shown_Outside(given) +
          " has no key table: start with -N LINUX or -N FVWM1";
+}
+
+// The login name comes from the environment: one that would drive the
+// terminal, break a users file record or overflow a box is refused.
+std::optional<std::string> Logname_Refusal(std::string_view logname) {
+  if (console::Needs_Stand_Ins(console::Outside_Reading(logname), console::Colours_Type::SHOWN))
+    return std::string(Product_Name) + ": LOGNAME holds a control character: start with a plain login name";
+  if (logname.size() > center::users_file::Logname_Limit)
+    return std::string(Product_Name) + ": LOGNAME is longer than " +
+           std::to_string(center::users_file::Logname_Limit) + " bytes, the login name's field in users.txt";
+  return std::nullopt;
 }
 
 // The screen is laid out for the geometry: a smaller terminal would show it
@@ -111,12 +126,12 @@ class Quiet_Output {
   ~Quiet_Output() {
     if (!previous_) return;
     console::Set_Sink(*previous_);
-    std::cout.rdbuf(previous_buffer_);
+    Out().rdbuf(previous_buffer_);
   }
   void Engage() {
     if (previous_) return;
     previous_ = console::Set_Sink(std::make_shared<console::Null_Sink>());
-    previous_buffer_ = std::cout.rdbuf(&discard_);
+    previous_buffer_ = Out().rdbuf(&discard_);
   }
 
  private:
@@ -129,7 +144,7 @@ class Quiet_Output {
 // only bury the error that stopped the start.
 void Quiet_From_Here(Quiet_Output& quiet, std::ostream& out) {
   out.flush();
-  std::cout.flush();
+  Out().flush();
   quiet.Engage();
 }
 
@@ -146,7 +161,7 @@ int Run_Center(const Start_Values& values, std::u16string_view input_text, Main_
   return Center_Level(center, out, [&] {
     try {
       chain.Initialize_Center();
-      std::cout.flush();
+      Out().flush();
       // Keys typed during the greeting wait, unechoed, for the login.
       terminal.Key_Mode();
       chain.Draw_Greeting(settings.Logname, settings.Wait);
@@ -168,9 +183,14 @@ int Start(int argc, char** argv) {
   const std::string lang = Environment("LANG");
   const std::string logname = Environment("LOGNAME");
 
+  if (const std::optional<std::string> refused = Logname_Refusal(logname)) {
+    Err() << *refused << std::endl;
+    return 1;
+  }
+
   option::Set_Arguments(argc, argv);
   applic::Applic_Record application;
-  application.Initialize();
+  application.Initialize(console::terminal_door::Shown_Out());
 
   const auto help = application.Get_Parameter(Parameter_Id_Type::HELP);
   const auto version = application.Get_Parameter(Parameter_Id_Type::VERSION);
@@ -180,11 +200,11 @@ int Start(int argc, char** argv) {
   const auto input_text = application.Get_Parameter(Parameter_Id_Type::INPUT_TEXT);
 
   if (help.Is_Set) {
-    application.Help();
+    application.Help(Out());
     return 0;
   }
   if (version.Is_Set) {
-    std::cout << shared::Version().Read().Image() << std::endl;
+    Out() << shared::Version().Read().Image() << std::endl;
     return 0;
   }
   if (update.Is_Set && update.Value && !update.Value->empty()) {
@@ -192,25 +212,25 @@ int Start(int argc, char** argv) {
     const Version_Record wanted = To_Version(text::Narrow(*update.Value));
     [[maybe_unused]] const bool same = wanted == shared::Version().Read();
   }
-  if (!quiet.Is_Set) applic::Print_Parameters(application);
+  if (!quiet.Is_Set) applic::Print_Parameters(application, console::terminal_door::Shown_Out());
 
   if (const std::optional<std::string> refused = Terminal_Name_Refusal(application)) {
-    std::cout.flush();
-    std::cerr << *refused << std::endl;
+    Out().flush();
+    Err() << *refused << std::endl;
     return 1;
   }
   if (const std::optional<std::string> refused = Terminal_Size_Refusal(application)) {
-    std::cout.flush();
-    std::cerr << *refused << std::endl;
+    Out().flush();
+    Err() << *refused << std::endl;
     return 1;
   }
 
   Language_Type language = Language_Type::EN;
   if (!quiet.Is_Set) {
     const std::optional<Language_Type> read = Read_Language(lang);
-    if (!read) std::cout << "Uncknow language ; " << std::endl;
+    if (!read) Out() << "Uncknow language ; " << console::Shown_Outside(lang) << std::endl;
     language = read.value_or(Language_Type::EN);
-    Console_Greeting(std::cout, language, logname, Sleep_Pause, true);
+    Console_Greeting(Out(), language, logname, Sleep_Pause, true);
   }
 
   Start_Values values;
@@ -218,10 +238,10 @@ int Start(int argc, char** argv) {
   values.Columns = application.Columns();
   values.Kit = application.Kit;
   if (!Chain_Fits(values.Lines, values.Columns)) {
-    std::cout.flush();
+    Out().flush();
     const auto geometry = application.Get_Parameter(Parameter_Id_Type::GEOMETRY);
-    const std::string given = geometry.Value ? text::To_Utf8(*geometry.Value) : std::string();
-    std::cerr << Product_Name << ": the geometry " << given << " (" << values.Lines << " lines, " << values.Columns
+    const std::string given = geometry.Value ? console::Shown_Outside(*geometry.Value) : std::string();
+    Err() << Product_Name << ": the geometry " << given << " (" << values.Lines << " lines, " << values.Columns
               << " columns) is below the minimum of " << Minimum_Lines << " lines and " << Minimum_Columns
               << " columns" << std::endl;
     return 1;
@@ -231,7 +251,7 @@ int Start(int argc, char** argv) {
     try {
       values.Style = Style_Value(style.Value ? text::Narrow(*style.Value) : std::string());
     } catch (const errors::Range_Error&) {
-      std::cout << "Style error : not an style" << std::endl;
+      Out() << "Style error : not an style" << std::endl;
       throw errors::Range_Error("no colour style named \"" +
                                 (style.Value ? text::To_Utf8(*style.Value) : std::string()) + "\" (vexmor -h lists them)");
     }
@@ -244,6 +264,7 @@ int Start(int argc, char** argv) {
   settings.Logname = logname;
   settings.Input_Is_Terminal = ::isatty(STDIN_FILENO) == 1;
   settings.Restart_Program = Restart_Program();
+  settings.Running_Program = Running_Program;
   settings.Restart_Arguments = outils::Command_Line_Arguments();
   return Run_Center(values, input, std::move(settings));
 }
@@ -267,7 +288,7 @@ Version_Record To_Version(std::string_view text) {
     result.Major = major.empty() ? 0 : Natural(major);
     return result;
   } catch (...) {
-    std::cout << "Exception in To_Version when updating version." << std::endl;
+    Out() << "Exception in To_Version when updating version." << std::endl;
     throw;
   }
 }
@@ -285,13 +306,13 @@ int Run_Handled(int argc, char** argv) {
     return Start(argc, argv);
   } catch (const errors::End_Error& error) {
     if (!Is_Input_End(error)) return Report(error);
-    std::cout << "Program aborted by user" << std::endl;
+    Out() << "Program aborted by user" << std::endl;
     return 0;
   } catch (const errors::Spec_Error& error) {
-    std::cout << "Specification Error" << std::endl;
+    Out() << "Specification Error" << std::endl;
     return Report(error);
   } catch (const errors::Impl_Limit& error) {
-    std::cout << "Implementation Error" << std::endl;
+    Out() << "Implementation Error" << std::endl;
     return Report(error);
   } catch (const std::exception& error) {
     return Report(error);
@@ -305,8 +326,8 @@ int Run(int argc, char** argv) {
   // A signal halted the program in order: the screen is left clean, and the
   // status tells the signal as a shell's would.
   if (const int signal_number = console::Input_Interrupt()) {
-    std::cout.flush();
-    if (::isatty(STDOUT_FILENO) == 1) std::cout << dovevero::terminal_control::Clear_Screen << std::flush;
+    Out().flush();
+    if (::isatty(STDOUT_FILENO) == 1) Out() << dovevero::terminal_control::Clear_Screen << std::flush;
     return 128 + signal_number;
   }
   return status;

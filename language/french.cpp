@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "language/data_file.hpp"
@@ -404,7 +405,7 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   if (table.First() > 1 || table.Last() < Lexicon_Classes)
     throw errors::Range_Error("the lexicon table has no entries 1 to 10");
   Progress progress(sink);
-  progress.Text("Loading " + name + "\n");
+  progress.Text("Loading " + console::Shown_Outside(name) + "\n");
   progress.Flush();
 
   // One pass: the words are kept as the lines are counted, and the table

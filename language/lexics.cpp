@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "core/files.hpp"
 #include "core/text.hpp"
 #include "language/data_file.hpp"
@@ -161,7 +162,7 @@ void Add_Entry(std::u16string_view word, std::int32_t code, Glossary_Record& glo
 
 void Load_Glossary(Glossary_Record& glossary, const std::filesystem::path& file_name, console::Output_Sink* sink) {
   const std::string shown = file_name.string();
-  Send(sink, "Loading " + shown + ", please wait...\n");
+  Send(sink, "Loading " + console::Shown_Outside(shown) + ", please wait...\n");
   const std::filesystem::path path = files::In_Start_Directory(file_name);
   std::vector<std::u16string> words = Read_Words(path, shown);
 

@@ -4,10 +4,11 @@
 
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <vector>
 
+#include "console/shown_text.hpp"
+#include "console/terminal_door.hpp"
 #include "core/files.hpp"
 #include "core/shared.hpp"
 #include "core/text.hpp"
@@ -23,7 +24,8 @@ constexpr std::string_view Search_Output = "Out_File.txt";
 constexpr std::string_view Core_Library = "core";
 constexpr std::int32_t Number_Limit = 2147483646;
 
-void Print(const std::string& line) { std::cout << line << std::endl; }
+// The lines name files and values read from them: shown, never obeyed.
+void Print(const std::string& line) { console::terminal_door::Out() << console::Shown_Outside(line) << std::endl; }
 
 bool Is_Identifier_Char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';

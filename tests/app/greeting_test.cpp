@@ -12,16 +12,18 @@ namespace {
 using std::chrono::milliseconds;
 using vx::app::Language_Type;
 
-TEST(Read_Language, FirstTwoCharacters) {
+TEST(Read_Language, TheLanguagePart) {
   struct Case {
     const char* lang;
     std::optional<Language_Type> language;
   };
   const Case cases[] = {
-      {"fr_FR.UTF-8", Language_Type::FR}, {"FR", Language_Type::FR},     {"en_GB.UTF-8", Language_Type::EN},
-      {"En", Language_Type::EN},          {"C ", Language_Type::C},       {" c", Language_Type::C},
-      {"C", std::nullopt},                {"C.UTF-8", std::nullopt},      {"", std::nullopt},
-      {"de_DE", std::nullopt},            {"  ", std::nullopt},           {"POSIX", std::nullopt},
+      {"fr_FR.UTF-8", Language_Type::FR}, {"FR", Language_Type::FR},      {"en_GB.UTF-8", Language_Type::EN},
+      {"En", Language_Type::EN},          {"C ", Language_Type::C},        {" c", Language_Type::C},
+      {"C", Language_Type::C},            {"C.UTF-8", Language_Type::C},   {"", std::nullopt},
+      {"de_DE", std::nullopt},            {"  ", std::nullopt},            {"POSIX", std::nullopt},
+      {"fr.ISO-8859-1", Language_Type::FR}, {"en@euro", Language_Type::EN}, {"french", std::nullopt},
+      {"fra_FR", std::nullopt},           {"_FR", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(vx::app::Read_Language(c.lang), c.language) << '"' << c.lang << '"';
 }

@@ -72,6 +72,8 @@ class Main_Menu_Test : public ::testing::Test {
     vx::shared::testing::Reset_All();
     settings_.Logname = "ann";
     settings_.Restart_Program = home_.Path() / "bin" / "vexmor";
+    // The start directory is the running program's own tree.
+    settings_.Running_Program = settings_.Restart_Program;
     settings_.Wait = [this](std::chrono::milliseconds span) { waits_.push_back(span); };
   }
   ~Main_Menu_Test() override {

@@ -116,7 +116,14 @@ TEST_F(Vexmor_Test, TheConsoleGreetingSpeaksTheLanguageOfLang) {
   };
   const Case cases[] = {
       {"fr_FR.UTF-8", "\n---------------------\n-- Salut \x1b[01;36mtester\x1b[00m !  --\n\n\n" + sentence},
-      {"C", "Uncknow language ; \n\n---------------------\n-- Hello \x1b[01;36mtester\x1b[00m !  --\n\n" + sentence},
+      {"C.UTF-8", "\n---------------------\n-- Error \x1b[01;36mtester\x1b[00m !  --\n\n\n" + sentence},
+      {"de_DE.UTF-8",
+       "Uncknow language ; de_DE.UTF-8\n\n---------------------\n-- Hello \x1b[01;36mtester\x1b[00m !  --\n\n" +
+           sentence},
+      // Named as it is shown: its escape and bell as stand-ins.
+      {"\x1b]2;T\x07",
+       "Uncknow language ; ^[]2;T^G\n\n---------------------\n-- Hello \x1b[01;36mtester\x1b[00m !  --\n\n" +
+           sentence},
       {std::nullopt,
        "Uncknow language ; \n\n---------------------\n-- Hello \x1b[01;36mtester\x1b[00m !  --\n\n" + sentence},
   };

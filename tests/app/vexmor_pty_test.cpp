@@ -15,6 +15,18 @@ namespace {
 using namespace vx::test::vexmor;
 using vx::test::Pty_Program;
 
+// The program running, as the bin/vexmor of the tree in Home.
+void Own_Tree(const std::filesystem::path& home) {
+  std::filesystem::create_directories(home / "bin");
+  std::filesystem::create_symlink(std::filesystem::absolute(VEXMOR_PROGRAM), home / "bin" / "vexmor");
+}
+
+// "make all" of the stub: the program built is stubs/built.
+std::string Build_Step(const std::filesystem::path& home) {
+  return "[ \"$1\" = all ] && cp '" + (home / "stubs" / "built").string() + "' '" + (home / "bin" / "new").string() +
+         "' && mv '" + (home / "bin" / "new").string() + "' '" + (home / "bin" / "vexmor").string() + "'\nexit 0\n";
+}
+
 TEST(Vexmor_Terminal, CtrlDAtTheMainMenuEndsNormally) {
   Session session({"-q"}, "LANG=fr_FR.UTF-8 LOGNAME=tester");
   session.Ready();
@@ -56,12 +68,16 @@ TEST(Vexmor_Terminal, TheGreetingBoxWithoutQuiet) {
 TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
   Session session({"-q", "-i", "two words"}, "LOGNAME=tester PATH=\"$PWD/stubs:$PATH\"");
   const auto home = session->Home();
-  // make and the new copy of the program: both log where they ran and what they got.
+  // The start directory is the program's own tree: its bin/vexmor is the
+  // program running.
+  Own_Tree(home);
+  // make and the new copy of the program it builds: both log where they ran
+  // and what they got.
   for (const auto& [path, log] : {std::pair{home / "stubs" / "make", home / "make.log"},
-                                   std::pair{home / "bin" / "vexmor", home / "restart.log"}}) {
+                                   std::pair{home / "stubs" / "built", home / "restart.log"}}) {
     std::filesystem::create_directories(path.parent_path());
-    vx::test::Write_File(
-        path, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } >> '" + log.string() + "'\n");
+    vx::test::Write_File(path, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } >> '" + log.string() +
+                                   "'\n" + (path.filename() == "make" ? Build_Step(home) : std::string()));
     ::chmod(path.c_str(), 0755);
   }
   session.Ready();
@@ -100,13 +116,11 @@ TEST(Vexmor_Terminal, CompileAndRestartAfterAnUpgrade) {
 TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
   Session session({"-q"}, "LOGNAME=tester PATH=\"$PWD/stubs:$PATH\"");
   const auto home = session->Home();
-  for (const auto& [path, body] :
-       {std::pair{home / "stubs" / "make", std::string("#!/bin/sh\necho 'no rule for '\"$1\"; exit 2\n")},
-        std::pair{home / "bin" / "vexmor", "#!/bin/sh\ntouch '" + (home / "restarted").string() + "'\n"}}) {
-    std::filesystem::create_directories(path.parent_path());
-    vx::test::Write_File(path, body);
-    ::chmod(path.c_str(), 0755);
-  }
+  Own_Tree(home);
+  const auto make = home / "stubs" / "make";
+  std::filesystem::create_directories(make.parent_path());
+  vx::test::Write_File(make, "#!/bin/sh\ntouch '" + (home / "made").string() + "'; echo 'no rule for '\"$1\"; exit 2\n");
+  ::chmod(make.c_str(), 0755);
   session.Ready();
 
   session.Log_In_And_Quit_To_The_Main_Menu();
@@ -116,19 +130,13 @@ TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
             std::string::npos)
       << session->Shown().Text();
   EXPECT_EQ(session->Shown().Text().find("Is Command mode"), std::string::npos);
-  // Each upgrade leads on to the devel mode; F1 and the halting menu lead back.
-  const auto back_to_the_main_menu = [&] {
-    ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
-    session->Send("\x1b[[A");
-    ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-    session.Leave_The_Mode();
-    session->Send("1\r");
-    ASSERT_TRUE(session->Wait_For_Text("Main menu"));
-  };
+  // Each upgrade leads on to the devel mode, and back from it.
   session->Send("\r");
-  back_to_the_main_menu();
+  session.Back_From_The_Devel_Mode();
+  if (HasFatalFailure()) return;
   session.Upgrade_To("0.8.0b");
-  back_to_the_main_menu();
+  session.Back_From_The_Devel_Mode();
+  if (HasFatalFailure()) return;
   session->Send("5\r");
   ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.", std::chrono::seconds(30))) << session->Shown().Text();
   EXPECT_NE(session->Shown().Text().find("no rule for update"), std::string::npos) << session->Shown().Text();
@@ -136,24 +144,91 @@ TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
   const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
-  EXPECT_FALSE(std::filesystem::exists(home / "restarted"));
+  EXPECT_TRUE(std::filesystem::exists(home / "made"));
   Expect_The_Halt(session->Output());
   EXPECT_EQ(session->Settings().c_lflag, session->Initial_Settings().c_lflag);
 }
 
-TEST(Vexmor_Terminal, ARestartThatCannotStartEndsWithStatusOne) {
-  // No bin/vexmor in the start-up directory: nothing to come back as.
-  Session session({"-q"}, "LOGNAME=tester");
+// A start directory that is not the program's tree: its bin/vexmor, whatever
+// it is, is neither built nor run; a stray Enter restarts the program that runs.
+TEST(Vexmor_Terminal, ARestartElsewhereRunsTheProgramThatRuns) {
+  Session session({"-q"}, "LOGNAME=tester PATH=\"$PWD/stubs:$PATH\"");
+  const auto home = session->Home();
+  for (const auto& path : {home / "bin" / "vexmor", home / "stubs" / "make"}) {
+    std::filesystem::create_directories(path.parent_path());
+    vx::test::Write_File(path, "#!/bin/sh\ntouch '" + (home / "PWNQ").string() + "'\n");
+    ::chmod(path.c_str(), 0755);
+  }
   session.Ready();
   session.Log_In_And_Quit_To_The_Main_Menu();
-  session->Send("5\r");
+  session.Upgrade_To("0.8.0b");
+  if (HasFatalFailure()) return;
+  session.Back_From_The_Devel_Mode();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(session->Wait_For_Text("Enter Choice:"));
+  // Enter alone is Compile and Restart.
+  session->Send("\r");
+  ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.")) << session->Shown().Text();
+  const std::string planted = std::filesystem::canonical(home).string() + "/bin/vexmor";
+  EXPECT_NE(session->Shown().Text().find(planted + " is not this program"), std::string::npos)
+      << session->Shown().Text();
+  session->Send("\r");
+  // The same program again, from its login on; quit from its main menu
+  // ends both.
+  session.Log_In_And_Quit_To_The_Main_Menu();
+  session->Send("1\r");
   const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-  const std::string missing = (std::filesystem::canonical(session->Home()) / "bin" / "vexmor").string();
-  EXPECT_NE(session->Output().find("cannot start " + missing), std::string::npos) << session->Output();
-  Expect_The_Halt(session->Output());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_FALSE(std::filesystem::exists(home / "PWNQ"));
   EXPECT_EQ(session->Settings().c_lflag, session->Initial_Settings().c_lflag);
+}
+
+// Names and values from outside (the start directory, a configuration
+// value, LANG) hold a title change, a bell and a screen clear: the terminal
+// gets their stand-ins, never the sequences.
+TEST(Vexmor_Terminal, OutsideTextsNeverDriveTheTerminal) {
+  const std::string setup =
+      "while [ ! -e ready ]; do sleep 0.01; done; H=$(printf 'd\\033]2;PWNED\\007X\\033[2J'); mkdir \"$H\" && "
+      "cp -r data ready \"$H\"/ && printf 'N%s\\n' \"$H\" > \"$H/Config_File.txt\" && cd \"$H\"";
+  Session session({}, "LANG=\"$H\" LOGNAME=tester", setup);
+  session.Ready();
+  ASSERT_TRUE(session->Wait_For_Text("Password :", std::chrono::seconds(30))) << session->Shown().Text();
+  const std::string& output = session->Output();
+  EXPECT_EQ(output.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(output.find('\a'), std::string::npos);
+  EXPECT_EQ(output.find("X\x1b[2J"), std::string::npos);
+  const std::string shown = "d^[]2;PWNED^GX^[[2J";
+  EXPECT_NE(output.find("Uncknow language ; " + shown), std::string::npos) << output;
+  EXPECT_NE(output.find("TERM_NAME setted with parameter : " + shown), std::string::npos) << output;
+  EXPECT_NE(output.find(shown + "/data/"), std::string::npos) << output;
+  session->Signal(SIGTERM);
+  ASSERT_TRUE(session->Wait_Exit().has_value());
+}
+
+// LOGNAME is the login name of the users file: one that holds a control
+// character or exceeds the field is refused before anything is shown or written.
+TEST(Vexmor_Terminal, AnUnfitLognameIsRefused) {
+  struct Case {
+    const char* logname;  // as the shell writes it
+    const char* message;
+  };
+  const Case cases[] = {
+      {"\"$(printf 'eve\\nmallory')\"", "LOGNAME holds a control character"},
+      {"\"$(printf 'eve\\033]2;PWNED\\007')\"", "LOGNAME holds a control character"},
+      {"\"$(printf '%0103d' 0)\"", "LOGNAME is longer than 24 bytes"},
+  };
+  for (const Case& c : cases) {
+    Session session({"-q"}, std::string("LOGNAME=") + c.logname);
+    const std::string users = vx::test::Read_File(session->Home() / "users.txt");
+    session.Ready();
+    const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+    ASSERT_TRUE(status.has_value()) << c.message;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_NE(session->Output().find(c.message), std::string::npos) << session->Output();
+    EXPECT_EQ(session->Output().find("\x1b]"), std::string::npos);
+    EXPECT_EQ(vx::test::Read_File(session->Home() / "users.txt"), users);
+  }
 }
 
 }  // namespace

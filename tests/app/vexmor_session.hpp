@@ -86,6 +86,16 @@ class Session {
     ASSERT_TRUE(program_.Wait_For_Text("This informations are exect"));
     program_.Send("y\r");
   }
+  // From the devel mode after an upgrade: F1 and the halting menu lead back
+  // to the main menu.
+  void Back_From_The_Devel_Mode() {
+    ASSERT_TRUE(program_.Wait_For_Text("Is Command mode")) << program_.Shown().Text();
+    program_.Send("\x1b[[A");
+    ASSERT_TRUE(program_.Wait_For_Text(Dialog_Screen));
+    Leave_The_Mode();
+    program_.Send("1\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
+  }
   // Two double escapes in a row take the dialog mode out to the halting
   // menu, after a new login.
   void Leave_The_Mode() {
