@@ -7,21 +7,26 @@
 #include "center/center_init.hpp"
 #include "center/center_proc.hpp"
 #include "center/console_proc.hpp"
+#include "center/users_file.hpp"
 #include "center/work_proc.hpp"
 #include "classes/notes_class.hpp"
 #include "console/input_source.hpp"
 #include "core/errors.hpp"
+#include "core/files.hpp"
 #include "core/text.hpp"
 #include "core/vx.hpp"
 #include "engine/engine.hpp"
 #include "engine/path_finding.hpp"
 #include "language/cyborg.hpp"
+#include "modes/devel/devel_command.hpp"
 #include "modes/devel/devel_mode.hpp"
 #include "modes/dialog/dialog_task.hpp"
 #include "modes/organizer/organizer_mode.hpp"
+#include "modes/shell/command_mode.hpp"
 #include "modes/shell/command_mode_task.hpp"
 #include "modes/shell/multi_mode.hpp"
 #include "modes/shell/shell_mode.hpp"
+#include "system/operat.hpp"
 
 namespace vx::app {
 
@@ -62,6 +67,26 @@ class Record_Port : public Center_Port {
  private:
   center::Center_Record& center_;
 };
+
+// A kill between a write's temporary and its rename leaves the temporary
+// (as large as the weights) beside the file until the next save of it: the
+// program's own are removed at start, by their pattern, beside each file it
+// rewrites. A writer still running keeps its temporary.
+void Remove_Stale_Temporaries(const center::Center_Record& center) {
+  const std::filesystem::path& start = files::Start_Directory();
+  // Each objects file with its spare copies, the variables, the weights.
+  for (const std::string& family :
+       {center.User_Objects_File, center.AI_Objects_File, std::string("vx.shared.")})
+    files::Remove_Stale_Temporaries_Of_Family(start, family);
+  const hander::Hander& hander = cyborg::Hander();
+  for (const neural::Neural* network : {&hander.Neural_Train, &hander.Neural_Retrain})
+    files::Remove_Stale_Temporaries(files::In_Start_Directory(network->Settings().Weights_Filename));
+  const std::optional<std::filesystem::path> home = operat::Home_Directory();
+  if (!home) return;
+  files::Remove_Stale_Temporaries(center::users_file::Users_Path(home->string()));
+  for (const std::string_view name : {center::Shell_Log_Name, center::Shell_Outfile_Name, center::Devel_Log_Name})
+    files::Remove_Stale_Temporaries(*home / name);
+}
 
 }  // namespace
 
@@ -112,6 +137,7 @@ void Component_Chain::Initialize_Center() {
   // The samples prompt reads from the keyboard's own stream, which keeps no
   // read-ahead from the center's key reader.
   settings.In = &console::Console_Stream();
+  Remove_Stale_Temporaries(*parts_->Center);
   try {
     parts_->Axiom = center::center_init::Initialize_Center(*parts_->Center, Users_Capacity, Lexicon_File, settings);
   } catch (const errors::Name_Error& error) {

@@ -132,7 +132,7 @@ void Write_Users(const std::filesystem::path& path, const Users_Read& file,
     if (!record.empty() && record.back() != '\n') bytes.push_back('\n');
   }
   bytes += Format_Users(added);
-  files::Write_Atomic(files::Link_Target(path), bytes, 0600);
+  files::Write_Atomic(path, bytes, 0600);
 }
 
 void Write_Users(const std::filesystem::path& path, const std::vector<player::User_Access>& users) {

@@ -66,12 +66,12 @@ class Temporary_File {
     static std::atomic<unsigned long> counter{0};
     const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".")).string() +
                              std::to_string(::getpid()) + ".";
-    // Created with 0666 so the kernel applies the umask: reading the umask
-    // would mean changing it, for every thread and child at once. A name
-    // left by a dead process that had our pid is skipped.
+    // Created readable by its owner only: it holds the user's data from the
+    // first byte, and a file that exists gives it its own mode before the
+    // rename. A name left by a dead process that had our pid is skipped.
     for (int attempt = 0; fd_ < 0; ++attempt) {
       name_ = stem + std::to_string(counter++);
-      fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Private_Mode);
       if (fd_ < 0 && (errno != EEXIST || attempt == 100))
         throw errors::Io_Error(errors::System_Message("cannot create a file beside " + target.string(), errno),
                                errno);
@@ -103,28 +103,49 @@ bool All_Digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Removes the temporaries ".name.<pid>.<n>" of Target that writers killed
-// between creation and rename left behind: only those whose process no
-// longer runs, so a write still in progress elsewhere is never touched.
-void Remove_Stale_Temporaries(const std::filesystem::path& target) {
-  const std::string prefix = "." + target.filename().string() + ".";
-  DIR* directory = ::opendir(target.parent_path().c_str());
-  if (directory == nullptr) return;
-  const pid_t own = ::getpid();
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string_view name(entry->d_name);
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
-    const std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || !All_Digits(rest.substr(0, dot)) || !All_Digits(rest.substr(dot + 1)) ||
-        dot > 9)
-      continue;
-    const auto pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
-    if (pid <= 0 || pid == own) continue;
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(::dirfd(directory), entry->d_name, 0);
+// Whether Entry is a temporary ".<name>.<pid>.<n>" of a name that is Name
+// (or, with Family, begins with it), and of a process that is gone, so
+// that a write still in progress elsewhere is never touched.
+bool Is_Stale_Temporary(std::string_view entry, std::string_view name, bool family) {
+  if (!entry.starts_with('.') || !entry.substr(1).starts_with(name)) return false;
+  const std::size_t last_dot = entry.rfind('.');
+  if (last_dot == std::string_view::npos || last_dot == 0) return false;
+  const std::size_t pid_dot = entry.rfind('.', last_dot - 1);
+  if (pid_dot == std::string_view::npos || pid_dot < 1 + name.size()) return false;
+  const std::string_view own_name = entry.substr(1, pid_dot - 1);
+  if (!family && own_name != name) return false;
+  const std::string_view pid_text = entry.substr(pid_dot + 1, last_dot - pid_dot - 1);
+  if (!All_Digits(pid_text) || !All_Digits(entry.substr(last_dot + 1)) || pid_text.size() > 9) return false;
+  const auto pid = static_cast<pid_t>(std::stol(std::string(pid_text)));
+  if (pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void Remove_Stale(const std::filesystem::path& directory, std::string_view name, bool family) {
+  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (Is_Stale_Temporary(entry->d_name, name, family)) ::unlinkat(::dirfd(listing), entry->d_name, 0);
   }
-  ::closedir(directory);
+  ::closedir(listing);
+}
+
+// The file a write to Path replaces: at the end of its symbolic links, so a
+// link stays a link, and with a directory part for the temporary.
+std::filesystem::path Replaced_File(const std::filesystem::path& path) {
+  const std::filesystem::path target = Link_Target(path);
+  return target.has_parent_path() ? target : std::filesystem::path(".") / target;
+}
+
+// Refuses a target the user protected against writing, or that is no file:
+// a rename would replace it whatever its mode. A file without any write
+// permission counts as read-only even for a user whom the system lets write.
+void Check_Writable(const std::filesystem::path& target, const std::filesystem::path& shown,
+                    const struct stat& status) {
+  if (S_ISDIR(status.st_mode))
+    throw errors::Io_Error(errors::System_Message("cannot write " + shown.string(), EISDIR), EISDIR);
+  if ((status.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    throw errors::Io_Error("cannot write " + shown.string() + ": read-only", EACCES);
 }
 
 std::filesystem::path& Start() {
@@ -136,19 +157,19 @@ std::once_flag start_once;
 }  // namespace
 
 void Write_Atomic(const std::filesystem::path& path, std::string_view bytes, std::optional<mode_t> mode) {
-  const std::filesystem::path target = path.has_parent_path() ? path : std::filesystem::path(".") / path;
+  const std::filesystem::path target = Replaced_File(path);
+  struct stat old_status {};
+  const bool exists = ::stat(target.c_str(), &old_status) == 0;
+  if (exists) Check_Writable(target, path, old_status);
   Temporary_File temporary(target);
   const std::size_t half = bytes.size() / 2;
   Write_Fully(temporary.Fd(), bytes.data(), half, path);
   if (Mid_Write_Hook()) Mid_Write_Hook()();
   Write_Fully(temporary.Fd(), bytes.data() + half, bytes.size() - half, path);
-  // Keep the mode an existing file had; a new one has 0666 less the umask.
-  struct stat old_status {};
-  if (mode) {
-    if (::fchmod(temporary.Fd(), *mode & 07777) != 0)
+  // An existing file keeps its mode; a new one stays its owner's alone.
+  if (mode || exists) {
+    if (::fchmod(temporary.Fd(), (mode ? *mode : old_status.st_mode) & 07777) != 0)
       throw errors::Io_Error(errors::System_Message("cannot set the mode of " + path.string(), errno), errno);
-  } else if (::stat(target.c_str(), &old_status) == 0) {
-    ::fchmod(temporary.Fd(), old_status.st_mode & 07777);
   }
   if (::fsync(temporary.Fd()) != 0)
     throw errors::Io_Error(errors::System_Message("cannot flush " + path.string(), errno), errno);
@@ -164,10 +185,28 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes, std
   }
 }
 
+void Remove_Stale_Temporaries(const std::filesystem::path& target) {
+  Remove_Stale(target.parent_path(), target.filename().string(), false);
+}
+
+void Remove_Stale_Temporaries_Of_Family(const std::filesystem::path& directory, std::string_view name_start) {
+  Remove_Stale(directory, name_start, true);
+}
+
 void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode);
-  if (fd < 0) throw errors::Io_Error(errors::System_Message("cannot open " + path.string(), errno), errno);
+  // A symbolic link here was planted by someone else: following it would
+  // add the record to whatever file it names.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0 && errno == ELOOP)
+    throw errors::Io_Error("cannot append to " + path.string() + ": it is a symbolic link", ELOOP);
+  if (fd < 0) throw errors::Io_Error(errors::System_Message("cannot append to " + path.string(), errno), errno);
   const Descriptor closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0)
+    throw errors::Io_Error(errors::System_Message("cannot append to " + path.string(), errno), errno);
+  if (!S_ISREG(status.st_mode))
+    throw errors::Io_Error("cannot append to " + path.string() + ": not a regular file", EINVAL);
+  if ((status.st_mode & 0222) == 0) throw errors::Io_Error("cannot append to " + path.string() + ": read-only", EACCES);
   while (::flock(fd, LOCK_EX) != 0)
     if (errno != EINTR) throw errors::Io_Error(errors::System_Message("cannot lock " + path.string(), errno), errno);
   Append_Locked(fd, path, bytes);
@@ -218,7 +257,10 @@ std::filesystem::path Link_Target(const std::filesystem::path& path) {
 
 std::string Read_All(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw errors::Name_Error("cannot open " + path.string());
+  if (fd < 0) {
+    const int error = errno;
+    throw errors::Name_Error(errors::System_Message("cannot open " + path.string(), error));
+  }
   const Descriptor closer{fd};
   // One read into a buffer of the file's size; a file that grows meanwhile,
   // or one without a size (a pipe, /proc), is read on in pieces to its end.

@@ -11,24 +11,39 @@
 
 namespace vx::files {
 
+// The mode of every file the program creates to hold the user's data.
+inline constexpr mode_t Private_Mode = 0600;
+
 // Replaces the file at Path with Bytes so that a crash at any moment leaves
 // either the old file or the new one, never a short one: a temporary file in
 // the same directory is written in full, flushed to disk, renamed over Path,
 // and the directory is flushed. On failure the old file stays, the temporary
-// is removed and Io_Error is raised. Without a mode, an existing file keeps its
-// mode and a new one gets 0666 less the umask; with one, the file gets exactly
-// that mode (secrets are written 0600 whatever the old file allowed).
+// is removed and Io_Error is raised. A symbolic link at Path is written
+// through (Link_Target): the link stays and its target gets the bytes. A
+// target that is read-only (no write permission, or one the system refuses)
+// is refused with "read-only", a directory with its reason. Without a mode,
+// an existing file keeps its mode and a new one is Private_Mode; with one,
+// the file gets exactly that mode.
 // Temporaries of Path left by writers that died before their rename, and
 // whose process no longer runs, are removed after a successful write.
 void Write_Atomic(const std::filesystem::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt);
 
+// Removes the temporaries ".<name>.<pid>.<n>" that writers of Target killed
+// before their rename left beside it, when their process no longer runs.
+void Remove_Stale_Temporaries(const std::filesystem::path& target);
+// The same for every file in Directory whose name begins with Name_Start
+// (the persistent variables "vx.shared.*").
+void Remove_Stale_Temporaries_Of_Family(const std::filesystem::path& directory, std::string_view name_start);
+
 // Appends one record to an append-only log (glossary, listing, users) with a
 // single O_APPEND write under the file's exclusive lock (flock), so concurrent
 // writers never interleave a record and a crash never leaves half of one. A
 // new file is created with Mode (less the umask); an existing file keeps its
-// mode. Io_Error on failure, the file then as it was before.
-void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0666);
+// mode. A symbolic link at Path is refused (the program never makes one), as
+// are a read-only file and anything but a regular file. Io_Error on failure,
+// the file then as it was before.
+void Append_Record(const std::filesystem::path& path, std::string_view bytes, mode_t mode = Private_Mode);
 
 // The same append to a file that the caller opened for writing (Fd) and
 // holds the exclusive lock of; Path names it in the error. A write that
@@ -41,7 +56,7 @@ void Append_Locked(int fd, const std::filesystem::path& path, std::string_view b
 std::filesystem::path Link_Target(const std::filesystem::path& path);
 
 // Reads a whole file; Name_Error when it cannot be opened, Io_Error when it
-// cannot be read (a directory).
+// cannot be read (a directory), both with the system's reason.
 std::string Read_All(const std::filesystem::path& path);
 
 // True when the regular file at Path holds exactly Bytes; false when it does

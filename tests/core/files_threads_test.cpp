@@ -48,7 +48,7 @@ TEST(Files_Threads, AtomicWritesNeverLiftTheUmask) {
   if (where != home.Path()) std::filesystem::remove_all(where);
   EXPECT_EQ(loose, 0);
   ASSERT_EQ(found, 0);
-  EXPECT_EQ(status.st_mode & 0777, 0644u) << "a new file takes 0666 less the umask";
+  EXPECT_EQ(status.st_mode & 0777, 0600u) << "a new file is its owner's alone";
 }
 
 }  // namespace
