@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,17 +60,31 @@ struct Process_Time {
   double cpu = -1.0;   // user and system seconds
 };
 
-// One process run with its output thrown away: wall and CPU time.
-Process_Time Run_Process(std::vector<std::string> arguments) {
+// Where and how a process runs: its working directory and environment
+// (the bench's own when empty). Its input is empty, its output thrown away.
+struct Process_Setting {
+  std::filesystem::path directory;
+  std::vector<std::string> environment;
+};
+
+// One process run: wall and CPU time (user and system, as wait4 gives them).
+Process_Time Run_Process(std::vector<std::string> arguments, const Process_Setting& setting = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!setting.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, setting.directory.c_str());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = setting.environment;
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(),
+                                  variables.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return {};
   int status = 0;
@@ -142,6 +158,85 @@ void BM_Lexicon_Process_Against_Cut(benchmark::State& state) {
 }
 BENCHMARK(BM_Lexicon_Process_Against_Cut)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A start-up directory as a user has one: the shipped data files, or the
+// same with the full-size lexicon, and a home whose users file has one user.
+class Start_Directory {
+ public:
+  explicit Start_Directory(bool full_size)
+      : directory_(std::filesystem::temp_directory_path() /
+                   ("vx-start-" + std::to_string(::getpid()) + (full_size ? "-full" : "-shipped"))) {
+    std::filesystem::create_directories(directory_ / "home");
+    std::filesystem::copy(std::filesystem::path(VX_SOURCE_DIR) / "data", directory_ / "data");
+    if (full_size)
+      std::filesystem::copy_file(Lexicon().Path(), directory_ / "data" / "Lexique383.tsv",
+                                 std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(directory_ / "home" / "users.txt")
+        << "ann\ne5e9fa1ba31ecd1ae84f75caaa474f3a663f05f4\nAnn\n1 rue\n75001\nParis\nann@example.org\n\n";
+  }
+  Start_Directory(const Start_Directory&) = delete;
+  Start_Directory& operator=(const Start_Directory&) = delete;
+  ~Start_Directory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+  Process_Setting Setting() const {
+    std::vector<std::string> environment = {"HOME=" + (directory_ / "home").string(), "LOGNAME=ann",
+                                            "LANG=C.UTF-8", "TERM=xterm"};
+    if (const char* path = std::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
+    return {directory_, environment};
+  }
+
+ private:
+  std::filesystem::path directory_;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+// The lexicon's whole cost in the real program: `bin/vexmor -q` (built by
+// `make all`) from its start to the password prompt, where its empty input
+// ends it, once with the full-size lexicon and once with the shipped one,
+// CPU time by wait4; the difference is the lexicon's. Beside it `cut -f1,4`
+// over the full-size file, the three run in turn, nine rounds, medians. The
+// goal is a "ratio" of 0.5 or less.
+void BM_Program_Start_Lexicon_Against_Cut(benchmark::State& state) {
+  const std::string program = (std::filesystem::path(VX_SOURCE_DIR) / "bin" / "vexmor").string();
+  if (!std::filesystem::is_regular_file(program)) {
+    state.SkipWithError("no bin/vexmor: run make all first");
+    return;
+  }
+  const Start_Directory full(true);
+  const Start_Directory shipped(false);
+  const std::string file = Lexicon().Path().string();
+  std::vector<double> full_cpu, shipped_cpu, lexicon_cpu, cut_cpu;
+  for (auto _ : state) {
+    // A first start makes the objects files every later start reads.
+    Run_Process({program, "-q"}, full.Setting());
+    Run_Process({program, "-q"}, shipped.Setting());
+    for (int round = 0; round < 9; ++round) {
+      const Process_Time with_full = Run_Process({program, "-q"}, full.Setting());
+      const Process_Time with_shipped = Run_Process({program, "-q"}, shipped.Setting());
+      const Process_Time cut = Run_Process({"cut", "-f1,4", file});
+      if (with_full.cpu < 0 || with_shipped.cpu < 0 || cut.cpu < 0) {
+        state.SkipWithError("a process failed");
+        return;
+      }
+      full_cpu.push_back(with_full.cpu);
+      shipped_cpu.push_back(with_shipped.cpu);
+      lexicon_cpu.push_back(with_full.cpu - with_shipped.cpu);
+      cut_cpu.push_back(cut.cpu);
+    }
+  }
+  state.counters["full_cpu_ms"] = Median(full_cpu) * 1e3;
+  state.counters["shipped_cpu_ms"] = Median(shipped_cpu) * 1e3;
+  state.counters["lexicon_cpu_ms"] = Median(lexicon_cpu) * 1e3;
+  state.counters["cut_cpu_ms"] = Median(cut_cpu) * 1e3;
+  state.counters["ratio"] = Median(lexicon_cpu) / Median(cut_cpu);
+}
+BENCHMARK(BM_Program_Start_Lexicon_Against_Cut)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Cut_Fields(benchmark::State& state) {
   const std::filesystem::path file = Lexicon().Path();
   for (auto _ : state) benchmark::DoNotOptimize(Cut_Seconds(file));
@@ -156,7 +251,7 @@ void BM_Exist_Word(benchmark::State& state) {
   std::vector<std::u16string> probes;
   for (int k = 1; k <= vx::french::Lexicon_Classes && probes.size() < 64; ++k)
     for (const auto& record : *(*table)[k])
-      if (probes.size() < 8u * static_cast<unsigned>(k)) probes.emplace_back(record->Word);
+      if (probes.size() < 8u * static_cast<unsigned>(k)) probes.emplace_back(record->Word.Text());
   const std::size_t found = probes.size();
   for (std::size_t i = 0; i < found; ++i) probes.push_back(probes[i] + u"zq");
   vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, table);

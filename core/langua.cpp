@@ -2,8 +2,6 @@
 
 #include <array>
 #include <mutex>
-#include <unordered_set>
-#include <vector>
 
 #include "core/enum_image.hpp"
 #include "core/errors.hpp"
@@ -13,52 +11,33 @@ namespace vx::langua {
 namespace {
 constexpr std::array<std::string_view, 3> Abrv_Names = {"NULL_ABRV", "EN", "FR"};
 
-// Every word of every loaded language in one hash set, rebuilt whenever a
-// table is set (once, at start-up), so a look-up costs the same for ten
-// words or a hundred thousand. The records, which keep their texts alive,
-// are held here too, so the views stay valid whatever becomes of the tables.
-struct Word_Index {
-  std::vector<parole::Word_Access> records;
-  std::unordered_set<std::u16string_view> words;
-  bool wordless = false;  // some record has no text
-};
-
 std::mutex languages_mutex;
 Language_Array& Table() {
   static Language_Array languages;
   return languages;
 }
-std::shared_ptr<const Word_Index>& Index() {
-  static std::shared_ptr<const Word_Index> index = std::make_shared<const Word_Index>();
-  return index;
-}
 
-std::shared_ptr<const Word_Index> Build_Index(const Language_Array& languages) {
-  auto index = std::make_shared<Word_Index>();
-  std::size_t size = 0;
-  for (const Word_Table_Access& table : languages) {
-    if (!table) continue;
-    for (const auto& words : *table)
-      if (words) size += static_cast<std::size_t>(words->Length());
-  }
-  index->records.reserve(size);
-  index->words.reserve(size);
-  for (const Word_Table_Access& table : languages) {
-    if (!table) continue;
-    for (const auto& words : *table) {
-      if (!words) continue;
-      for (const parole::Word_Access& record : *words) {
-        if (!record) continue;
-        if (record->Word.data() == nullptr) {
-          index->wordless = true;
-          continue;
-        }
-        index->records.push_back(record);
-        index->words.insert(record->Word);
+struct Search {
+  bool found = false;
+  bool wordless = false;  // some record read has no text
+};
+
+// Every record of Table, word by word.
+Search Read_Through(const parole::Word_Table& table, std::u16string_view word) {
+  Search search;
+  for (const auto& words : table) {
+    if (!words) continue;
+    for (const parole::Word_Access& record : *words) {
+      if (!record) continue;
+      if (!record->Word.Present()) {
+        search.wordless = true;
+      } else if (record->Word.Text() == word) {
+        search.found = true;
+        return search;
       }
     }
   }
-  return index;
+  return search;
 }
 }  // namespace
 
@@ -72,17 +51,23 @@ Language_Array Languages() {
 void Set_Language(Abrv_Enum abrv, Word_Table_Access table) {
   std::lock_guard lock(languages_mutex);
   Table()[abrv] = std::move(table);
-  Index() = Build_Index(Table());
 }
 
 bool Exist_Word(std::u16string_view word) {
-  std::shared_ptr<const Word_Index> index;
-  {
-    std::lock_guard lock(languages_mutex);
-    index = Index();
+  // The copy keeps every table, and with it every word, alive while it is read.
+  const Language_Array languages = Languages();
+  bool wordless = false;
+  for (const Word_Table_Access& table : languages) {
+    if (!table) continue;
+    if (table->Index && table->Index->Covers(*table)) {
+      if (table->Index->Contains(word)) return true;
+      continue;
+    }
+    const Search search = Read_Through(*table, word);
+    if (search.found) return true;
+    wordless = wordless || search.wordless;
   }
-  if (index->words.contains(word)) return true;
-  if (index->wordless) throw errors::Reference_Error("a word record without its word");
+  if (wordless) throw errors::Reference_Error("a word record without its word");
   return false;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/arrays.hpp"
 
@@ -15,16 +18,39 @@ namespace vx::parole {
 enum class Gram_Type : std::uint8_t { NULL_GRAM, NOM, VER, ADJ, ADV, AUX, CON, PRE, PRO, ART, ONO, OTHERS_WORD };
 std::string_view Image(Gram_Type gram);
 
+// A word's text, or none. Absence is a state of its own, never told by the
+// place of the characters, so an empty text is a word like any other. The
+// characters are kept alive by whoever keeps the record (a loaded lexicon
+// holds every text of its words in one pool). Two texts are equal when both
+// are absent or both are the very same characters.
+class Word_Text {
+ public:
+  Word_Text() = default;
+  // Length_Error for a text too long to be a word.
+  Word_Text(std::u16string_view text);
+  Word_Text(const char16_t* text) : Word_Text(std::u16string_view(text)) {}
+  Word_Text(const std::u16string& text) : Word_Text(std::u16string_view(text)) {}
+
+  bool Present() const { return present_; }
+  // The text; empty when absent.
+  std::u16string_view Text() const { return {data_, size_}; }
+
+  bool operator==(const Word_Text& other) const {
+    return present_ == other.present_ && data_ == other.data_ && size_ == other.size_;
+  }
+
+ private:
+  const char16_t* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  bool present_ = false;
+};
+
 class Word_Record {
  public:
   virtual ~Word_Record() = default;
-  // The word's text, kept alive by whoever keeps the record (a loaded
-  // lexicon holds every text of its words in one pool); absent while null.
-  // Compared by identity.
-  std::u16string_view Word;
-  bool operator==(const Word_Record& other) const {
-    return Word.data() == other.Word.data() && Word.size() == other.Word.size();
-  }
+  // Absent until set; compared by identity.
+  Word_Text Word;
+  bool operator==(const Word_Record& other) const { return Word == other.Word; }
 
  protected:
   Word_Record() = default;
@@ -59,7 +85,80 @@ using Word_Access = std::shared_ptr<Word_Record>;
 // its own large blocks beside its words; other arrays are on the heap, and
 // so is any copy.
 using Word_Access_Array = arrays::Array<Word_Access, std::pmr::polymorphic_allocator<Word_Access>>;
-// One word array per grammatical class.
-using Word_Table = arrays::Array<std::shared_ptr<Word_Access_Array>>;
+
+class Word_Table;
+
+// The words of a table's arrays filed by hash, so that asking for a word
+// costs the same for ten words or a hundred thousand. The index keeps views
+// of the records' texts, no copy of a word nor a reference to a record, in
+// slots of one machine word that can live in the lexicon's own memory. It
+// answers only for the arrays it covers, which it keeps alive, and with
+// them the texts. Built once, then only read, by any thread.
+class Word_Index {
+ public:
+  static std::uint32_t Hash(std::u16string_view word);
+
+  // Room for Words words, in Resource's memory (which outlives the index).
+  Word_Index(std::size_t words, std::pmr::memory_resource* resource);
+  Word_Index(const Word_Index&) = delete;
+  Word_Index& operator=(const Word_Index&) = delete;
+  // What that memory comes to, for a resource that sets it aside.
+  static std::size_t Bytes_For(std::size_t words);
+
+  // Word is the text of a record of the arrays the index will cover.
+  // Capacity_Error past the room given.
+  void Add(std::u16string_view word);
+  // Files the last words added; from then on the index answers for the
+  // arrays of Table, the words' arrays.
+  void Finish(const Word_Table& table);
+  // Finished, usable, and Table's arrays are exactly those it covers.
+  bool Covers(const Word_Table& table) const;
+  // True when a word of those arrays equals Word.
+  bool Contains(std::u16string_view word) const;
+
+ private:
+  // A text in one word: a flag that the slot is taken (so a free slot is
+  // 0, whatever a text's characters), the length in 15 bits, the address of
+  // the characters in 48.
+  using Slot = std::uint64_t;
+  static constexpr Slot Taken = Slot{1} << 63;
+  static constexpr int Address_Bits = 48;
+  static constexpr Slot Address_Mask = (Slot{1} << Address_Bits) - 1;
+  static constexpr std::size_t Longest = 0x7FFF;
+  static std::size_t Length_Of(Slot slot) { return static_cast<std::size_t>(slot >> Address_Bits & Longest); }
+  static std::u16string_view Text_Of(Slot slot) {
+    return {reinterpret_cast<const char16_t*>(static_cast<std::uintptr_t>(slot & Address_Mask)), Length_Of(slot)};
+  }
+  struct Coming {
+    Slot slot = 0;
+    std::uint32_t hash = 0;
+  };
+  std::size_t Slot_Of(std::uint32_t hash) const { return (hash * 0x9E3779B9u) >> shift_ & mask_; }
+  void File(const Coming& word);
+
+  std::pmr::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 0;
+  std::size_t room_ = 0;
+  std::size_t added_ = 0;
+  // The words added last, not yet filed: each is filed a few words after it
+  // came, its slot asked of memory in the meantime.
+  static constexpr std::size_t Ahead = 16;
+  std::array<Coming, Ahead> coming_{};
+  // A text the slots cannot hold leaves the index unused: the words are then
+  // read one by one.
+  bool usable_ = true;
+  bool finished_ = false;
+  int first_ = 1;
+  std::vector<std::shared_ptr<Word_Access_Array>> arrays_;
+};
+
+// One word array per grammatical class, with the loader's index of their
+// words when it made one (a copy of the table shares it).
+class Word_Table : public arrays::Array<std::shared_ptr<Word_Access_Array>> {
+ public:
+  using Array::Array;
+  std::shared_ptr<const Word_Index> Index;
+};
 
 }  // namespace vx::parole

@@ -246,9 +246,9 @@ class Progress {
 };
 
 // All the words of one load in a few large blocks: their texts in one
-// UTF-16 pool, their records side by side, and the arrays of references to
-// them. A load makes a few allocations and its release is as few; every
-// word's reference shares the arena's ownership. A lexicon is mostly first
+// UTF-16 pool, their records side by side, the arrays of references to
+// them and the index of their texts. A load makes a few allocations and its
+// release is as few; every word's reference shares the arena's ownership. A lexicon is mostly first
 // touches of new memory, so the blocks are asked for in the kernel's large
 // pages: a first touch costs about as much for 2 MB as for 4 KB.
 class Lexicon_Arena final : public std::pmr::memory_resource {
@@ -260,16 +260,17 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   // their storage goes without them.
   ~Lexicon_Arena() override = default;
 
-  // Room for Bytes of arrays to come, in one piece.
+  // Room for Bytes of arrays and index to come, in one piece.
   void Reserve_Arrays(std::size_t bytes) {
     array_next_ = static_cast<std::byte*>(New_Block(bytes));
     array_end_ = array_next_ + bytes;
   }
 
   // A record of class position Position (1 .. 10) for the text Form; false,
-  // and nothing kept, when Form is not UTF-8.
+  // and nothing kept, when Form is not UTF-8. An empty form is a present,
+  // empty text like any other, wherever it stands in the file.
   bool Add(int position, std::string_view form) {
-    if (static_cast<std::size_t>(text_end_ - text_next_) < form.size()) {
+    if (text_next_ == nullptr || static_cast<std::size_t>(text_end_ - text_next_) < form.size()) {
       const std::size_t units = std::max(Text_Block_Units, form.size());
       text_next_ = static_cast<char16_t*>(New_Block(units * sizeof(char16_t)));
       text_end_ = text_next_ + units;
@@ -366,6 +367,14 @@ struct Held_Array {
   parole::Word_Access_Array words;
 };
 
+// The index of the words, in the arena's memory, which it keeps alive.
+struct Held_Index {
+  Held_Index(std::shared_ptr<Lexicon_Arena> owner, std::size_t words)
+      : arena(std::move(owner)), index(words, arena.get()) {}
+  std::shared_ptr<Lexicon_Arena> arena;  // released after the index
+  parole::Word_Index index;
+};
+
 // The tally in the order the heading announces; the articles are counted
 // but not shown.
 constexpr std::array<std::pair<int, std::string_view>, Lexicon_Classes> Tally_Lines = {{
@@ -445,7 +454,12 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   std::size_t words = 0;
   for (std::size_t k = 1; k <= Lexicon_Classes; ++k) words += static_cast<std::size_t>(tally.Counts[k]);
   if (words > 0)
-    arena->Reserve_Arrays(words * sizeof(parole::Word_Access) + Lexicon_Classes * alignof(parole::Word_Access));
+    arena->Reserve_Arrays(words * sizeof(parole::Word_Access) + Lexicon_Classes * alignof(parole::Word_Access) +
+                          parole::Word_Index::Bytes_For(words) + alignof(std::max_align_t));
+  // The index's slots before the arrays, so that the arrays are still at
+  // hand when they are filled.
+  const auto held_index = std::make_shared<Held_Index>(arena, words);
+  parole::Word_Index& index = held_index->index;
   for (std::size_t k = 1; k <= Lexicon_Classes; ++k) {
     const auto held = std::make_shared<Held_Array>(arena, tally.Counts[k]);
     arrays[k] = std::shared_ptr<parole::Word_Access_Array>(held, &held->words);
@@ -454,8 +468,11 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   // Each array has exactly its class's count of places.
   arena->Each([&](parole::French_Word_Record& record) {
     *next[static_cast<std::size_t>(record.Class)]++ = parole::Word_Access(arena, &record);
+    index.Add(record.Word.Text());
   });
   for (int k = 1; k <= Lexicon_Classes; ++k) table[k] = std::move(arrays[static_cast<std::size_t>(k)]);
+  index.Finish(table);
+  table.Index = std::shared_ptr<const parole::Word_Index>(held_index, &held_index->index);
   // The count below the tally, where the words were stored, ends on the same total.
   progress.Count(tally.Total);
   progress.Text("Done\n");

@@ -50,6 +50,21 @@ TEST_F(Langua, EmptyWordOnlyWhenTheLexiconHoldsOne) {
   EXPECT_TRUE(Exist_Word(u""));
 }
 
+// Absence is the record's own state: an empty text is the empty word even
+// when it points at no characters.
+TEST_F(Langua, AnEmptyTextIsAWordWhereverItsCharactersAre) {
+  auto words = std::make_shared<Word_Access_Array>(1, 2);
+  (*words)[1] = (*Words({u"chat"}))[1];
+  auto empty = std::make_shared<Ver_Record>();
+  empty->Word = std::u16string_view();
+  (*words)[2] = empty;
+  Load(words);
+  EXPECT_TRUE(empty->Word.Present());
+  EXPECT_TRUE(Exist_Word(u""));
+  EXPECT_TRUE(Exist_Word(u"chat"));
+  EXPECT_FALSE(Exist_Word(u"chien"));
+}
+
 TEST_F(Langua, AbsentEntriesAreSkippedButAWordlessRecordIsAnError) {
   auto words = Words({u"chat"});
   auto sparse = std::make_shared<Word_Access_Array>(1, 3);

@@ -40,7 +40,7 @@ std::map<int, std::vector<std::u16string>> Words_Of(const Word_Table& table) {
       EXPECT_NE(french, nullptr);
       if (french == nullptr) continue;
       EXPECT_EQ(static_cast<int>(french->Class), k);
-      words[k].emplace_back(record->Word);
+      words[k].emplace_back(record->Word.Text());
     }
   }
   return words;
@@ -242,6 +242,41 @@ TEST_F(French, InitializeReadsTheDataFolderOfTheStartDirectory) {
   vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, nullptr);
 }
 
+// The loaded table as the French language, for one test.
+class As_Language {
+ public:
+  explicit As_Language(const Word_Table& table) {
+    vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, std::make_shared<const Word_Table>(table));
+  }
+  ~As_Language() { vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, nullptr); }
+  As_Language(const As_Language&) = delete;
+  As_Language& operator=(const As_Language&) = delete;
+};
+
+TEST_F(French, AnEmptyFormIsAWordWhereverItStands) {
+  struct Case {
+    std::string name;
+    std::string lines;
+    const char16_t* known;  // another word of the lexicon, if any
+  };
+  const Case cases[] = {
+      {"first", Line("", "NOM") + Line("abc", "NOM") + Line("vite", "ADV"), u"abc"},
+      {"middle", Line("abc", "NOM") + Line("", "VER") + Line("vite", "ADV"), u"vite"},
+      {"last", Line("abc", "NOM") + Line("vite", "ADV") + Line("", "ONO"), u"abc"},
+      {"alone", Line("", "NOM"), nullptr},
+  };
+  for (const Case& c : cases) {
+    Load(Header() + c.lines);
+    const As_Language language(table_);
+    if (c.known != nullptr) {
+      EXPECT_TRUE(vx::langua::Exist_Word(c.known)) << c.name;
+    }
+    EXPECT_FALSE(vx::langua::Exist_Word(u"xyz")) << c.name;
+    EXPECT_FALSE(vx::langua::Exist_Word(u"abc ")) << c.name;
+    EXPECT_TRUE(vx::langua::Exist_Word(u"")) << c.name;
+  }
+}
+
 // A fifth of the full size keeps the test quick; the benchmark loads it all.
 TEST_F(French, ALargeLexiconCountsAsThePlainReadingDoes) {
   vx::test::Lexicon_Generator().Write(home_.Path() / "full.tsv", vx::test::Full_Lexicon_Lines / 5);
@@ -253,6 +288,13 @@ TEST_F(French, ALargeLexiconCountsAsThePlainReadingDoes) {
   EXPECT_EQ(tally, reference.tally);
   EXPECT_GT(tally.Counts[0], 0);
   EXPECT_EQ(Words_Of(table_), reference.words);
+  // The index made with the load finds every word kept, and no other.
+  const As_Language language(table_);
+  for (const auto& [position, words] : reference.words)
+    for (const std::u16string& word : words) {
+      EXPECT_TRUE(vx::langua::Exist_Word(word)) << vx::text::To_Utf8(word);
+      EXPECT_FALSE(vx::langua::Exist_Word(word + u"\u00e9\u00e9\u00e9")) << vx::text::To_Utf8(word);
+    }
   EXPECT_LT(sink.Writes(), 200u) << "the running count goes out in large pieces";
   EXPECT_LT(sink.Bytes(), 4'000u) << "the running count shows every few thousand lines";
 }
