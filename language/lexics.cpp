@@ -34,13 +34,15 @@ void Append_Count(std::string& out, std::int32_t count) {
 }
 
 // The words of the file in order, empty lines dropped; every complaint names
-// the file and the line.
+// the file and the line. A file saved with CR LF line ends gives the same
+// words: a CR kept in a word would make every known word new.
 std::vector<std::u16string> Read_Words(const std::filesystem::path& path, std::string_view shown) {
   const std::string bytes = data_file::Read_Whole(path, shown);
   std::vector<std::u16string> words;
   std::size_t line_number = 0;
   text::For_Each_Line(bytes, [&](std::string_view line) {
     ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return;
     std::u16string word;
     try {

@@ -166,6 +166,16 @@ TEST_F(Coding, ANewWordNeverJoinsAnUnfinishedLastLine) {
   EXPECT_EQ(Code(u"."), 4);
 }
 
+TEST_F(Coding, AGlossaryWithCrLfLineEndsKnowsItsWords) {
+  Write_File(File(), "Bonjour\r\n,\r\n.\r\n\r\ntoi\r\n");
+  Reload();
+  EXPECT_EQ(glossary_->Entries_By_Code(),
+            (std::map<std::int32_t, std::u16string>{{0, u" "}, {2, u"Bonjour"}, {3, u","}, {4, u"."}, {5, u"toi"}}));
+  EXPECT_EQ(Encode(u"Bonjour, toi."), (std::vector<std::int32_t>{2, 3, 0, 5, 4}));
+  // Known words are not appended again.
+  EXPECT_EQ(Read_File(File()), "Bonjour\r\n,\r\n.\r\n\r\ntoi\r\n");
+}
+
 TEST(Word_Class, GeneralCategoriesDecide) {
   using vx::text::Word_Class;
   struct Case {
