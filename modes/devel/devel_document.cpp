@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -34,41 +35,122 @@ fs::path Document_Path(const fs::path& working, std::u16string_view name) {
   return working / typed;
 }
 
-std::u16string Open_Failure_Message(Open_Failure failure, int capacity) {
-  switch (failure) {
+std::u16string Open_Failure_Message(Open_Refusal refusal, int capacity, int line_limit) {
+  const auto number = [](long long n) { return text::Widen(std::to_string(n)); };
+  switch (refusal.Failure) {
     case Open_Failure::NOT_FOUND:
       return u"Open document : document not found.";
     case Open_Failure::NOT_UTF8:
       return u"Open document : document not in UTF-8.";
     case Open_Failure::TOO_LONG:
-      return u"Open document : document over " + text::Widen(std::to_string(capacity)) + u" lines.";
+      return u"Open document : document over " + number(capacity) + u" lines.";
+    case Open_Failure::LINE_TOO_LONG:
+      return u"Open document : line " + number(refusal.Line) + u" over " + number(line_limit) + u" characters.";
     case Open_Failure::UNREADABLE:
       break;
   }
   return u"Open document : document not readable.";
 }
 
-std::optional<Open_Failure> Load_Document(const fs::path& path, strings::Wide_String_Set& lines) {
+namespace {
+
+// A descriptor closed at the end of its scope.
+class Open_File {
+ public:
+  explicit Open_File(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  Open_File(const Open_File&) = delete;
+  Open_File& operator=(const Open_File&) = delete;
+  ~Open_File() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The lines of a document as they are read: each is checked as it ends, so
+// the set never holds more than its capacity of lines of at most Limit
+// characters.
+class Line_Taker {
+ public:
+  Line_Taker(strings::Wide_String_Set& lines, int limit)
+      : lines_(lines), limit_(limit), most_bytes_(3 * static_cast<std::size_t>(std::max(0, limit))) {}
+
+  // Bytes of the file in order; a refusal stops the reading.
+  std::optional<Open_Refusal> Take(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t end = bytes.find('\n');
+      const std::string_view piece = bytes.substr(0, end);
+      // A character takes at most 3 bytes for each of its UTF-16 units: a
+      // line longer than that is over the limit before it is decoded.
+      if (pending_.size() + piece.size() > most_bytes_) return Open_Refusal{Open_Failure::LINE_TOO_LONG, Next_Line()};
+      pending_.append(piece);
+      if (end == std::string_view::npos) return std::nullopt;
+      if (std::optional<Open_Refusal> refused = End_Line()) return refused;
+      bytes.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+  }
+  // The end of the file: a last line without its line feed is a line too.
+  std::optional<Open_Refusal> Finish() {
+    if (pending_.empty()) return std::nullopt;
+    return End_Line();
+  }
+  int Count() const { return count_; }
+
+ private:
+  int Next_Line() const { return count_ + 1; }
+  std::optional<Open_Refusal> End_Line() {
+    if (count_ >= lines_.N) return Open_Refusal{Open_Failure::TOO_LONG, Next_Line()};
+    std::u16string line;
+    try {
+      line = text::From_Utf8(pending_);
+    } catch (const errors::Data_Error&) {
+      return Open_Refusal{Open_Failure::NOT_UTF8, Next_Line()};
+    }
+    if (static_cast<long long>(line.size()) > limit_) return Open_Refusal{Open_Failure::LINE_TOO_LONG, Next_Line()};
+    lines_.Items[++count_] = strings::New_Wide_Text(std::move(line));
+    pending_.clear();
+    return std::nullopt;
+  }
+
+  strings::Wide_String_Set& lines_;
+  const int limit_;
+  const std::size_t most_bytes_;
+  std::string pending_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+std::optional<Open_Refusal> Load_Document(const fs::path& path, strings::Wide_String_Set& lines, int line_limit) {
   lines.Set_Free();
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) return Open_Failure::NOT_FOUND;
-  std::string bytes;
-  try {
-    bytes = files::Read_All(path);
-  } catch (const std::exception&) {
-    return Open_Failure::UNREADABLE;
+  if (!fs::is_regular_file(path, error)) return Open_Refusal{Open_Failure::NOT_FOUND};
+  const Open_File file(path);
+  if (file.Fd() < 0) return Open_Refusal{Open_Failure::UNREADABLE};
+  Line_Taker taker(lines, line_limit);
+  std::string buffer(64 * 1024, '\0');
+  std::optional<Open_Refusal> refused;
+  for (;;) {
+    const ssize_t got = ::read(file.Fd(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      refused = Open_Refusal{Open_Failure::UNREADABLE};
+      break;
+    }
+    if (got == 0) {
+      refused = taker.Finish();
+      break;
+    }
+    if ((refused = taker.Take(std::string_view(buffer.data(), static_cast<std::size_t>(got))))) break;
   }
-  std::vector<std::string_view> pieces;
-  text::For_Each_Line(bytes, [&](std::string_view line) { pieces.push_back(line); });
-  if (pieces.size() > static_cast<std::size_t>(lines.N)) return Open_Failure::TOO_LONG;
-  try {
-    int index = 0;
-    for (std::string_view piece : pieces) lines.Items[++index] = strings::New_Wide_Text(text::From_Utf8(piece));
-    lines.Set_Last(index);
-  } catch (const errors::Data_Error&) {
+  if (refused) {
     lines.Set_Free();
-    return Open_Failure::NOT_UTF8;
+    return refused;
   }
+  lines.Set_Last(taker.Count());
   return std::nullopt;
 }
 

@@ -23,15 +23,25 @@ std::filesystem::path Document_Path(const std::filesystem::path& working, std::u
 // blanks, bytes that are not UTF-8 stand for themselves.
 std::string Path_Image(const std::filesystem::path& path);
 
-enum class Open_Failure { NOT_FOUND, NOT_UTF8, TOO_LONG, UNREADABLE };
+enum class Open_Failure { NOT_FOUND, NOT_UTF8, TOO_LONG, LINE_TOO_LONG, UNREADABLE };
 
-// The message box title naming why a file was not opened.
-std::u16string Open_Failure_Message(Open_Failure failure, int capacity);
+// Why a file was not opened, with the line at fault for LINE_TOO_LONG.
+struct Open_Refusal {
+  Open_Failure Failure = Open_Failure::UNREADABLE;
+  int Line = 0;
+};
+
+// The message box title naming why a file was not opened: Capacity is the
+// most lines a document holds, Line_Limit the most characters of a line.
+std::u16string Open_Failure_Message(Open_Refusal refusal, int capacity, int line_limit);
 
 // Reads the regular file at Path into Lines (items 1 .. Last, one per line,
-// without line ends). A file that is not UTF-8, or holds more lines than the
-// set, is refused and Lines is left empty; the file is only read.
-std::optional<Open_Failure> Load_Document(const std::filesystem::path& path, strings::Wide_String_Set& lines);
+// without line ends). A file that is not UTF-8, holds more lines than the
+// set or a line of more than Line_Limit characters is refused and Lines is
+// left empty; the file is only read. It is read in pieces and its lines are
+// counted and measured as they come, so a refused file is never held whole.
+std::optional<Open_Refusal> Load_Document(const std::filesystem::path& path, strings::Wide_String_Set& lines,
+                                          int line_limit);
 
 // The login name of the file's owner from the passwd database (its number
 // when it has no entry); empty when the file cannot be examined.

@@ -854,17 +854,17 @@ void Devel_Editor::Open_File() {
   saved_revision_.reset();
   cursor_ = Document_Cursor{};
   const fs::path path = center::Document_Path(Working_Directory(), name);
-  std::optional<Open_Failure> failure;
+  std::optional<Open_Refusal> failure;
   {
     const std::lock_guard edit(lines_mutex_);
     document_path_.clear();
     ++revision_;
-    failure = Load_Document(path, document_lines_);
+    failure = Load_Document(path, document_lines_, Max_Line_Length);
     text_size_.reset();
     if (!failure) document_path_ = path;
   }
   if (failure) {
-    Message_Box(Open_Failure_Message(*failure, document_lines_.N), screen_lines_ / 2 - 1);
+    Message_Box(Open_Failure_Message(*failure, document_lines_.N, Max_Line_Length), screen_lines_ / 2 - 1);
   } else {
     document_ = Opened_Descriptor(name, path, document_lines_, Now());
     document_open_ = true;

@@ -236,6 +236,10 @@ TEST_F(Editor, Refused_Files_Stay_Byte_For_Byte) {
   const std::vector<Case> cases = {
       {"latin1.txt", "caf\xE9\n", u"Open document : document not in UTF-8."},
       {"long.txt", long_file, u"Open document : document over 16384 lines."},
+      {"wide.txt", "ok\n" + std::string(257, 'x') + "\n", u"Open document : line 2 over 256 characters."},
+      // Refused as it is read, before the whole line is held.
+      {"one_line.txt", std::string(200000, 'y'), u"Open document : line 1 over 256 characters."},
+      {"feeds.txt", std::string(100000, '\n'), u"Open document : document over 16384 lines."},
   };
   for (const Case& c : cases) {
     const fs::path file = home_.Path() / c.name;
@@ -253,6 +257,17 @@ TEST_F(Editor, Refused_Files_Stay_Byte_For_Byte) {
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino) << c.name;
   }
+}
+
+TEST_F(Editor, Lines_Up_To_The_Limit_Open_Whatever_Their_Bytes) {
+  // 256 characters of three bytes each, and a last line without its line feed.
+  std::string euros;
+  for (int i = 0; i < Devel_Editor::Max_Line_Length; ++i) euros += "\xE2\x82\xAC";
+  test::Write_File(home_.Path() / "euros.txt", euros + "\n\nend");
+  Open(u"euros.txt");
+  EXPECT_THAT(dialogs_.Messages, ::testing::IsEmpty());
+  ASSERT_TRUE(editor_.Document_Open());
+  EXPECT_THAT(Lines(), ElementsAre(std::u16string(Devel_Editor::Max_Line_Length, u'\u20AC'), u"", u"end"));
 }
 
 TEST_F(Editor, New_On_An_Existing_Name_Keeps_Both) {
