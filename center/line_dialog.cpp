@@ -12,8 +12,9 @@ using errors::Require_In_Range;
 
 constexpr char16_t End_Of_Transmission = 4;
 
-std::u16string Dialog(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
-                      int maximum, int line, int column, bool visible, bool end_on_ctrl_d) {
+// The dialog's window placed on Layer's screen, checked as Get_Dialog_Line says.
+window::Window_Record Place_Dialog(const window::Window& layer, std::u16string_view prompt, int maximum, int line,
+                                   int column) {
   const int lines = layer.Windows().Screen_Lines();
   const int columns = layer.Windows().Screen_Columns();
   Require_In_Range(maximum >= 0, "dialog maximum below 0");
@@ -24,13 +25,26 @@ std::u16string Dialog(const window::Window& layer, std::u16string_view title, st
   Require_In_Range(width <= columns, "dialog wider than the screen");
   window::Window_Record w;
   layer.Initialize(w, line, column, 5, width, Color_Type::CYAN, Color_Type::YELLOW);
+  return w;
+}
+
+// The frame with Title and Prompt, nothing typed yet.
+void Draw_Dialog(const window::Window& layer, const window::Window_Record& w, std::u16string_view title,
+                 std::u16string_view prompt) {
+  const int width = static_cast<int>(w.Window.Width);
+  layer.Draw(w);
+  layer.Put_Text(w, 1, width / 2 - static_cast<int>(title.size()) / 2, Color_Type::YELLOW, title);
+  layer.Put_Text(w, 2, 2, Color_Type::CYAN, prompt);
+}
+
+std::u16string Dialog(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
+                      int maximum, int line, int column, bool visible, bool end_on_ctrl_d) {
+  const window::Window_Record w = Place_Dialog(layer, prompt, maximum, line, column);
   const int text_column = static_cast<int>(prompt.size()) + 2;
   const std::shared_ptr<console::Input_Source> input = console::Current_Input();
   std::u16string typed;
   for (;;) {
-    layer.Draw(w);
-    layer.Put_Text(w, 1, width / 2 - static_cast<int>(title.size()) / 2, Color_Type::YELLOW, title);
-    layer.Put_Text(w, 2, 2, Color_Type::CYAN, prompt);
+    Draw_Dialog(layer, w, title, prompt);
     if (!typed.empty()) {
       if (visible)
         layer.Put_Text(w, 2, text_column, Color_Type::WHITE, typed);
@@ -71,6 +85,11 @@ std::u16string Get_Dialog_Line(const window::Window& layer, std::u16string_view 
 std::u16string Get_Masked_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
                                int maximum, int line, int column, bool visible, bool end_on_ctrl_d) {
   return Dialog(layer, title, prompt, maximum, line, column, visible, end_on_ctrl_d);
+}
+
+void Show_Dialog(const window::Window& layer, std::u16string_view title, std::u16string_view prompt, int maximum,
+                 int line, int column) {
+  Draw_Dialog(layer, Place_Dialog(layer, prompt, maximum, line, column), title, prompt);
 }
 
 }  // namespace vx::center

@@ -37,4 +37,9 @@ std::u16string Get_Dialog_Line(const window::Window& layer, std::u16string_view 
 std::u16string Get_Masked_Line(const window::Window& layer, std::u16string_view title, std::u16string_view prompt,
                                int maximum, int line, int column, bool visible, bool end_on_ctrl_d = false);
 
+// The same dialog drawn only, as it stands before a key is typed: for a
+// thread that may not read the keyboard now and lets the next key answer it.
+void Show_Dialog(const window::Window& layer, std::u16string_view title, std::u16string_view prompt, int maximum,
+                 int line, int column);
+
 }  // namespace vx::center

@@ -187,6 +187,11 @@ std::u16string Console_Line_Dialogs::Get_Masked_Line(std::u16string_view title, 
   return center::Get_Masked_Line(layer_, title, prompt, maximum, line, column, visible);
 }
 
+void Console_Line_Dialogs::Show_Message(std::u16string_view title, std::u16string_view prompt, int maximum,
+                                        int line, int column) {
+  center::Show_Dialog(layer_, title, prompt, maximum, line, column);
+}
+
 // The screen lock of the host for the life of the object.
 class Devel_Editor::Screen_Hold {
  public:
@@ -571,6 +576,7 @@ void Devel_Editor::Draw_Commit() {
     const console::Output_Batch batch;
     ansi_console::Save_Cursor_Position();
     if (services_.Host != nullptr) services_.Host->Draw_Document_Panel(*this);
+    marked_ = Save_Failed();
     if (!Redraw_Edited_Row()) Show_Text();
     ansi_console::Restore_Cursor_Position();
     if (services_.Host != nullptr) services_.Host->Cursor_Changed(*this);
@@ -649,8 +655,19 @@ void Devel_Editor::Apply_Highlight(const Highlighted& result) {
 }
 
 bool Devel_Editor::Idle() {
-  // A failed write waits for the next key: a message box here would read
-  // the keyboard while the console's reader does too.
+  // A failed write is shown at once, in a box only drawn: reading the
+  // keyboard here would race the console's reader; the next key answers it.
+  if (std::optional<std::u16string> failure = New_Failure()) Show_Failure_At_Once(*failure);
+  // The box owns the screen until the next key.
+  if (failure_box_) return false;
+  if (Save_Failed() != marked_) {
+    const Screen_Hold hold(services_.Host);
+    const console::Output_Batch batch;
+    ansi_console::Save_Cursor_Position();
+    if (services_.Host != nullptr) services_.Host->Draw_Document_Panel(*this);
+    marked_ = Save_Failed();
+    ansi_console::Restore_Cursor_Position();
+  }
   if (std::optional<Highlighted> result = highlighter_.Take()) Apply_Highlight(*result);
   if (Highlight_Due() && !highlighter_.Running()) {
     // The highlighter reads the file: only a file that holds the lines is worth colouring.
@@ -663,6 +680,76 @@ bool Devel_Editor::Idle() {
 }
 
 void Devel_Editor::Finish_Saves() { writer_.Drain(); }
+
+bool Devel_Editor::Save_Failed() const {
+  return document_open_ && !File_Holds(revision_) && !writer_.Busy() && writer_.Last().Failure.has_value();
+}
+
+std::optional<std::u16string> Devel_Editor::Not_Saved() const {
+  if (!Unsaved()) return std::nullopt;
+  std::u16string line = text::Widen(Path_Image(files::Link_Target(document_path_)));
+  const Save_Outcome last = writer_.Last();
+  if (!last.Reason.empty()) line += u" (" + last.Reason + u")";
+  return line;
+}
+
+bool Devel_Editor::Retry_Save() {
+  writer_.Drain();
+  if (!Unsaved()) return true;
+  // Whatever the state: the lines are written, not the panel's flags.
+  writer_.Submit([this] { return Copy_Document(); });
+  submitted_revision_ = revision_;
+  retry_ = false;
+  const Save_Outcome outcome = writer_.Drain();
+  // Said here already: the next key need not say it again.
+  reported_failure_ = outcome.Revision;
+  return !Unsaved();
+}
+
+void Devel_Editor::Confirm_Leaving() {
+  failure_box_.reset();
+  writer_.Drain();
+  if (services_.Dialogs == nullptr) return;
+  constexpr std::u16string_view prompt = u"Retry ? (y/o or n) : ";
+  while (const std::optional<std::u16string> line = Not_Saved()) {
+    const std::u16string title = u"Not saved : " + *line;
+    // Wide enough for the title, as wide as the screen at most.
+    const int room = std::max(1, screen_columns_ - static_cast<int>(prompt.size()) - 9);
+    const int width = std::clamp(static_cast<int>(title.size()) + 4 - static_cast<int>(prompt.size()) - 7, 10, room);
+    std::u16string answer;
+    try {
+      Clear_Screen();
+      answer = Ask(std::u16string_view(title).substr(0, static_cast<std::size_t>(width + prompt.size() + 5)), prompt,
+                   width);
+    } catch (const std::exception&) {
+      break;  // Esc, or no keyboard left: the user goes on
+    }
+    if (!Is_Yes(answer)) break;
+    Retry_Save();
+  }
+  Clear_Screen();
+}
+
+void Devel_Editor::Show_Failure_At_Once(const std::u16string& failure) {
+  // The lines stay in memory and the next key writes them again.
+  retry_ = true;
+  if (services_.Dialogs == nullptr) return;
+  if (services_.Host != nullptr) services_.Host->Pause_Helpers();
+  const Screen_Hold hold(services_.Host);
+  const console::Output_Batch batch;
+  Message_Box(failure, screen_lines_ / 2 - 1, false);
+  failure_box_ = failure;
+}
+
+void Devel_Editor::Answer_Failure_Box(char16_t key) {
+  if (!failure_box_) return;
+  const std::u16string failure = std::move(*failure_box_);
+  failure_box_.reset();
+  // Any other key is typed into the box, which waits for Enter as it would have.
+  if (key != 10) Message_Box(failure, screen_lines_ / 2 - 1);
+  After_Dialog();
+  Commit(false);
+}
 
 void Devel_Editor::Settle() {
   // Each round either ends a run or starts one for the current lines.
@@ -735,14 +822,17 @@ void Devel_Editor::Clear_Screen() {
   drawn_top_.reset();
 }
 
-void Devel_Editor::Message_Box(std::u16string_view message, int line) {
+void Devel_Editor::Message_Box(std::u16string_view message, int line, bool wait) {
   Clear_Screen();
   if (services_.Dialogs == nullptr) return;
   // Wide enough for the message on its title line.
   const int maximum = std::max(Message_Width, static_cast<int>(message.size()) - static_cast<int>(Press_Enter.size()));
+  const int column = std::max(1, screen_columns_ / 2 - maximum / 2);
   try {
-    services_.Dialogs->Get_Masked_Line(message, Press_Enter, maximum, std::max(1, line),
-                                       std::max(1, screen_columns_ / 2 - maximum / 2), false);
+    if (wait)
+      services_.Dialogs->Get_Masked_Line(message, Press_Enter, maximum, std::max(1, line), column, false);
+    else
+      services_.Dialogs->Show_Message(message, Press_Enter, maximum, std::max(1, line), column);
   } catch (const std::exception&) {
     // Giving up the box, or a screen that cannot show it, is as good as reading it.
   }
@@ -754,6 +844,7 @@ void Devel_Editor::After_Dialog() {
     const Screen_Hold hold(services_.Host);
     const console::Output_Batch batch;
     if (services_.Host != nullptr) services_.Host->Draw_Screen(*this);
+    marked_ = Save_Failed();
   } catch (const std::exception&) {
     // A screen that failed to draw must not leave the helper threads paused.
   }

@@ -38,6 +38,10 @@ class Line_Dialogs {
   // Used as a message box: Title is the message, Prompt the way on.
   virtual std::u16string Get_Masked_Line(std::u16string_view title, std::u16string_view prompt, int maximum,
                                          int line, int column, bool visible) = 0;
+  // The message box drawn only, for when the keyboard is not the editor's;
+  // the next key answers it.
+  virtual void Show_Message(std::u16string_view /*title*/, std::u16string_view /*prompt*/, int /*maximum*/,
+                            int /*line*/, int /*column*/) {}
 };
 
 // The center's own line dialogs on the screen of Layer, which must outlive it.
@@ -48,6 +52,8 @@ class Console_Line_Dialogs : public Line_Dialogs {
                                  int column) override;
   std::u16string Get_Masked_Line(std::u16string_view title, std::u16string_view prompt, int maximum, int line,
                                  int column, bool visible) override;
+  void Show_Message(std::u16string_view title, std::u16string_view prompt, int maximum, int line,
+                    int column) override;
 
  private:
   const window::Window& layer_;
@@ -158,6 +164,24 @@ class Devel_Editor {
   void Draw_Due();
   // Waits for the writer: suspend, halt and the end.
   void Finish_Saves();
+  // Leaving the mode: once the writer is done, a document whose last lines
+  // are not on disk is named with the reason, and the user chooses to retry
+  // (as often as wanted) or to go on. Run while the keyboard is the editor's.
+  void Confirm_Leaving();
+  // "<file> (<reason>)" for a document whose last lines are not on disk
+  // (call after Finish_Saves); nothing when the file holds them.
+  std::optional<std::u16string> Not_Saved() const;
+  // Hands the lines to the writer again and waits for it; true once the
+  // file holds them.
+  bool Retry_Save();
+  // The last write failed and the file is behind the lines: the document
+  // panel carries a mark.
+  bool Save_Failed() const;
+  // A failed write seen when the keys paused is shown at once in a box the
+  // next key answers (Enter closes it; other keys go to the box as they
+  // would had it been asked then).
+  bool Failure_Box_Shown() const { return failure_box_.has_value(); }
+  void Answer_Failure_Box(char16_t key);
   // A write or a run of the highlighter under way.
   bool Working() const { return writer_.Busy() || highlighter_.Running(); }
   // Waits for the writer and the highlighter, reports a failed write and
@@ -244,7 +268,11 @@ class Devel_Editor {
   void Show_Controls_As_Text();
   void Apply_Highlight(const Highlighted& result);
   bool Keep_Unsaved_Lines();
-  void Message_Box(std::u16string_view message, int line);
+  // Message in a box centred on the screen at Line, read until Enter, or
+  // only drawn when Wait is false.
+  void Message_Box(std::u16string_view message, int line, bool wait = true);
+  // The box of a failure seen when the keys paused, drawn at once.
+  void Show_Failure_At_Once(const std::u16string& failure);
   // The helpers paused and the screen cleared for a file dialog; false (the
   // editor back as it was) when there is none or the unsaved lines stay.
   bool Begin_File_Dialog();
@@ -290,6 +318,8 @@ class Devel_Editor {
   std::optional<std::uint64_t> submitted_revision_;
   std::uint64_t reported_failure_ = 0;  // the revision whose failed write was shown
   bool retry_ = false;                  // a failure was shown: the next key writes again
+  std::optional<std::u16string> failure_box_;  // drawn at once, waiting for the next key
+  bool marked_ = false;                        // the panel's mark as last drawn
   // The view follows every edit of the lines, edited lines plain, while
   // View_Valid; the highlighter's colours stand for Highlight_Revision.
   bool view_valid_ = false;

@@ -7,6 +7,7 @@
 #include "center/center.hpp"
 #include "center/line_output.hpp"
 #include "console/ansi_console.hpp"
+#include "console/get_line.hpp"
 #include "console/input_source.hpp"
 #include "console/output_sink.hpp"
 #include "console/shown_text.hpp"
@@ -286,7 +287,7 @@ void Devel_Proc::Draw_Left_Side(bool right_panels, bool class_panels) {
 }
 
 void Devel_Proc::Draw_Document_Info() {
-  Put_Document_Info(layer_, frames_[Document_Frame], editor_.Document().get(), columns_);
+  Put_Document_Info(layer_, frames_[Document_Frame], editor_.Document().get(), columns_, editor_.Save_Failed());
 }
 
 void Devel_Proc::Draw_Output(bool with_message) {
@@ -425,6 +426,12 @@ bool Devel_Proc::On_Suspend() {
   clocking_.Pause();
   goal_.Pause();
   editor_.Finish_Saves();
+  // Leaving is asked by a key: the keyboard is ours until we return.
+  try {
+    editor_.Confirm_Leaving();
+  } catch (const std::exception&) {
+    ansi_console::Beep();
+  }
   return true;
 }
 
@@ -432,12 +439,39 @@ void Devel_Proc::On_Halt() {
   clocking_.Halt();
   goal_.Halt();
   editor_.Finish_Saves();
+  Name_Unsaved_At_Halt();
+}
+
+void Devel_Proc::Name_Unsaved_At_Halt() {
+  while (const std::optional<std::u16string> unsaved = editor_.Not_Saved()) {
+    {
+      const task::Seize lock(Center().Console_Lock);
+      Put_Line("Devel : cannot save " + text::To_Utf8(*unsaved));
+    }
+    // A signal or a closed input ends the program: no one is left to answer.
+    if (console::Input_Interrupt() != 0) return;
+    std::string answer;
+    try {
+      console::Frame prompt;
+      prompt.Bytes("Retry ? (y/o or n) : ").Send();
+      answer = dovevero::Get_Line(console::Console_Stream());
+    } catch (const std::exception&) {
+      Put_Line("");
+      return;
+    }
+    if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y' && answer[0] != 'o' && answer[0] != 'O')) return;
+    editor_.Retry_Save();
+  }
 }
 
 // --- keys -------------------------------------------------------------------
 
 void Devel_Proc::On_Key(char16_t c) {
   if (!fits_) return;
+  if (editor_.Failure_Box_Shown()) {
+    Guarded([&] { editor_.Answer_Failure_Box(c); });
+    return;
+  }
   switch (editor_.State()) {
     case Editor_State_Type::COMMAND_STATE:
       Guarded([&] { Command_Key(c); });
@@ -528,17 +562,18 @@ void Devel_Proc::Command_Redrawn(Command_Redraw redraw) {
 }
 
 void Devel_Proc::On_Key_Page_Down() {
-  if (fits_ && editor_.State() == Editor_State_Type::COMMAND_STATE)
+  if (fits_ && !editor_.Failure_Box_Shown() && editor_.State() == Editor_State_Type::COMMAND_STATE)
     Guarded([&] { Command_Redrawn(command_.Key_Page_Down()); });
 }
 
 void Devel_Proc::On_Key_Page_Up() {
-  if (fits_ && editor_.State() == Editor_State_Type::COMMAND_STATE)
+  if (fits_ && !editor_.Failure_Box_Shown() && editor_.State() == Editor_State_Type::COMMAND_STATE)
     Guarded([&] { Command_Redrawn(command_.Key_Page_Up()); });
 }
 
 void Devel_Proc::Navigate(const std::function<Command_Redraw()>& command, const std::function<void()>& document) {
-  if (!fits_) return;
+  // The box of a failed write answers to characters only.
+  if (!fits_ || editor_.Failure_Box_Shown()) return;
   if (editor_.State() == Editor_State_Type::COMMAND_STATE) Guarded([&] { Command_Redrawn(command()); });
   if (editor_.State() == Editor_State_Type::DOCUMENT_STATE) Guarded(document);
 }
@@ -568,7 +603,7 @@ void Devel_Proc::On_Key_End() {
 }
 
 void Devel_Proc::On_Key_Insert() {
-  if (!fits_) return;
+  if (!fits_ || editor_.Failure_Box_Shown()) return;
   Guarded([&] {
     editor_.Set_Overwrite(!editor_.Overwrite());
     const Hold hold(devel_lock_);

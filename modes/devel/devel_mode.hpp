@@ -79,6 +79,9 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   void On_Resume() override;
   bool On_Suspend() override;
   void On_Halt() override;
+  // Each document whose last lines are not on disk, named on the program's
+  // output at the halt with the choice to retry or to go on.
+  void Name_Unsaved_At_Halt();
   void On_Key(char16_t c) override;
   void On_Key_Page_Down() override;
   void On_Key_Page_Up() override;

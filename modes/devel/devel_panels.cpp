@@ -212,7 +212,7 @@ void Put_Class_Costs(const window::Window& layer, const window::Window_Record& f
 }
 
 void Put_Document_Info(const window::Window& layer, const window::Window_Record& frame,
-                       const docume::Docume_Record* document, int columns) noexcept {
+                       const docume::Docume_Record* document, int columns, bool not_saved) noexcept {
   const int q = columns / 4;
   Put_Clipped(layer, frame, 1, 1, Colour::YELLOW, u"Title : ");
   Put_Clipped(layer, frame, 1, q + 7, Colour::YELLOW, u"Unit : ");
@@ -234,6 +234,7 @@ void Put_Document_Info(const window::Window& layer, const window::Window_Record&
   Put_Clipped(layer, frame, 2, q + 36, Colour::WHITE, Wide(Time_Image(document->Modified)));
   Put_Clipped(layer, frame, 3, 9, Colour::WHITE, Integer_Image(document->Size) + u" without end_of_line.");
   if (document->Owner) Put_Clipped(layer, frame, 3, q + 15, Colour::WHITE, Wide(*document->Owner));
+  if (not_saved) Put_Clipped(layer, frame, 3, q + 36, Colour::RED, u"NOT SAVED");
 }
 
 void Put_User_Info(const window::Window& layer, const window::Window_Record& frame, const player::User_Record* user,

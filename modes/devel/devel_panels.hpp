@@ -92,8 +92,9 @@ void Put_Neural_State(const window::Window& layer, const window::Window_Record& 
 void Put_Class_Info(const window::Window& layer, const window::Window_Record& frame, const Ranked_Array* ranked) noexcept;
 void Put_Class_Costs(const window::Window& layer, const window::Window_Record& frame, const Ranked_Array* ranked,
                      int columns) noexcept;
+// Not_Saved: the file is behind the lines after a failed write; the panel says so.
 void Put_Document_Info(const window::Window& layer, const window::Window_Record& frame,
-                       const docume::Docume_Record* document, int columns) noexcept;
+                       const docume::Docume_Record* document, int columns, bool not_saved = false) noexcept;
 // Home is the user's home path as shown.
 void Put_User_Info(const window::Window& layer, const window::Window_Record& frame, const player::User_Record* user,
                    std::u16string_view home, int columns) noexcept;

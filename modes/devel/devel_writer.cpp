@@ -11,9 +11,8 @@ namespace vx::center {
 
 namespace {
 
-std::u16string Save_Failure(const errors::Io_Error& error) {
-  std::string reason = std::error_code(error.Error_Number(), std::system_category()).message();
-  return u"Save document : document not saved (" + text::Widen(reason) + u").";
+std::u16string Failure_Reason(const errors::Io_Error& error) {
+  return text::Widen(std::error_code(error.Error_Number(), std::system_category()).message());
 }
 
 void Save_To_Link_Target(const std::filesystem::path& path, const strings::Wide_String_Set& lines) {
@@ -102,7 +101,8 @@ void Document_Writer::Write_Pending() {
       }
       save_(copy.Path, *copy.Lines);
     } catch (const errors::Io_Error& error) {
-      outcome.Failure = Save_Failure(error);
+      outcome.Reason = Failure_Reason(error);
+      outcome.Failure = u"Save document : document not saved (" + outcome.Reason + u").";
     } catch (const std::exception&) {
       outcome.Failure = u"Save document : document not saved.";
     }

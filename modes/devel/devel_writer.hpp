@@ -40,6 +40,8 @@ struct Save_Outcome {
   std::uint64_t Revision = 0;
   // "Save document : document not saved (...)." when it failed.
   std::optional<std::u16string> Failure;
+  // The system's reason for the failure ("File too large"); empty when none is known.
+  std::u16string Reason;
 };
 
 class Document_Writer {
