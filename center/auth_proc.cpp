@@ -7,6 +7,7 @@
 #include "center/line_dialog.hpp"
 #include "center/users_file.hpp"
 #include "console/ansi_console.hpp"
+#include "console/shown_text.hpp"
 #include "core/text.hpp"
 #include "system/operat.hpp"
 
@@ -70,15 +71,16 @@ void Auth_Proc::Deny() {
   ansi_console::Clear_Screen();
 }
 
-void Auth_Proc::Notice(std::u16string_view text) {
+void Auth_Proc::Notice(std::u16string_view text, std::u16string_view reason) {
   const window::Window& layer = center_.Layer();
-  const int width = static_cast<int>(text.size()) + 6;
+  const int width = std::min(static_cast<int>(std::max(text.size(), reason.size())) + 6, std::max(columns_ - 2, 8));
   window::Window_Record box;
-  layer.Initialize(box, lines_ / 2 - 3, std::max(1, columns_ / 2 - width / 2), 5, width, Color_Type::CYAN,
-                   Color_Type::WHITE);
+  layer.Initialize(box, lines_ / 2 - 3, std::max(1, columns_ / 2 - width / 2), reason.empty() ? 5 : 6, width,
+                   Color_Type::CYAN, Color_Type::WHITE);
   ansi_console::Clear_Screen();
   layer.Draw(box);
   layer.Put_Text(box, 2, 3, Color_Type::YELLOW, text);
+  if (!reason.empty()) layer.Put_Text(box, 3, 3, Color_Type::YELLOW, reason);
   std::this_thread::sleep_for(center_.Timing().Notice);
   ansi_console::Clear_Screen();
 }
@@ -114,12 +116,17 @@ void Auth_Proc::Run() {
     center_.Set_Home(home);
     const std::filesystem::path path = users_file::Users_Path(home);
     std::error_code ignored;
-    const bool file_exists = std::filesystem::is_regular_file(path, ignored);
+    // Anything at the name counts: a file that cannot be read is said so,
+    // never taken for an absent one and replaced.
+    const bool file_exists = std::filesystem::exists(path, ignored);
     users_file::Users_Read read;
     if (file_exists) read = users_file::Read_Users(path);
     if (!read.Whole && !truncation_noted_) {
       truncation_noted_ = true;
-      Notice(u"users.txt is damaged: its complete records are used");
+      if (read.Error.empty())
+        Notice(u"users.txt is damaged: its complete records are used");
+      else
+        Notice(u"users.txt could not be read:", console::Outside_Reading(read.Error));
     }
     std::vector<player::User_Access> users = read.Users;
     users.insert(users.end(), registered_.begin(), registered_.end());
@@ -227,13 +234,16 @@ bool Auth_Proc::Register(const Auth_Record& auth, const users_file::Users_Read& 
   // A file read only in part is never rewritten: its lost tail may still
   // matter to the person who can repair it.
   if (file_exists && !file.Whole) {
-    Notice(u"users.txt is damaged: not saved");
+    if (file.Error.empty())
+      Notice(u"users.txt is damaged: not saved");
+    else
+      Notice(u"users.txt could not be read: not saved", console::Outside_Reading(file.Error));
     return true;
   }
   try {
     users_file::Write_Users(users_file::Users_Path(center_.Home()), file, {user});
-  } catch (const errors::Io_Error&) {
-    Notice(u"users.txt could not be written: not saved");
+  } catch (const errors::Io_Error& error) {
+    Notice(u"users.txt could not be written: not saved", console::Outside_Reading(error.what()));
   }
   return true;
 }

@@ -41,7 +41,8 @@ class Auth_Proc {
   void Renew_Digest(const std::filesystem::path& path, const users_file::Users_Read& file, std::size_t index,
                     const std::string& digest);
   void Deny();
-  void Notice(std::u16string_view text);
+  // Text in a box for a moment; Reason, when given, on a line of its own.
+  void Notice(std::u16string_view text, std::u16string_view reason = {});
   std::u16string Ask(std::u16string_view title, std::u16string_view prompt, int maximum, int column);
   std::u16string Ask_Masked(std::u16string_view title, std::u16string_view prompt, int maximum, int column);
 

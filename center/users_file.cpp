@@ -50,8 +50,9 @@ Users_Read Read_Users(const std::filesystem::path& path) {
   std::string bytes;
   try {
     bytes = files::Read_All(path);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     read.Whole = false;
+    read.Error = error.what();
     return read;
   }
   // Each line with its line feed, when it has one.

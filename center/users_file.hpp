@@ -40,6 +40,9 @@ struct Users_Read {
   // that is not UTF-8, a record cut short at the end), which Users lacks:
   // such a file is never rewritten.
   bool Whole = true;
+  // Why the file could not be read at all, as the system says it; empty
+  // when it was read.
+  std::string Error;
 };
 
 // Reads an existing users file line by line, eight lines a record. Each

@@ -193,7 +193,14 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
       return rms_error;
     }
     if (epoch == 1 || now - last_save >= settings_.Save_Interval) {
-      Save_Locked();
+      try {
+        Save_Locked();
+      } catch (const std::exception&) {
+        // The status line stays open for the next epoch: the error that
+        // follows takes a line of its own.
+        Show("\n");
+        throw;
+      }
       last_save = now;
     }
   }

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -152,6 +153,54 @@ TEST_F(Login, ANewNameRegistersAndIsSavedForItsOwnerOnly) {
                 "\nNew Bie\n2 rue B\n69000\nLyon\nnb@example.org\n\n");
   Quit_With("pw");
   Ends_With("main: quit chosen by newbie");
+}
+
+// A users file the system will not let the program read or write: each
+// notice names users.txt and gives the system's reason on a line of its own;
+// nothing is called damaged, and nothing is replaced.
+TEST_F(Login, AUsersFileThatCannotBeReadOrWrittenSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* notice;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read-only",
+       [](const std::filesystem::path& users) {
+         vx::test::Write_File(users, Record("ann", "a1"));
+         std::filesystem::permissions(users, std::filesystem::perms(0444));
+       },
+       "users.txt could not be written: not saved", "users.txt: read-only"},
+      {"directory", [](const std::filesystem::path& users) { std::filesystem::create_directory(users); },
+       "users.txt could not be read: not saved", "users.txt: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Logname logname("newbie");
+    Run();
+    c.make(Users());
+    Step("Password : ", "pw\r");
+    Step("Verify password", "pw\r");
+    for (const char* prompt : {"Full name : ", "Address : ", "City code : ", "City : ", "Email address : "})
+      Step(prompt, "x\r");
+    Step("This informations are correct (y/o or n) : ", "y\r");
+    Step("Do you want registerring this informations (y/o or n) : ", "y\r");
+    ASSERT_TRUE(program_->Wait_For_Text(c.notice)) << program_->Shown().Text();
+    int notice_row = -1;
+    for (int row = 1; row <= 39; ++row)
+      if (program_->Shown().Row(row).find(c.notice) != std::string::npos) notice_row = row;
+    ASSERT_GT(notice_row, 0);
+    EXPECT_NE(program_->Shown().Row(notice_row + 1).find(c.reason), std::string::npos)
+        << program_->Shown().Text();
+    EXPECT_EQ(program_->Output().find("damaged"), std::string::npos);
+    Step("Choose the starting mode", "\r");
+    Quit_With("pw");
+    Ends_With("main: quit chosen by newbie");
+    if (std::filesystem::is_regular_file(Users())) EXPECT_EQ(vx::test::Read_File(Users()), Record("ann", "a1"));
+    std::filesystem::permissions(Users(), std::filesystem::perms(0700));
+    std::filesystem::remove_all(Users());
+  }
 }
 
 TEST_F(Login, ARegistrationNotSavedStillLogsInAtTheReLogin) {

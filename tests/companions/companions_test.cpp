@@ -25,11 +25,19 @@ TEST(Companions, FixedLineWhateverTheArguments) {
 
 TEST(Companions, AFailedWriteFailsTheProgram) {
   vx::test::Temp_Home home;
-  for (const char* program : {MIRVOT_PROGRAM, TAMBLOR_PROGRAM}) {
-    const vx::test::Program_Result result = vx::test::Run_Program("/bin/sh", {"-c", "\"$0\" > /dev/full", program});
-    EXPECT_NE(result.Status, 0) << program;
-    EXPECT_NE(result.Err.find("cannot write to standard output: No space left on device"), std::string::npos)
-        << program << ": " << result.Err;
+  // A full disk, and a file already at the file-size limit (512 bytes).
+  const struct {
+    const char* shell;
+    const char* reason;
+  } cases[] = {{"\"$0\" > /dev/full", "No space left on device"},
+               {"head -c 512 /dev/zero > out.txt; ulimit -f 1; \"$0\" >> out.txt", "File too large"}};
+  for (const auto& c : cases) {
+    for (const char* program : {MIRVOT_PROGRAM, TAMBLOR_PROGRAM}) {
+      const vx::test::Program_Result result = vx::test::Run_Program("/bin/sh", {"-c", c.shell, program});
+      EXPECT_EQ(result.Status, 1) << program << " " << c.shell;
+      EXPECT_NE(result.Err.find(std::string("cannot write to standard output: ") + c.reason), std::string::npos)
+          << program << ": " << result.Err;
+    }
   }
 }
 

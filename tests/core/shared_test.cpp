@@ -113,6 +113,30 @@ TEST_F(Shared_Test, AFailedReadKeepsTheValue) {
   EXPECT_EQ(s::Version().Read().Image(), "0.7.5a");
 }
 
+// A variable's file that is a directory, or that the user protected, is
+// said to be so, by its name, both ways; it stays as it was.
+TEST_F(Shared_Test, AVariableFileInTheWaySaysWhy) {
+  namespace s = vx::shared;
+  std::filesystem::create_directory(File("vx.shared.version"));
+  Write_File(File("vx.shared.sh_epochs_max"), std::string("\x10\0\0\0", 4));
+  std::filesystem::permissions(File("vx.shared.sh_epochs_max"), std::filesystem::perms(0444));
+  const auto said = [](const auto& action) -> std::string {
+    try {
+      action();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "";
+  };
+  EXPECT_NE(said([] { s::Version().Read(); }).find("vx.shared.version: Is a directory"), std::string::npos);
+  EXPECT_NE(said([] { s::Version().Write(Version(1, 2, 3, vx::Release_Type::b)); })
+                .find("vx.shared.version: Is a directory"),
+            std::string::npos);
+  EXPECT_NE(said([] { s::Sh_Epochs_Max().Write(32); }).find("vx.shared.sh_epochs_max: read-only"), std::string::npos);
+  EXPECT_EQ(s::Sh_Epochs_Max().Read(), 16);
+  EXPECT_TRUE(std::filesystem::is_directory(File("vx.shared.version")));
+}
+
 TEST_F(Shared_Test, AssignVersionWritesTheWholeRecordOnce) {
   int writes = 0;
   vx::files::testing::Set_Mid_Write_Hook([&] { ++writes; });

@@ -214,6 +214,36 @@ TEST_F(Neural_Test, AnUnwritableFileFailsAtTheFirstEpoch) {
   EXPECT_EQ(Count_Of(Printed(), "Epoch:"), 1);
 }
 
+// A save that fails during the training is said on a line of its own, with
+// the file and the system's reason, never glued to the epoch's status line.
+TEST_F(Neural_Test, AFailedSaveEndsTheStatusLineAndSaysWhy) {
+  vx::test::Write_File("kept.wgt", "old weights");
+  std::filesystem::permissions("kept.wgt", std::filesystem::perms(0444));
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"no/such/dir/x.wgt", "x.wgt: No such file or directory"},
+                        Case{"kept.wgt", "kept.wgt: read-only"}}) {
+    SCOPED_TRACE(c.file);
+    for (const bool status : {false, true}) {
+      Neural_Settings settings = Small(c.file);
+      settings.Status = status;
+      Neural network(settings);
+      try {
+        network.Train(Samples(4), 5, false, 0.006L);
+        ADD_FAILURE() << "the save went through";
+      } catch (const vx::errors::Io_Error& error) {
+        EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+      }
+      const std::string printed = Printed();
+      ASSERT_FALSE(printed.empty());
+      EXPECT_EQ(printed.back(), '\n') << printed;
+    }
+  }
+  EXPECT_EQ(vx::test::Read_File("kept.wgt"), "old weights");
+}
+
 // Retraining in place from memory ends exactly where retraining a network
 // that reads the same file ends.
 TEST_F(Neural_Test, ReuseInMemoryMatchesReuseFromTheFile) {
