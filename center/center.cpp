@@ -6,6 +6,7 @@
 #include "center/console_proc.hpp"
 #include "center/work_proc.hpp"
 #include "console/output_sink.hpp"
+#include "console/shown_text.hpp"
 #include "core/files.hpp"
 #include "core/params.hpp"
 
@@ -199,7 +200,8 @@ void Center_Record::Set_Goal_Path_Done(bool done) {
 
 void Put_Line(std::string_view utf8) {
   console::Frame frame;
-  frame.Bytes(utf8).Byte('\n').Send();
+  // The lines name files and what was read from them: shown, never obeyed.
+  frame.Bytes(console::Shown_Outside(utf8)).Byte('\n').Send();
 }
 
 }  // namespace vx::center

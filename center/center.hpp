@@ -249,7 +249,8 @@ class Center_Record : public config::Config_Record {
   std::unique_ptr<mode_task::Mode_Task> command_proc_;
 };
 
-// One line on the program's output, through the console sink.
+// One line on the program's output, through the console sink, with the
+// stand-ins of console::Shown_Outside: the lines carry no sequence of ours.
 void Put_Line(std::string_view utf8);
 
 }  // namespace vx::center

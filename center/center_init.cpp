@@ -8,6 +8,7 @@
 
 #include "center/center.hpp"
 #include "console/get_line.hpp"
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/langua.hpp"
@@ -245,7 +246,7 @@ axiome::main_work::Preuve_Record Initialize_Center(Center_Record& center, int si
   {
     std::ostringstream messages;
     center.Initialize(messages);
-    if (!messages.str().empty()) console::Frame().Bytes(messages.str()).Send();
+    if (!messages.str().empty()) console::Frame().Bytes(console::Shown_Outside_Lines(messages.str())).Send();
   }
 
   // 3. The server, only when asked for.

@@ -1,5 +1,7 @@
 #include "console/shown_text.hpp"
 
+#include <algorithm>
+
 #include "core/errors.hpp"
 #include "core/text.hpp"
 
@@ -119,6 +121,17 @@ std::u16string Outside_Reading(std::string_view bytes) {
 
 std::string Shown_Outside(std::string_view bytes) {
   return Shown_Outside(std::u16string_view(Outside_Reading(bytes)));
+}
+
+std::string Shown_Outside_Lines(std::string_view bytes) {
+  std::string shown;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+    shown += Shown_Outside(bytes.substr(start, end - start));
+    if (end < bytes.size()) shown.push_back('\n');
+    start = end + 1;
+  }
+  return shown;
 }
 
 }  // namespace vx::console

@@ -58,6 +58,8 @@ bool Needs_Stand_Ins(std::u16string_view text, Colours_Type colours);
 // program's own literals may carry escape sequences to the terminal.
 std::string Shown_Outside(std::string_view bytes);
 std::string Shown_Outside(std::u16string_view text);
+// The same for text of several lines: each line shown, its line feed kept.
+std::string Shown_Outside_Lines(std::string_view bytes);
 
 // The characters of a text from outside given as its bytes: its UTF-8
 // reading, or byte by byte as Latin-1 where it is not UTF-8.

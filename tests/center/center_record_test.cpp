@@ -4,6 +4,7 @@
 
 #include "center/center.hpp"
 #include "center/frames.hpp"
+#include "console/output_sink.hpp"
 #include "core/errors.hpp"
 #include "core/option.hpp"
 #include "tests/support/settings_tables.hpp"
@@ -107,6 +108,20 @@ TEST_F(Center_Record_Test, AModeTheFactoryLeavesOutIsRefused) {
     return mode == vx::errors::Mode_Type::DEVEL_MODE ? nullptr : vx::center::stand_in_modes::Make_Stand_In(center, mode);
   };
   EXPECT_THROW(Center_Record(layer_, search_, without_devel, {}, {}, engine_out_), vx::errors::Spec_Error);
+}
+
+}  // namespace
+
+namespace {
+
+// The center's output lines name files and lines read from them: a title
+// change, a bell or a clear among them reaches the terminal as stand-ins.
+TEST(Center_Put_Line, OutsideTextIsShownNotObeyed) {
+  const auto sink = std::make_shared<vx::console::Capture_Sink>();
+  const auto previous = vx::console::Set_Sink(sink);
+  vx::center::Put_Line("Replay of \"x\x1b]2;T\x07\x1b[2Jy\"");
+  vx::console::Set_Sink(previous);
+  EXPECT_EQ(sink->Take(), "Replay of \"x^[]2;T^G^[[2Jy\"\n");
 }
 
 }  // namespace

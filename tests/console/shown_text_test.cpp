@@ -78,6 +78,28 @@ TEST(Shown_Text, Fitting_Never_Cuts_A_Unit) {
   EXPECT_EQ(Fit_Columns(u"\x1b[31mab", 4, Colours_Type::SHOWN), u"\x1b[3");
 }
 
+// The door for bytes from outside: UTF-8 read as such, other bytes as
+// Latin-1, every control character a stand-in, the result UTF-8.
+TEST(Shown_Text, Outside_Bytes_Through_The_Door) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"d\x1b]2;T\x07X\x1b[2J", "d^[]2;T^GX^[[2J"},
+      {"\x1b[31mred", "^[[31mred"},
+      {"Zo\xC3\xA9", "Zo\xC3\xA9"},
+      {"Zo\xE9\x9B", "Zo\xC3\xA9\xEF\xBF\xBD"},  // not UTF-8: Latin-1, the C1 CSI a U+FFFD
+      {"\xC2\x9B" "2J", "\xEF\xBF\xBD" "2J"},         // a C1 CSI in UTF-8
+      {"a\tb", "a       b"},
+      {"line\nnext", "line^Jnext"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shown_Outside(c.bytes), c.shown) << c.bytes;
+  EXPECT_EQ(Shown_Outside_Lines("one\x1b]0;t\x07\ntwo\n\n"), "one^[]0;t^G\ntwo\n\n");
+  EXPECT_EQ(Shown_Outside(std::u16string_view(u"\u009b\x1b")), "\xEF\xBF\xBD^[");
+}
+
 TEST(Shown_Text, Terminal_Columns_Of_A_Code_Point) {
   struct Case {
     char32_t c;
