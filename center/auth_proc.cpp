@@ -91,8 +91,10 @@ void Auth_Proc::Run() {
     std::optional<std::string> latin1_digest;
     try {
       std::string logname = Environment("LOGNAME");
-      if (logname.empty())
-        logname = text::Narrow(Ask(u"Authentification", u"Logname : ", static_cast<int>(users_file::Logname_Limit), columns_ / 2 - 19));
+      if (logname.empty()) {
+        const int limit = static_cast<int>(users_file::Logname_Limit);
+        logname = text::Narrow(Ask(u"Authentification", u"Logname : ", limit, columns_ / 2 - 19));
+      }
       const std::u16string password = Ask_Masked(u"Authentification", u"Password : ", 25, columns_ / 2 - 20);
       auth.Logname = strings::New_Text(logname);
       auth.Digest = users_file::Digest(password);

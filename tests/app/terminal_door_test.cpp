@@ -15,8 +15,9 @@ namespace {
 // Every source of the program vexmor (the companions are programs of their own).
 std::vector<std::filesystem::path> Program_Sources() {
   std::vector<std::filesystem::path> sources;
+  const std::filesystem::path root(VEXMOR_SOURCES);
   for (const char* folder : {"app", "modes", "center", "engine", "language", "classes", "system", "console", "core"})
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(VEXMOR_SOURCES) / folder)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       const auto extension = entry.path().extension();
       if (entry.is_regular_file() && (extension == ".cpp" || extension == ".hpp")) sources.push_back(entry.path());
     }
