@@ -41,9 +41,20 @@ class Unique_Fd {
   int fd_;
 };
 
-bool Read_Exact(int socket, char* buffer, std::size_t size) {
+using Clock = std::chrono::steady_clock;
+
+// Each wait is what is left before Deadline, so the whole request is bound
+// by it, however the peer spaces its bytes.
+bool Read_Exact(int socket, char* buffer, std::size_t size, Clock::time_point deadline) {
   std::size_t done = 0;
   while (done < size) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd ready{socket, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(std::min<std::int64_t>(left, 60'000)));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) return false;
+    if (polled == 0) continue;  // the deadline is looked at again above
     const ssize_t got = ::recv(socket, buffer + done, size - done, 0);
     if (got > 0) {
       done += static_cast<std::size_t>(got);
@@ -56,25 +67,25 @@ bool Read_Exact(int socket, char* buffer, std::size_t size) {
   return true;
 }
 
-std::optional<std::int32_t> Read_Int32(int socket) {
+std::optional<std::int32_t> Read_Int32(int socket, Clock::time_point deadline) {
   unsigned char bytes[4];
-  if (!Read_Exact(socket, reinterpret_cast<char*>(bytes), 4)) return std::nullopt;
+  if (!Read_Exact(socket, reinterpret_cast<char*>(bytes), 4, deadline)) return std::nullopt;
   const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
                               std::uint32_t{bytes[3]} << 24;
   return static_cast<std::int32_t>(value);
 }
 
 // A bounded string of the wire; empty when its length is outside Min .. Max.
-std::optional<std::string> Read_String(int socket, std::size_t min, std::size_t max) {
-  const auto first = Read_Int32(socket);
+std::optional<std::string> Read_String(int socket, std::size_t min, std::size_t max, Clock::time_point deadline) {
+  const auto first = Read_Int32(socket, deadline);
   if (!first) return std::nullopt;
-  const auto last = Read_Int32(socket);
+  const auto last = Read_Int32(socket, deadline);
   if (!last) return std::nullopt;
   const std::int64_t length = std::int64_t{*last} - *first + 1;
   if (length < 0 || static_cast<std::uint64_t>(length) < min || static_cast<std::uint64_t>(length) > max)
     return std::nullopt;
   std::string text(static_cast<std::size_t>(length), '\0');
-  if (!Read_Exact(socket, text.data(), text.size())) return std::nullopt;
+  if (!Read_Exact(socket, text.data(), text.size(), deadline)) return std::nullopt;
   return text;
 }
 
@@ -118,10 +129,11 @@ std::optional<bool> Check_User(const std::filesystem::path& users_file, const um
   return true;
 }
 
-void Serve_Connection(int socket, const std::filesystem::path& users_file, std::size_t credential_max) {
-  const auto name = Read_String(socket, 0, um::Name_Length);
+void Serve_Connection(int socket, const std::filesystem::path& users_file, std::size_t credential_max,
+                      Clock::time_point deadline) {
+  const auto name = Read_String(socket, 0, um::Name_Length, deadline);
   if (!name) return;
-  const auto credential = Read_String(socket, um::Credential_Length, credential_max);
+  const auto credential = Read_String(socket, um::Credential_Length, credential_max, deadline);
   if (!credential) return;
   um::User_Type request;
   um::Set_Name(request, *name);
@@ -134,8 +146,9 @@ void Serve_Connection(int socket, const std::filesystem::path& users_file, std::
   }
 }
 
-Client_Handler::Client_Handler(int socket, std::filesystem::path users_file, std::size_t credential_max)
-    : socket_(socket), users_file_(std::move(users_file)), credential_max_(credential_max) {
+Client_Handler::Client_Handler(int socket, std::filesystem::path users_file, std::size_t credential_max,
+                               Clock::time_point deadline)
+    : socket_(socket), users_file_(std::move(users_file)), credential_max_(credential_max), deadline_(deadline) {
   task_.Start([this] { Body(); });
 }
 
@@ -146,7 +159,7 @@ task::Call_Status Client_Handler::Identify(std::thread::id& id) {
 void Client_Handler::Body() {
   task_.Accept({Entry::Identify});
   try {
-    Serve_Connection(socket_, users_file_, credential_max_);
+    Serve_Connection(socket_, users_file_, credential_max_, deadline_);
   } catch (const std::exception&) {
     // A request that cannot be handled gets no reply.
   }
@@ -158,6 +171,8 @@ struct Listener::Slot {
   bool pending = false;
   // A pending connection that sends nothing by then is dropped.
   std::chrono::steady_clock::time_point deadline;
+  // Its whole request must be in by then.
+  std::chrono::steady_clock::time_point request_deadline;
   std::unique_ptr<Client_Handler> client;
   std::thread::id client_id;
 
@@ -311,7 +326,8 @@ void Listener::Serve(Sockets& sockets) {
     for (std::size_t i = 0; i < polled_slots.size(); ++i) {
       if (polled[i + 2].revents == 0) continue;
       Slot& slot = *polled_slots[i];
-      slot.client = std::make_unique<Client_Handler>(slot.socket.Get(), users_file, settings_.Credential_Max);
+      slot.client = std::make_unique<Client_Handler>(slot.socket.Get(), users_file, settings_.Credential_Max,
+                                                     slot.request_deadline);
       slot.client->Identify(slot.client_id);
       slot.pending = false;
     }
@@ -335,7 +351,9 @@ void Listener::Serve(Sockets& sockets) {
       // Counts only while the peer sends nothing: each read waits this long at most.
       ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
       slot->pending = true;
-      slot->deadline = std::chrono::steady_clock::now() + settings_.Receive_Timeout;
+      const auto accepted = std::chrono::steady_clock::now();
+      slot->deadline = accepted + settings_.Receive_Timeout;
+      slot->request_deadline = accepted + settings_.Request_Deadline;
     }
   }
 }

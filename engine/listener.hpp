@@ -33,6 +33,9 @@ struct Listener_Settings {
   std::chrono::milliseconds Busy_Pause{1000};
   // A peer that sends nothing for this long is dropped.
   std::chrono::milliseconds Receive_Timeout{10000};
+  // The whole request must be in by this long after its connection: a peer
+  // that trickles a byte now and then cannot keep its slot.
+  std::chrono::milliseconds Request_Deadline{10000};
   int Slots = 500;
   // As long as the slots: the system resets whoever a full queue turns away.
   int Backlog = 500;
@@ -49,14 +52,17 @@ std::optional<bool> Check_User(const std::filesystem::path& users_file,
                                const engine::users_manager::User_Type& request);
 
 // Reads one request from a connected socket and answers it; closes nothing.
-// A request whose lengths are out of bounds gets no reply.
-void Serve_Connection(int socket, const std::filesystem::path& users_file, std::size_t credential_max);
+// A request whose lengths are out of bounds, or that is not whole by
+// Deadline, gets no reply.
+void Serve_Connection(int socket, const std::filesystem::path& users_file, std::size_t credential_max,
+                      std::chrono::steady_clock::time_point deadline);
 
 // The thread that answers one connection.
 class Client_Handler {
  public:
   // Socket stays owned by the caller, who closes it once the thread has ended.
-  Client_Handler(int socket, std::filesystem::path users_file, std::size_t credential_max);
+  Client_Handler(int socket, std::filesystem::path users_file, std::size_t credential_max,
+                 std::chrono::steady_clock::time_point deadline);
   Client_Handler(const Client_Handler&) = delete;
   Client_Handler& operator=(const Client_Handler&) = delete;
 
@@ -70,6 +76,7 @@ class Client_Handler {
   int socket_;
   std::filesystem::path users_file_;
   std::size_t credential_max_;
+  std::chrono::steady_clock::time_point deadline_;
   task::Task<Entry> task_;
 };
 

@@ -26,6 +26,17 @@ void Set_Credential(User_Type& user, std::string_view credential) {
   user.credential_.assign(credential);
 }
 
-bool Has_Credential(const User_Type& user, std::string_view credential) { return user.Credential() == credential; }
+bool Has_Credential(const User_Type& user, std::string_view credential) {
+  // Every byte is looked at whatever the first difference, so the time of an
+  // answer tells a peer nothing about how much of its guess was right.
+  const std::string& stored = user.Credential();
+  if (stored.size() != credential.size()) return false;
+  unsigned char differences = 0;
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    differences |= static_cast<unsigned char>(stored[i] ^ credential[i]);
+  // Keeps the compiler from turning the loop back into an early exit.
+  asm volatile("" : "+r"(differences));
+  return differences == 0;
+}
 
 }  // namespace vx::engine::users_manager

@@ -287,4 +287,33 @@ TEST(Listener, ARequestSentSlowlyButSteadilyIsAnswered) {
   EXPECT_EQ(listener.Halt(), vx::task::Call_Status::SERVED);
 }
 
+// The receive time-out bounds each silence; the request's deadline bounds
+// the whole: a peer that sends a byte now and then is cut once it is past.
+TEST(Listener, ATricklingPeerIsCutAtTheRequestDeadline) {
+  vx::test::Temp_Home home;
+  std::ostringstream out;
+  Listener_Settings settings = Quick_Settings(2s);
+  settings.Request_Deadline = 300ms;
+  Listener listener(settings, out);
+  ASSERT_EQ(listener.Start(), vx::task::Call_Status::SERVED);
+  const int fd = Connect(listener.Port());
+  ASSERT_GE(fd, 0);
+  const std::string request = Wire_String("trickle") + Wire_String(Secret_A);
+  bool cut = false;
+  std::optional<char> reply;
+  for (std::size_t at = 0; at < request.size() && !cut && !reply; ++at) {
+    cut = ::send(fd, request.data() + at, 1, MSG_NOSIGNAL) < 0;
+    std::this_thread::sleep_for(50ms);
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    if (got == 0) cut = true;
+    if (got == 1) reply = byte;
+  }
+  EXPECT_TRUE(cut) << "the whole request was read";
+  EXPECT_FALSE(reply.has_value());
+  ::close(fd);
+  EXPECT_EQ(Ask(listener.Port(), "prompt", Secret_A), 1);
+  EXPECT_EQ(listener.Halt(), vx::task::Call_Status::SERVED);
+}
+
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "core/errors.hpp"
 #include "engine/listener.hpp"
@@ -36,6 +41,25 @@ TEST(Users_Manager, SetNameKeepsTheRestOfTheField) {
   EXPECT_THROW(um::Set_Credential(user, "short"), vx::errors::Length_Error);
   EXPECT_TRUE(um::Has_Credential(user, std::string(40, 'k')));
   EXPECT_FALSE(um::Has_Credential(user, std::string(40, 'j')));
+}
+
+// A guess wrong from its first byte is still read to its end, so the time of
+// the answer does not tell how much of it was right: its bytes from the 33rd
+// on lie on a page that cannot be read, which only a compare of every byte
+// reaches.
+TEST(Users_Manager_Death_Test, EveryByteOfAGuessIsCompared) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* mapped = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* const pages = static_cast<char*>(mapped);
+  ASSERT_EQ(::mprotect(pages + page, page, PROT_NONE), 0);
+  char* const guess = pages + page - 32;
+  std::memset(guess, 'k', 32);
+  guess[0] = 'j';
+  const um::User_Type user = User("eve", 'k');
+  EXPECT_DEATH((void)um::Has_Credential(user, std::string_view(guess, um::Credential_Length)), "");
+  ::munmap(mapped, 2 * page);
 }
 
 TEST(Users_Manager, TheFirstRecordOfANameDecides) {
