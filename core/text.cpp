@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -53,6 +54,17 @@ std::u16string From_Utf8(std::string_view utf8) {
     }
   }
   return wide;
+}
+
+std::size_t Utf8_Sequence_Length(std::string_view utf8, std::size_t at) {
+  if (at >= utf8.size()) return 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  // ICU reads at most four bytes from At; the length bound keeps the index in range.
+  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(utf8.size(), at + 4));
+  auto i = static_cast<std::int32_t>(at);
+  UChar32 c;
+  U8_NEXT(bytes, i, length, c);
+  return c < 0 ? 0 : static_cast<std::size_t>(i) - at;
 }
 
 void Append_Utf8(std::string& out, std::u16string_view wide) {

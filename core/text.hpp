@@ -17,6 +17,10 @@ std::string Narrow(std::u16string_view wide);
 // Strict UTF-8 decoding; invalid bytes raise vx::errors::Data_Error.
 std::u16string From_Utf8(std::string_view utf8);
 
+// Length of the strict UTF-8 sequence that starts at At; 0 when the bytes
+// there are not one (a file name need not be UTF-8).
+std::size_t Utf8_Sequence_Length(std::string_view utf8, std::size_t at);
+
 // Lone surrogates are written as U+FFFD so the output is always valid UTF-8.
 std::string To_Utf8(std::u16string_view wide);
 // The same appended to Out, which allocates nothing once Out has the room

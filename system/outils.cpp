@@ -389,43 +389,288 @@ std::string Unquote(std::string_view s) {
   return kept.empty() ? std::string(s) : kept;
 }
 
-Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line, const std::string& base) {
-  const std::string_view trimmed = text::Trim_Blanks(arg);
-  if (trimmed.empty()) throw errors::Range_Error("nothing to complete");
-  const auto lead = static_cast<std::size_t>(trimmed.data() - arg.data());
-  const std::size_t last_blank = trimmed.rfind(' ');
-  // Length of Arg up to and including its last blank; 0 when there is none.
-  const std::size_t kept = last_blank == std::string_view::npos ? 0 : lead + last_blank + 1;
-  const std::string_view word = last_blank == std::string_view::npos ? trimmed : trimmed.substr(last_blank + 1);
+namespace {
 
+bool Is_Blank_In_Shell(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool Is_Octal(char c) { return c >= '0' && c <= '7'; }
+
+// How Quoted_In writes a byte that is no UTF-8 sequence: $(printf '\ooo').
+constexpr std::string_view Printf_Head = "$(printf '\\";
+constexpr std::string_view Printf_Tail = "')";
+constexpr std::size_t Printf_Length = Printf_Head.size() + 3 + Printf_Tail.size();
+
+std::string Printf_Byte_Form(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  std::string form(Printf_Head);
+  form += static_cast<char>('0' + (code >> 6));
+  form += static_cast<char>('0' + ((code >> 3) & 7));
+  form += static_cast<char>('0' + (code & 7));
+  form += Printf_Tail;
+  return form;
+}
+
+// The byte a $(printf '\ooo') at At stands for; none for anything else, or
+// for a NUL, which no name holds.
+std::optional<char> Printf_Byte(std::string_view line, std::size_t at) {
+  if (line.substr(at, Printf_Head.size()) != Printf_Head || line.size() < at + Printf_Length) return std::nullopt;
+  const std::string_view digits = line.substr(at + Printf_Head.size(), 3);
+  if (!std::all_of(digits.begin(), digits.end(), Is_Octal)) return std::nullopt;
+  if (line.substr(at + Printf_Head.size() + 3, Printf_Tail.size()) != Printf_Tail) return std::nullopt;
+  const int code = (digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0');
+  if (code == 0 || code > 255) return std::nullopt;
+  return static_cast<char>(code);
+}
+
+// A "$" at At that the shell expands (a variable, a parameter, a command or
+// an arithmetic substitution); a "$" before anything else is itself.
+bool Starts_Expansion(std::string_view line, std::size_t at) {
+  if (at + 1 >= line.size()) return false;
+  static constexpr std::string_view Special = "{(@*#?$!-";
+  const char next = line[at + 1];
+  return Is_Name_Char(next) || Special.find(next) != std::string_view::npos;
+}
+
+std::string_view Quote_Mark(Quote_State state) {
+  switch (state) {
+    case Quote_State::SINGLE:
+      return "'";
+    case Quote_State::DOUBLE:
+      return "\"";
+    case Quote_State::OUTSIDE:
+      break;
+  }
+  return {};
+}
+
+// Text that takes a line from quoting From to quoting To.
+std::string Requoted(Quote_State from, Quote_State to) {
+  if (from == to) return {};
+  std::string marks(Quote_Mark(from));
+  marks += Quote_Mark(to);
+  return marks;
+}
+
+// Whole UTF-8 text written to stand literally in quoting State.
+std::string Quoted_Text(Quote_State state, std::string_view text) {
+  std::string quoted;
+  switch (state) {
+    case Quote_State::OUTSIDE:
+      return Literal_Word(text);
+    case Quote_State::SINGLE:
+      for (char c : text) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+      }
+      return quoted;
+    case Quote_State::DOUBLE:
+      for (char c : text) {
+        if (c == '$' || c == '`' || c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+      }
+      return quoted;
+  }
+  return quoted;
+}
+
+// Reads a line word by word as the shell does and keeps the last word.
+class Word_Reader {
+ public:
+  explicit Word_Reader(std::string_view line) : line_(line) {}
+
+  Typed_Word Read() {
+    while (at_ < line_.size()) {
+      switch (state_) {
+        case Quote_State::OUTSIDE:
+          Outside();
+          break;
+        case Quote_State::SINGLE:
+          if (line_[at_] == '\'') state_ = Quote_State::OUTSIDE;
+          else Add(line_[at_], true, at_ + 1);
+          ++at_;
+          break;
+        case Quote_State::DOUBLE:
+          Inside_Double();
+          break;
+      }
+    }
+    if (in_word_) {
+      current_.End_State = state_;
+      last_ = current_;
+    }
+    return last_;
+  }
+
+ private:
+  void Begin() {
+    if (in_word_) return;
+    current_ = Typed_Word{};
+    current_.Found = true;
+    current_.Start = at_;
+    current_.Directory_End = at_;
+    in_word_ = true;
+  }
+
+  // One character of the value, ending at After in the line.
+  void Add(char c, bool quoted, std::size_t after) {
+    current_.Value += c;
+    if (quoted && (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\')) current_.Pattern += '\\';
+    current_.Pattern += c;
+    if (c != '/') return;
+    current_.Directory_End = after;
+    current_.Directory_Length = current_.Value.size();
+    current_.Directory_Pattern_Length = current_.Pattern.size();
+    current_.Directory_State = state_;
+  }
+
+  // "$" or "`" at the cursor, outside quotes or inside "...".
+  void Dollar_Or_Backquote(bool quoted) {
+    const char c = line_[at_];
+    if (c == '$') {
+      if (const std::optional<char> byte = Printf_Byte(line_, at_)) {
+        Add(*byte, true, at_ + Printf_Length);
+        at_ += Printf_Length;
+        return;
+      }
+    }
+    if (c == '`' || Starts_Expansion(line_, at_)) current_.Expands = true;
+    Add(c, quoted, at_ + 1);
+    ++at_;
+  }
+
+  void Outside() {
+    const char c = line_[at_];
+    if (Is_Blank_In_Shell(c)) {
+      if (in_word_) {
+        current_.End_State = Quote_State::OUTSIDE;
+        last_ = current_;
+        in_word_ = false;
+      }
+      ++at_;
+      return;
+    }
+    Begin();
+    if (c == '\'' || c == '"') {
+      state_ = c == '\'' ? Quote_State::SINGLE : Quote_State::DOUBLE;
+      ++at_;
+    } else if (c == '\\') {
+      // A backslash before a line end joins the lines; one at the very end
+      // waits for the character that TAB writes.
+      if (at_ + 1 < line_.size() && line_[at_ + 1] != '\n') Add(line_[at_ + 1], true, at_ + 2);
+      at_ += 2;
+    } else if (c == '$' || c == '`') {
+      Dollar_Or_Backquote(false);
+    } else {
+      if (c == '~' && at_ == current_.Start) current_.Expands = true;
+      Add(c, false, at_ + 1);
+      ++at_;
+    }
+  }
+
+  void Inside_Double() {
+    const char c = line_[at_];
+    if (c == '"') {
+      state_ = Quote_State::OUTSIDE;
+      ++at_;
+    } else if (c == '\\') {
+      if (at_ + 1 >= line_.size()) {
+        ++at_;
+        return;
+      }
+      const char next = line_[at_ + 1];
+      if (next == '$' || next == '`' || next == '"' || next == '\\' || next == '\n') {
+        if (next != '\n') Add(next, true, at_ + 2);
+        at_ += 2;
+      } else {
+        // Before any other character the backslash is itself.
+        Add(c, true, at_ + 1);
+        ++at_;
+      }
+    } else if (c == '$' || c == '`') {
+      Dollar_Or_Backquote(true);
+    } else {
+      Add(c, true, at_ + 1);
+      ++at_;
+    }
+  }
+
+  std::string_view line_;
+  std::size_t at_ = 0;
+  Quote_State state_ = Quote_State::OUTSIDE;
+  bool in_word_ = false;
+  Typed_Word current_;
+  Typed_Word last_;
+};
+
+}  // namespace
+
+std::string Quoted_In(Quote_State state, std::string_view name) {
+  std::string quoted;
+  std::size_t run = 0;  // start of the UTF-8 text not written yet
+  auto write_run = [&](std::size_t end) {
+    if (end > run) quoted += Quoted_Text(state, name.substr(run, end - run));
+  };
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = text::Utf8_Sequence_Length(name, i);
+    if (length > 0) {
+      i += length;
+      continue;
+    }
+    write_run(i);
+    const std::string form = Printf_Byte_Form(name[i]);
+    if (state == Quote_State::DOUBLE) {
+      quoted += form;
+    } else {
+      // Outside "...", the substitution goes in a pair of its own.
+      quoted += Requoted(state, Quote_State::DOUBLE);
+      quoted += form;
+      quoted += Requoted(Quote_State::DOUBLE, state);
+    }
+    run = ++i;
+  }
+  write_run(name.size());
+  return quoted;
+}
+
+Typed_Word Last_Typed_Word(std::string_view line) { return Word_Reader(line).Read(); }
+
+Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line, const std::string& base) {
+  if (text::Trim_Blanks(arg).empty()) throw errors::Range_Error("nothing to complete");
   auto listing = std::make_shared<result::Spawn_Result_Record>();
   listing->Lines = std::make_shared<result::Unbounded_Array>(1);
-  // The walk path runs up to the word's last "/" (the current directory
-  // without one); the filter is "*" & the rest & "*", which is "**" (any
-  // name) for a word that ends with "/".
-  std::string path;
-  std::string_view rest = word;
-  const std::size_t slash = word.rfind('/');
-  if (slash == std::string_view::npos) {
-    path = base.empty() ? std::filesystem::current_path().string() : base;
-    if (!path.ends_with('/')) path += '/';
-  } else {
-    path = word.substr(0, slash + 1);
-    rest = word.substr(slash + 1);
-  }
-  const std::string filter = Starred(rest, "*");
+  const Typed_Word word = Last_Typed_Word(arg);
+  // Completing a word that expands would mean running or looking up what it names.
+  if (!word.Found || word.Expands) return {std::move(line), std::move(listing)};
+
+  // The directory part as typed is walked (quoted characters stand for
+  // themselves); the entry names are filtered by "*" & rest & "*".
+  const std::string directory = word.Pattern.substr(0, word.Directory_Pattern_Length);
+  const std::string filter = Starred(std::string_view(word.Pattern).substr(word.Directory_Pattern_Length), "*");
   Check_Pattern(filter);
+  // Names in the current directory are shown whole; the walk reads it as
+  // "." so that the characters of its own name are never taken as a pattern.
+  std::string shown;
+  if (directory.empty()) {
+    shown = base.empty() ? std::filesystem::current_path().string() : base;
+    if (!shown.ends_with('/')) shown += '/';
+  }
   std::string match;
   Walk(
-      path, [&](const std::string& name) {
-        if (!Glob_Matches(filter, name)) return;
-        listing->Lines->Append(text::Widen(name));
-        match = name;
+      directory.empty() ? "./" + filter : directory + filter,
+      [&](const std::string& reached) {
+        match = reached.substr(reached.rfind('/') + 1);
+        listing->Lines->Append(text::Widen(directory.empty() ? shown + match : reached));
       },
       base);
-  // The line runs through sh: the name goes in as one literal word, whatever it holds.
-  if (listing->Lines->Length() == 2) line = text::Widen(arg.substr(0, kept)) + text::Widen(Literal_Word(match));
-  return {std::move(line), std::move(listing)};
+  if (listing->Lines->Length() != 2) return {std::move(line), std::move(listing)};
+
+  // What was typed up to the last "/" stays; the rest becomes the name, in
+  // the quoting the line is left in, so a closing quote typed next fits.
+  std::string completed(arg.substr(0, word.Directory_End));
+  completed += Requoted(word.Directory_State, word.End_State);
+  // A name read as an option would not reach the file.
+  if (word.Directory_Length == 0 && match.starts_with('-')) completed += "./";
+  completed += Quoted_In(word.End_State, match);
+  return {text::Widen(completed), std::move(listing)};
 }
 
 }  // namespace vx::outils

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -76,16 +77,53 @@ std::string Expand_Line(std::string_view line, const std::string& base = {});
 // S without its double quotes; S itself when nothing else is left.
 std::string Unquote(std::string_view s);
 
+// Where a line stands at a point, as the shell reads it: outside quotes,
+// inside '...' or inside "...".
+enum class Quote_State : std::uint8_t { OUTSIDE, SINGLE, DOUBLE };
+
+// Name written so that, put where a line is in State, the shell reads it as
+// exactly its bytes and the line is in State again after it: bare or
+// '...' outside quotes; a "'" as "'\''" inside '...'; "$", "`", '"' and
+// "\" backslashed inside "...". A byte that is not part of a UTF-8
+// sequence is written as $(printf '\ooo'), so the line stays text and the
+// name is still the same bytes.
+std::string Quoted_In(Quote_State state, std::string_view name);
+
+// The last word of a line, read with the shell's rules: words end at blanks
+// outside quotes; quotes and backslashes are removed from the value.
+struct Typed_Word {
+  bool Found = false;         // false for a line of blanks
+  std::size_t Start = 0;      // where the word begins in the line
+  std::string Value;          // its bytes as the shell passes them on
+  // A "$" expansion, a "`" or a leading "~": the value depends on what the
+  // shell would run or look up, so nothing is completed in it.
+  bool Expands = false;
+  // Just past the value's last "/" in the line (Start when there is none),
+  // the length of the value there and the quoting at that point.
+  std::size_t Directory_End = 0;
+  std::size_t Directory_Length = 0;
+  Quote_State Directory_State = Quote_State::OUTSIDE;
+  // The quoting at the end of the line (a backslash left there escapes
+  // nothing yet and belongs to the rest of the word).
+  Quote_State End_State = Quote_State::OUTSIDE;
+  // The value as an fnmatch pattern: quoted characters stand for themselves.
+  std::string Pattern;
+  std::size_t Directory_Pattern_Length = 0;
+};
+Typed_Word Last_Typed_Word(std::string_view line);
+
 struct Entries_Result {
   std::optional<std::u16string> Line;
   std::shared_ptr<result::Spawn_Result_Record> Result;
 };
 
-// Lists the names holding the last word of Arg; with exactly one, Line
-// becomes Arg up to its last blank followed by that name as one word for the
-// shell: bare when it holds only letters, digits and "/._-+,:@%=", single-
-// quoted otherwise (a "'" inside as "'\''"). Range_Error when
-// Arg is empty or all blanks, Pattern_Error for an ill-formed word. A
+// Lists the entries of the directory part of the line's last word (up to
+// its last "/", the current directory when there is none) whose names hold
+// the rest of the word; with exactly one, Line becomes Arg with that rest
+// replaced by the entry's name written in the quoting the line is in at its
+// end (Quoted_In), the directory part kept as typed. The word is read as the
+// shell reads it; one that needs an expansion completes nothing. Range_Error
+// when Arg is empty or all blanks, Pattern_Error for an ill-formed word. A
 // relative directory is read in Base (the process's directory when empty).
 Entries_Result List_Entries(std::string_view arg, std::optional<std::u16string> line,
                             const std::string& base = {});

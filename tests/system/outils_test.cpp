@@ -6,12 +6,16 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/errors.hpp"
 #include "core/text.hpp"
+#include "tests/support/run_program.hpp"
 #include "tests/support/temp_home.hpp"
 
 namespace vx::outils {
@@ -270,14 +274,14 @@ TEST(Outils, List_Entries_Completes_A_Single_Match) {
   auto [line, listing] = List_Entries("  cat otes.t", std::nullopt);
   EXPECT_EQ(Names(*listing), (std::vector<std::string>{"", root + "/notes.txt"}));
   ASSERT_TRUE(line.has_value());
-  EXPECT_EQ(text::Narrow(*line), "  cat " + root + "/notes.txt");
+  EXPECT_EQ(text::Narrow(*line), "  cat notes.txt");
 
   auto [kept, several] = List_Entries("ls src/", std::u16string(u"typed"));
   EXPECT_EQ(kept, std::u16string(u"typed"));
   EXPECT_THAT(Names(*several), UnorderedElementsAreArray({"", "./src/main.c", "./src/mask.c"}));
 
   auto [one, single] = List_Entries("vi src/ai", std::nullopt);
-  EXPECT_EQ(one, std::u16string(u"vi ./src/main.c"));
+  EXPECT_EQ(one, std::u16string(u"vi src/main.c"));
   EXPECT_EQ(single->Lines->Length(), 2);
 
   auto [none, empty] = List_Entries("x src/zz.q", std::u16string(u"same"));
@@ -285,10 +289,116 @@ TEST(Outils, List_Entries_Completes_A_Single_Match) {
   EXPECT_EQ(Names(*empty), (std::vector<std::string>{""}));
 
   auto [alone, word] = List_Entries("other.d", std::nullopt);
-  EXPECT_EQ(text::Narrow(*alone), root + "/other.dat");
+  EXPECT_EQ(text::Narrow(*alone), "other.dat");
 
   EXPECT_THROW(List_Entries("", std::nullopt), errors::Range_Error);
   EXPECT_THROW(List_Entries("   ", std::nullopt), errors::Range_Error);
+}
+
+// The line as typed, the files there, and the line TAB makes of it (none
+// when nothing may be completed).
+struct Quoting_Case {
+  std::string typed;
+  std::vector<std::string> files;
+  std::optional<std::string> completed;
+};
+
+TEST(Outils, List_Entries_Writes_The_Name_In_The_Quoting_Of_The_Line) {
+  const std::vector<Quoting_Case> cases = {
+      {"cat 'my f", {"my file.txt"}, "cat 'my file.txt"},
+      {"cat \"my f", {"my file.txt"}, "cat \"my file.txt"},
+      {"cat my\\ f", {"my file.txt"}, "cat 'my file.txt'"},
+      {"cat my\\", {"my file.txt"}, "cat 'my file.txt'"},
+      {"cat \"my\\", {"my file.txt"}, "cat \"my file.txt"},
+      {"cat 'it", {"it's \"q\".txt"}, "cat 'it'\\''s \"q\".txt"},
+      {"cat \"it", {"it's \"q\".txt"}, "cat \"it's \\\"q\\\".txt"},
+      {"cat \"\\$(", {"$(id) `x` \\"}, "cat \"\\$(id) \\`x\\` \\\\"},
+      {"cat 'my dir/f", {"my dir/file"}, "cat 'my dir/file"},
+      {"cat \"my dir\"/f", {"my dir/file"}, "cat \"my dir\"/file"},
+      {"cat my' 'dir/'f", {"my dir/file"}, "cat my' 'dir/'file"},
+      {"cat \"my dir/\"f", {"my dir/file"}, "cat \"my dir/\"file"},
+      {"cat 'a*/f", {"a*/f1", "ab/f2"}, "cat 'a*/f1"},
+      {"cat -", {"-n"}, "cat ./-n"},
+      {"cat \"-", {"-n"}, "cat \"./-n"},
+      {"cat not  ", {"notes.txt"}, "cat notes.txt"},
+      {"cat ''", {"only one"}, "cat 'only one'"},
+      // A blank inside quotes is part of the word, which names no file here.
+      {"echo 'foo x;t", {"x;touch PWNQ"}, std::nullopt},
+      // Words the shell expands are not completed: that would run them.
+      {"echo \"see $(t", {"$(touch PWNDQ)"}, std::nullopt},
+      {"echo `t", {"`touch PWNDQ`"}, std::nullopt},
+      {"echo $HOME/n", {"notes.txt"}, std::nullopt},
+      {"cat ~/n", {"notes.txt"}, std::nullopt},
+  };
+  for (const Quoting_Case& c : cases) {
+    test::Temp_Home home;
+    std::filesystem::create_directory("elsewhere");
+    for (const std::string& file : c.files) {
+      std::filesystem::create_directories(std::filesystem::path("there") / std::filesystem::path(file).parent_path());
+      test::Write_File(std::filesystem::path("there") / file, "");
+    }
+    // Completed after a cd: the shell's directory is not the process's.
+    std::filesystem::current_path("elsewhere");
+    const Entries_Result result = List_Entries(c.typed, std::nullopt, (home.Path() / "there").string());
+    if (c.completed) {
+      ASSERT_TRUE(result.Line) << c.typed;
+      EXPECT_EQ(text::Narrow(*result.Line), *c.completed) << c.typed;
+    } else {
+      EXPECT_FALSE(result.Line) << c.typed << " -> " << text::Narrow(result.Line.value_or(u""));
+    }
+  }
+}
+
+TEST(Outils, A_Name_That_Is_Not_Utf8_Is_Completed_Byte_For_Byte) {
+  test::Temp_Home home;
+  const std::string name = "caf\xe9 \xff\xfe.txt";
+  test::Write_File(name, "the file\n");
+  for (const std::string typed : {"cat caf", "cat 'caf", "cat \"caf"}) {
+    const Entries_Result result = List_Entries(typed, std::nullopt);
+    ASSERT_TRUE(result.Line) << typed;
+    // The line is text, as the modes keep it: valid UTF-8 through and through.
+    const std::u16string wide = text::From_Utf8(text::Narrow(*result.Line));
+    const std::string closer = typed.substr(4, 1) == "c" ? "" : typed.substr(4, 1);
+    const test::Program_Result ran = test::Run_Program("/bin/sh", {"-c", text::To_Utf8(wide) + closer});
+    EXPECT_EQ(ran.Out, "the file\n") << typed << " -> " << text::To_Utf8(wide) << ": " << ran.Err;
+  }
+}
+
+// Names of any bytes but "/" and NUL, in any quoting and part typed, after
+// a cd: the completed line, run by sh, reaches the one file of that name.
+TEST(Outils, Completed_Random_Names_Reach_Their_File_Through_The_Shell) {
+  test::Temp_Home home;
+  std::mt19937 random(2929);
+  const std::string alphabet = std::string("ab Z9.-_~;&|<>()*?[]{}$`'\"\\!#=%\t\n") + "\xc3\xa9\xe2\x82\xac\xff\x80";
+  std::filesystem::create_directory("elsewhere");
+  for (int n = 0; n < 300; ++n) {
+    std::string name;
+    const int length = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) name += alphabet[random() % alphabet.size()];
+    if (name == "." || name == "..") continue;
+    const std::filesystem::path directory = home.Path() / ("case" + std::to_string(n));
+    const bool in_sub = random() % 3 == 0;
+    const std::filesystem::path place = in_sub ? directory / "sub 'd\"" : directory;
+    std::filesystem::create_directories(place);
+    test::Write_File(place / name, "case " + std::to_string(n) + "\n");
+    const auto state = static_cast<Quote_State>(random() % 3);
+    const std::string mark = state == Quote_State::SINGLE ? "'" : state == Quote_State::DOUBLE ? "\"" : "";
+    // Outside quotes an empty part would leave "cat" the last word.
+    const bool bare = state == Quote_State::OUTSIDE && !in_sub;
+    const std::string part = name.substr(0, (bare ? 1 : 0) + random() % (name.size() + (bare ? 0 : 1)));
+    const std::string typed =
+        "cat " + mark + (in_sub ? Quoted_In(state, "sub 'd\"/") : std::string()) + Quoted_In(state, part);
+    std::filesystem::current_path(home.Path() / "elsewhere");
+    const Entries_Result result = List_Entries(typed, std::nullopt, directory.string());
+    ASSERT_TRUE(result.Line) << typed;
+    const std::string line = text::Narrow(*result.Line) + mark;
+    std::filesystem::current_path(directory);
+    const test::Program_Result ran = test::Run_Program("/bin/sh", {"-c", line});
+    EXPECT_EQ(ran.Out, "case " + std::to_string(n) + "\n") << typed << " -> " << line << ": " << ran.Err;
+    // Nothing else ran: the directory holds what it held.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(place), std::filesystem::directory_iterator()), 1)
+        << line;
+  }
 }
 
 }  // namespace

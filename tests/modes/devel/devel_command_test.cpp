@@ -208,7 +208,7 @@ TEST_F(Devel_Command_Test, Completion) {
       {u"cat [", u"cat [", {}, 1},
       {u"cat zz", u"cat zz", {""}, 0},
       {u"cat al", u"cat al", {"", base + "/alpha.txt", base + "/alpine.txt"}, 0},
-      {u"cat be", u"cat " + text::From_Utf8(base) + u"/beta.txt", {}, 0},
+      {u"cat be", u"cat beta.txt", {}, 0},
   };
   for (const Case& c : cases) {
     bells_ = 0;
@@ -241,22 +241,25 @@ TEST_F(Devel_Command_Test, Completion) {
 
 TEST_F(Devel_Command_Test, A_Completed_Name_Runs_As_The_File_It_Names) {
   int number = 0;
-  for (const test::Hostile_Name& hostile : test::Hostile_Names()) {
-    const fs::path directory = fs::canonical(home_.Path()) / ("case" + std::to_string(++number));
-    fs::create_directory(directory);
-    test::Write_File(directory / hostile.Name, "meant " + std::to_string(number) + "\n");
-    directory_ = directory;
-    Devel_Command command = Make();
-    Type(command, u"cat " + hostile.Typed + u"\t");
-    ASSERT_EQ(command.Listing(), nullptr) << hostile.Name;
-    Type(command, u"\n");
-    EXPECT_EQ(command.Message(), u"sh Success") << hostile.Name;
-    EXPECT_EQ(Last_Line(command), "meant " + std::to_string(number)) << hostile.Name;
-    // Nothing else ran: the directory holds the one file it held.
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-      names.push_back(entry.path().filename().string());
-    EXPECT_THAT(names, ElementsAre(hostile.Name));
+  for (const test::Quoting& quoting : test::Quotings()) {
+    for (const test::Hostile_Name& hostile : test::Hostile_Names()) {
+      const fs::path directory = fs::canonical(home_.Path()) / ("case" + std::to_string(++number));
+      fs::create_directory(directory);
+      test::Write_File(directory / hostile.Name, "meant " + std::to_string(number) + "\n");
+      // The command state's directory, not the process's: as after a cd.
+      directory_ = directory;
+      Devel_Command command = Make();
+      Type(command, u"cat " + quoting.Open + hostile.Typed + u"\t");
+      ASSERT_EQ(command.Listing(), nullptr) << hostile.Name << " " << quoting.Name;
+      Type(command, quoting.Close + u"\n");
+      EXPECT_EQ(command.Message(), u"sh Success") << hostile.Name << " " << quoting.Name;
+      EXPECT_EQ(Last_Line(command), "meant " + std::to_string(number)) << hostile.Name << " " << quoting.Name;
+      // Nothing else ran: the directory holds the one file it held.
+      std::vector<std::string> names;
+      for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+      EXPECT_THAT(names, ElementsAre(hostile.Name));
+    }
   }
   EXPECT_FALSE(fs::exists(home_.Path() / "PWNED"));
 }

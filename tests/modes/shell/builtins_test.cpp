@@ -292,10 +292,10 @@ TEST(List_Entries, Reads_The_Given_Base) {
   const std::string base = (home.Path() / "base").string();
   const outils::Entries_Result top = outils::List_Entries("cat alp", std::nullopt, base);
   ASSERT_TRUE(top.Line);
-  EXPECT_EQ(text::To_Utf8(*top.Line), "cat " + base + "/alpha.txt");
+  EXPECT_EQ(text::To_Utf8(*top.Line), "cat alpha.txt");
   const outils::Entries_Result below = outils::List_Entries("cat sub/be", std::nullopt, base);
   ASSERT_TRUE(below.Line);
-  EXPECT_EQ(text::To_Utf8(*below.Line), "cat ./sub/beta.txt");
+  EXPECT_EQ(text::To_Utf8(*below.Line), "cat sub/beta.txt");
   EXPECT_EQ(outils::Expand_Word("*.txt", "*.txt", base), "alpha.txt");
 }
 

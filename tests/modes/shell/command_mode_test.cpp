@@ -263,7 +263,7 @@ TEST_F(Shell, Completion_Lists_And_Completes_In_The_Working_Directory) {
   EXPECT_THAT(Shown(), ::testing::Contains(::testing::EndsWith("sub/alpine.txt")));
   Type(u"pi");
   shell.Key(u'\t');
-  EXPECT_THAT(text::To_Utf8(shell.Line()), ::testing::MatchesRegex("cat /.*/sub/alpine\\.txt"));
+  EXPECT_EQ(shell.Line(), u"cat alpine.txt");
   EXPECT_EQ(bells_, 0);
   Type(u" [");
   shell.Key(u'\t');
@@ -274,21 +274,25 @@ TEST_F(Shell, Completion_Lists_And_Completes_In_The_Working_Directory) {
 TEST_F(Shell, A_Completed_Name_Runs_As_The_File_It_Names) {
   Command_Shell& shell = Make();
   int number = 0;
-  for (const test::Hostile_Name& hostile : test::Hostile_Names()) {
-    const fs::path directory = home_.Path() / ("case" + std::to_string(++number));
-    fs::create_directory(directory);
-    test::Write_File(directory / hostile.Name, "meant " + std::to_string(number) + "\n");
-    directory_ = directory;
-    Type(u"cat " + hostile.Typed);
-    shell.Key(u'\t');
-    shell.Key(u'\n');
-    EXPECT_EQ(shell.Line(), u"") << hostile.Name;
-    EXPECT_EQ(Shown().back(), "meant " + std::to_string(number)) << hostile.Name;
-    // Nothing else ran: the directory holds the one file it held.
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-      names.push_back(entry.path().filename().string());
-    EXPECT_THAT(names, ElementsAre(hostile.Name));
+  for (const test::Quoting& quoting : test::Quotings()) {
+    for (const test::Hostile_Name& hostile : test::Hostile_Names()) {
+      const fs::path directory = home_.Path() / ("case" + std::to_string(++number));
+      fs::create_directory(directory);
+      test::Write_File(directory / hostile.Name, "meant " + std::to_string(number) + "\n");
+      // The shell's directory, not the process's: as after a cd.
+      directory_ = directory;
+      Type(u"cat " + quoting.Open + hostile.Typed);
+      shell.Key(u'\t');
+      Type(quoting.Close);
+      shell.Key(u'\n');
+      EXPECT_EQ(shell.Line(), u"") << hostile.Name;
+      EXPECT_EQ(Shown().back(), "meant " + std::to_string(number)) << hostile.Name << " " << quoting.Name;
+      // Nothing else ran: the directory holds the one file it held.
+      std::vector<std::string> names;
+      for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+      EXPECT_THAT(names, ElementsAre(hostile.Name));
+    }
   }
   EXPECT_FALSE(fs::exists(home_.Path() / "PWNED"));
 }
