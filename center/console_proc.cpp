@@ -92,24 +92,27 @@ task::Call_Status Console_Proc::Poll_Menu(bool& quit) {
     if (center_.Mode.load() != Mode_Type::NULL_MODE) return;
     Authenticate();
     const int choice = Choose(halting_menu_);
+    const auto start = [this](Mode_Type mode) {
+      Authenticate();
+      center_.Mode.store(mode);
+      Mode_Task& thread = *center_.Mode_Thread(mode);
+      const strings::Wide_Text_Access input = center_.Input_Copy;
+      Guarded([&] { thread.Start(input ? std::u16string_view(*input) : std::u16string_view()); });
+    };
     switch (choice) {
       case 1:
         quit = true;
         quit_chosen_ = true;
         break;
       case 2:
-        center_.Mode.store(Mode_Type::QUIT_MODE);
-        Authenticate();
+        // A new login, then back to the dialog the double escapes left: the
+        // only mode they halt from, and a screen that takes keys.
+        start(Mode_Type::DIALOG_MODE);
         break;
       default: {
         static constexpr Mode_Type chosen[] = {Mode_Type::DIALOG_MODE, Mode_Type::DEVEL_MODE,
                                                Mode_Type::ORGANIZER_MODE, Mode_Type::MULTI_MODE};
-        const Mode_Type mode = chosen[choice - 3];
-        Authenticate();
-        center_.Mode.store(mode);
-        Mode_Task& thread = *center_.Mode_Thread(mode);
-        const strings::Wide_Text_Access input = center_.Input_Copy;
-        Guarded([&] { thread.Start(input ? std::u16string_view(*input) : std::u16string_view()); });
+        start(chosen[choice - 3]);
         break;
       }
     }

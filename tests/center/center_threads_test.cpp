@@ -207,6 +207,15 @@ TEST_F(Center_Threads, TheHaltingMenuChoosesAnotherMode) {
   Halt_All();
 }
 
+TEST_F(Center_Threads, TheHaltingMenusAuthLeadsBackToTheDialogAfterTheLogin) {
+  Make();
+  Start_In(1);
+  Type(u"\x1b\x1b\x1b\x1bsecret\n2\nsecret\nk");
+  ASSERT_TRUE(Eventually([&] { return Journal_Has(Mode_Type::DIALOG_MODE, "Key k"); }));
+  EXPECT_EQ(Center().Mode.load(), Mode_Type::DIALOG_MODE);
+  Halt_All();
+}
+
 TEST_F(Center_Threads, EndOfInputAtTheLoginIsReportedToTheMainLoop) {
   Make();
   Write_Tester();
