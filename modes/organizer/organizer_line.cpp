@@ -1,5 +1,6 @@
 #include "modes/organizer/organizer_work.hpp"
 
+#include "center/center.hpp"
 #include "console/ansi_console.hpp"
 #include "console/shown_text.hpp"
 #include "core/errors.hpp"
@@ -194,7 +195,7 @@ std::optional<Goal_Request> Organizer_Work::Enter() {
       if (!goal) engine::Execute_Command(ai, Windows().AI_View_Window, fields_.Prompt_Text);
     } catch (const intell::Is_Word&) {
       refused = true;
-      message_ = Sentence_Message;
+      Put_Sentence_Line();
     }
     if (refused) {
       Refuse_Sentence(working);
@@ -218,6 +219,16 @@ std::optional<Goal_Request> Organizer_Work::Enter() {
   sentence_.clear();
   Show_Answers();
   return request;
+}
+
+void Organizer_Work::Put_Sentence_Line() {
+  // The interpreter's word on a sentence is a line of standard output, not
+  // a result: it goes where the sentence was typed, which the command line
+  // drawn again after Enter covers, never into a window that shows results.
+  const Window_Type& window = Windows().Command_Window;
+  ansi_console::Set_Cursor_Position(window.Line + 1, window.Column + 1);
+  Put_Line(text::To_Utf8(Sentence_Message));
+  line_intact_ = false;
 }
 
 void Organizer_Work::Refuse_Sentence(engine::Terminal_Record& working) {

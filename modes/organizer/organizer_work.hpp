@@ -121,6 +121,7 @@ class Organizer_Work {
   // Command line.
   void Edit(char16_t c);
   std::optional<Goal_Request> Enter();
+  void Put_Sentence_Line();
   void Refuse_Sentence(engine::Terminal_Record& working);
   void Show_Answers();
   void Page(int step);

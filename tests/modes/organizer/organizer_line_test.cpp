@@ -188,7 +188,13 @@ TEST(Organizer_Line, A_Sentence_Goes_To_The_Network) {
   Small_Lexicon lexicon;
   Organizer_Stage stage;
   stage.answers = {u"oui", u"non"};
-  stage.Type(u"bonjour toi\r");
+  stage.Type(u"bonjour toi");
+  stage.console.Bytes();
+  stage.Type(u"\r");
+  // The interpreter's word goes to standard output, not into a window that
+  // shows results: no line of the screen keeps it.
+  EXPECT_NE(stage.console.Bytes().find("Right Exec : exception : Is word\n"), std::string::npos);
+  EXPECT_EQ(stage.console.Shown().Text().find("Is word"), std::string::npos);
   EXPECT_EQ(stage.asked, std::vector<std::u16string>{u"bonjour toi"});
   EXPECT_EQ(stage.work.Typed(), u"");
   EXPECT_EQ(stage.work.Sentence(), u"");
@@ -197,7 +203,7 @@ TEST(Organizer_Line, A_Sentence_Goes_To_The_Network) {
   EXPECT_EQ(stage.user.Root->Children.Length(), 0);
   EXPECT_TRUE(stage.expressions.empty());
   EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), "oui");
-  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 2), "Right Exec : exception : Is word");
+  EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 2), "");
   EXPECT_EQ(stage.Window_Text(stage.screen->Response_Window, 1), "non");
   // The next Enter starts from a whole screen.
   stage.Type(u"\r");
@@ -221,11 +227,6 @@ TEST(Organizer_Line, A_Long_Answer_Is_Split_Over_Two_Lines) {
     stage.Type(u"bonjour\r");
     const std::string first = stage.Window_Text(stage.screen->Output_Window, 1);
     std::string second = stage.Window_Text(stage.screen->Output_Window, 2);
-    // A line the answer leaves free tells that the line went to the network.
-    if (c.Second == 0) {
-      EXPECT_EQ(second, "Right Exec : exception : Is word") << c.Length;
-      second.clear();
-    }
     EXPECT_EQ(first.size(), c.First) << c.Length;
     EXPECT_EQ(second.size(), c.Second) << c.Length;
     EXPECT_EQ(first + second, std::string(answer.begin(), answer.begin() + static_cast<long>(c.First + c.Second)));
