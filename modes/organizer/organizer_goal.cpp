@@ -69,6 +69,11 @@ std::optional<Goal_Request> Organizer_Work::Goal_Test(const classe::Object_Acces
   return Goal_Request{start_object_, goal_object_};
 }
 
+void Organizer_Work::Say_No_Path() {
+  const bool done = !links_.Search_Done || links_.Search_Done();
+  Show_Message(done ? No_Path_Message : Running_Message);
+}
+
 void Organizer_Work::Key_F9() {
   const console::Output_Batch batch;
   try {
@@ -102,9 +107,11 @@ void Organizer_Work::Key_F10() {
   try {
     if (path_shown_ || !goal_terminal_) {
       // Nothing to show before the first goal request: a redraw only.
+      const bool asked = !path_shown_;
       path_shown_ = false;
       Draw_Screen();
       Show_Trees_From_Top(fields_.User_Terminal);
+      if (asked) Say_No_Path();
       Put_Prompt(u"Subject", u" : ", false);
       return;
     }
@@ -122,6 +129,7 @@ void Organizer_Work::Key_F10() {
     goal_terminal_->Path = classe::Abstracted_Vectors();
     Draw_Screen();
     Show_Trees_From_Top(*goal_terminal_);
+    if (path.Length() == 0) Say_No_Path();
     Put_Prompt(u"Subject", u" : ", false);
   } catch (const std::exception& error) {
     Report_Failure(error);
@@ -136,6 +144,7 @@ void Organizer_Work::Key_F11() {
     engine::Terminal_Record& user = fields_.User_Terminal;
     if (path.Length() > 1 && user.Current) user.Changes += Append_Path(user.Current, path, 2);
     Show_Trees_From_Top(fields_.User_Terminal);
+    if (path.Length() == 0) Say_No_Path();
     Put_Prompt(fields_.Prompt_Text, u": ", false);
   } catch (const std::exception& error) {
     Report_Failure(error);

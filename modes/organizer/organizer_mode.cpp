@@ -33,6 +33,7 @@ organizer::Organizer_Links Organizer_Proc::Center_Links(organizer::Organizer_Lin
   // The relay writes the path under the center's own lock: a copy is read.
   if (!links.Found_Path) links.Found_Path = [&center] { return center.Goal_Path().Objects; };
   if (!links.Clear_Found_Path) links.Clear_Found_Path = [&center] { center.Clear_Goal_Path_Objects(); };
+  if (!links.Search_Done) links.Search_Done = [&center] { return center.Goal_Path().Done; };
   return links;
 }
 
@@ -106,12 +107,20 @@ void Organizer_Proc::On_Key_F9() {
   work_.Key_F9();
 }
 
+void Organizer_Proc::Fetch_Path() {
+  // The relay is asked for the newest path itself, with the screen lock
+  // released: no other mode has to be visited for it to arrive.
+  Center().astar_proc().Poll(Center().Timing().Path_Limit);
+}
+
 void Organizer_Proc::On_Key_F10() {
+  Fetch_Path();
   const task::Seize hold(organizer_lock_);
   work_.Key_F10();
 }
 
 void Organizer_Proc::On_Key_F11() {
+  Fetch_Path();
   const task::Seize hold(organizer_lock_);
   work_.Key_F11();
 }

@@ -52,6 +52,7 @@ class Organizer_Proc : public mode_task::Mode_Task {
 
   organizer::Organizer_Links Center_Links(organizer::Organizer_Links links);
   void Set_Terminal();
+  void Fetch_Path();
 
   const Organizer_Timing timing_;
   task::Binary_Semaphore organizer_lock_{1};

@@ -39,6 +39,8 @@ struct Organizer_Links {
   // A copy of the goal path last found, and its clearing.
   std::function<classe::Abstracted_Vectors()> Found_Path;
   std::function<void()> Clear_Found_Path;
+  // Whether the search asked last is over (no search asked: over).
+  std::function<bool()> Search_Done;
 };
 
 // The center's data the organizer works on; all must outlive the organizer.
@@ -69,6 +71,9 @@ inline constexpr std::u16string_view Sentence_Message = u"Right Exec : exception
 // Error_Message with what failed, where the failure says it in words.
 std::u16string Failure_Message(const std::exception& error);
 inline constexpr std::u16string_view Saved_Message = u"Objects saved";
+// Why F10 or F11 shows no path.
+inline constexpr std::u16string_view No_Path_Message = u"no goal path";
+inline constexpr std::u16string_view Running_Message = u"search still running";
 
 class Organizer_Work {
  public:
@@ -122,6 +127,8 @@ class Organizer_Work {
   void Edit(char16_t c);
   std::optional<Goal_Request> Enter();
   void Put_Sentence_Line();
+  // Says in the Output/Error window why there is no path to show.
+  void Say_No_Path();
   void Refuse_Sentence(engine::Terminal_Record& working);
   void Show_Answers();
   void Page(int step);

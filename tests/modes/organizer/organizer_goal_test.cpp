@@ -154,6 +154,30 @@ TEST(Organizer_Goal, F10_With_An_Empty_Path_Only_Redraws) {
   EXPECT_EQ(stage.work.Goal_Terminal()->Root->Children.Length(), 0);
 }
 
+TEST(Organizer_Goal, F10_And_F11_Without_A_Path_Say_Why) {
+  struct Case {
+    bool Requested;  // a goal was asked with F9 and a create
+    bool Done;
+    char Key;        // '0' for F10, '1' for F11
+    const char* Said;
+  };
+  for (const Case c : {Case{true, false, '0', "search still running"}, Case{true, true, '0', "no goal path"},
+                       Case{false, true, '0', "no goal path"}, Case{true, false, '1', "search still running"},
+                       Case{true, true, '1', "no goal path"}}) {
+    Organizer_Stage stage;
+    if (c.Requested) {
+      stage.work.Key_F9();
+      stage.Type(u"create contact Bob 555\r");
+    }
+    stage.search_done = c.Done;
+    if (c.Key == '0')
+      stage.work.Key_F10();
+    else
+      stage.work.Key_F11();
+    EXPECT_EQ(stage.Window_Text(stage.screen->Output_Window, 1), c.Said) << c.Requested << c.Done << c.Key;
+  }
+}
+
 TEST(Organizer_Goal, F11_Appends_The_Path_After_Its_Start) {
   struct Case {
     int Length;

@@ -78,6 +78,7 @@ class Organizer_Stage {
   window::Window_Record mode_box;
   Console_Screen console;
   classe::Abstracted_Vectors found;
+  bool search_done = true;
   int clears = 0;
   std::vector<std::u16string> asked;
   std::pair<std::u16string, std::u16string> answers{u"first answer", u"second answer"};
@@ -98,6 +99,7 @@ class Organizer_Stage {
       return answers;
     };
     links.Found_Path = [this] { return found; };
+    links.Search_Done = [this] { return search_done; };
     links.Clear_Found_Path = [this] {
       ++clears;
       found = classe::Abstracted_Vectors();

@@ -113,9 +113,17 @@ class Recording_Search : public center::Goal_Search {
     requests_.emplace_back(start, goal);
     return task::Call_Status::SERVED;
   }
-  task::Call_Status Get_Path(std::vector<classe::Object_Access>&, bool& done, task::Time_Span) override {
-    done = false;
+  task::Call_Status Get_Path(std::vector<classe::Object_Access>& path, bool& done, task::Time_Span) override {
+    const std::lock_guard lock(mutex_);
+    path = path_;
+    done = done_;
     return task::Call_Status::SERVED;
+  }
+  // What the next Get_Path answers.
+  void Answer(std::vector<classe::Object_Access> path, bool done) {
+    const std::lock_guard lock(mutex_);
+    path_ = std::move(path);
+    done_ = done;
   }
   std::vector<std::pair<classe::Object_Access, classe::Object_Access>> Requests() const {
     const std::lock_guard lock(mutex_);
@@ -125,6 +133,8 @@ class Recording_Search : public center::Goal_Search {
  private:
   mutable std::mutex mutex_;
   std::vector<std::pair<classe::Object_Access, classe::Object_Access>> requests_;
+  std::vector<classe::Object_Access> path_;
+  bool done_ = false;
 };
 
 class Organizer_Threads : public Center_Test {
@@ -277,6 +287,31 @@ TEST_F(Organizer_Threads, A_Goal_Line_Reaches_The_Relay_After_The_Key) {
   ASSERT_TRUE(Eventually([&] { return search->Requests().size() == 1; }));
   EXPECT_EQ(search->Requests()[0].first, center.User_Terminal.Current);
   EXPECT_EQ(search->Requests()[0].second->Tag(), Class_Tag_Type::CONTACT);
+  ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
+}
+
+TEST_F(Organizer_Threads, F10_Fetches_The_Path_Itself_And_Says_When_The_Search_Runs) {
+  center::Center_Record& center = Make_Organizer();
+  auto search = std::make_shared<Recording_Search>();
+  center.Path_Search = search;
+  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+  ASSERT_EQ(Organizer().Key_F9(), Call_Status::SERVED);
+  Type_Keys(u"create contact Bob 555\r");
+  ASSERT_TRUE(Eventually([&] { return search->Requests().size() == 1; }));
+  // Still searching: nothing to show, and the screen says so.
+  ASSERT_EQ(Organizer().Key_F10(), Call_Status::SERVED);
+  EXPECT_NE(Output().find("search still running"), std::string::npos);
+  ASSERT_EQ(Organizer().Key_F10(), Call_Status::SERVED);
+  // Found: F10 shows it with no other mode visited in between.
+  const auto [start, goal] = search->Requests()[0];
+  search->Answer({start, goal}, true);
+  ASSERT_EQ(Organizer().Key_F10(), Call_Status::SERVED);
+  // Under the goal's Universe, beside the goal itself: the path's start.
+  const auto& universe = Organizer().Work().Goal_Terminal()->Root;
+  ASSERT_TRUE(universe);
+  ASSERT_EQ(universe->Children.Length(), 2);
+  EXPECT_EQ(universe->Children.Element(1), goal);
+  EXPECT_EQ(universe->Children.Element(2), start);
   ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
 }
 
