@@ -11,6 +11,7 @@
 #include "center/work_proc.hpp"
 #include "classes/notes_class.hpp"
 #include "console/input_source.hpp"
+#include "console/shown_text.hpp"
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/text.hpp"
@@ -165,11 +166,17 @@ void Component_Chain::Draw_Greeting(std::string_view logname, const Pause& pause
   the_window_.Put_Text(box, 1, greeting.Column, Color_Type::WHITE, greeting.Text);
   // The one thing a new user could not guess, under the greeting: the
   // login screen that follows leaves no room for it.
-  const std::u16string note = text::Widen(center::center_init::Untrained_Note(cyborg::Hander()));
-  if (!note.empty()) {
+  const auto note_at = [&](int line, std::u16string_view note) {
+    if (note.empty()) return;
     const int width = std::min(static_cast<int>(note.size()), columns - 4);
-    the_window_.Put_Text(main, lines / 2 + 3, (columns - width) / 2, Color_Type::YELLOW,
-                         std::u16string_view(note).substr(0, static_cast<std::size_t>(width)));
+    the_window_.Put_Text(main, line, (columns - width) / 2, Color_Type::YELLOW,
+                         note.substr(0, static_cast<std::size_t>(width)));
+  };
+  note_at(lines / 2 + 3, text::Widen(center::center_init::Untrained_Note(cyborg::Hander())));
+  // So is a start that could not write the organizer's new files.
+  if (!center.Storage_Note.empty()) {
+    note_at(lines / 2 + 5, console::Outside_Reading(center.Storage_Note));
+    note_at(lines / 2 + 6, u"The organizer's trees stay in memory: they are not saved yet.");
   }
   pause(std::chrono::milliseconds(2000));
 }

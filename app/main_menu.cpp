@@ -182,11 +182,19 @@ void Main_Menu_Loop::Upgrade_Question() {
         break;
       }
       out_ << "please, wait..." << std::endl;
-      compil::Find_Sources();
-      console::terminal_door::Out().flush();
-      out_ << "Done." << std::endl;
-      compil::Set_Start_Date(std::chrono::system_clock::now());
-      shared::Assign_Version(version);
+      try {
+        compil::Find_Sources();
+        console::terminal_door::Out().flush();
+        out_ << "Done." << std::endl;
+        compil::Set_Start_Date(std::chrono::system_clock::now());
+        shared::Assign_Version(version);
+      } catch (const std::exception& error) {
+        // A full disk or a read-only file ends the upgrade, not the program.
+        console::terminal_door::Out().flush();
+        out_ << "The upgrade is dropped:" << '\n' << console::Shown_Outside(error.what()) << '\n';
+        Wait_For_Enter();
+        break;
+      }
       compile_flag_ = true;
       break;
     }

@@ -72,26 +72,45 @@ bool Is_Same_Program(const std::filesystem::path& tree_program, const std::files
 
 bool Rebuild_Sources(std::ostream& out) {
   Flush_Standard_Output(out);
-  shared::New_Description().Write(compil::Stamp_Specs());
-  shared::New_Action().Write(compil::Stamp_Bodies());
-  if (shared::New_Description().Read()) compil::Upgrade_Minor();
-  if (shared::New_Action().Read()) compil::Upgrade_Revision();
-  const bool description = shared::New_Description().Read();
-  const bool action = shared::New_Action().Read();
-  if (description && action)
-    compil::Upgrade_Major();
-  else
-    compil::Upgrade_Release();
+  bool stamped = true;
+  // A stamp that cannot be written (a full disk, a read-only file) is told
+  // like a failed build step, the file and the reason on a line of their
+  // own; the steps go on.
+  const auto stamp = [&](const auto& step) {
+    try {
+      step();
+    } catch (const std::exception& error) {
+      Flush_Standard_Output(out);
+      out << "The version stamp could not be written:" << '\n' << console::Shown_Outside(error.what()) << '\n';
+      stamped = false;
+    }
+  };
+  stamp([] {
+    shared::New_Description().Write(compil::Stamp_Specs());
+    shared::New_Action().Write(compil::Stamp_Bodies());
+    if (shared::New_Description().Read()) compil::Upgrade_Minor();
+    if (shared::New_Action().Read()) compil::Upgrade_Revision();
+    const bool description = shared::New_Description().Read();
+    const bool action = shared::New_Action().Read();
+    if (description && action)
+      compil::Upgrade_Major();
+    else
+      compil::Upgrade_Release();
+  });
   const bool all = Make(out, "all", "Err.txt");
   const bool update = Make(out, "update", "Out_File.txt");
-  Version_Record version = shared::Version().Read();
-  const std::int32_t status = compil::Next_Version(version);
-  shared::Version().Write(version);
+  std::int32_t status = 0;
+  Version_Record version;
+  stamp([&] {
+    version = shared::Version().Read();
+    status = compil::Next_Version(version);
+    shared::Version().Write(version);
+  });
   Flush_Standard_Output(out);
   // -1 (no new version wanted) and -2 (advanced) are the normal outcomes.
   if (status == -6) out << "The revision is at its limit; the version stays " << version.Image() << '\n';
   out.flush();
-  return all && update;
+  return all && update && stamped;
 }
 
 int Run_Restart(const std::filesystem::path& program, const std::vector<std::string>& arguments) {

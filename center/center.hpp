@@ -187,6 +187,9 @@ class Center_Record : public config::Config_Record {
   strings::Wide_Text_Access Input_Copy;
   std::string User_Objects_File = "user_objects_file.txt";
   std::string AI_Objects_File = "ai_objects_file.txt";
+  // Why the start could not write the organizer's new files (the system's
+  // message), or empty: the trees then live in memory only.
+  std::string Storage_Note;
   // The organizer's two terminals, the user's tree and the AI's: loaded by
   // the initialisation, worked by the organizer mode alone afterwards.
   engine::Terminal_Record User_Terminal;

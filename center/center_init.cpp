@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <system_error>
@@ -192,6 +193,18 @@ void Replay_Listing(Center_Record& center) {
 
 // Loads File into Terminal; a file that does not read stops here, before
 // anybody could save a half-read tree over it.
+// A first start where a new tree cannot be written (a full or read-only
+// directory) still starts: the tree stays in memory, the organizer saves it
+// when it can, and the first reason is kept for the greeting to show.
+void Store_At_Start(Center_Record& center, const std::function<void()>& store) {
+  try {
+    store();
+  } catch (const errors::Io_Error& error) {
+    if (center.Storage_Note.empty()) center.Storage_Note = error.what();
+    Put_Line(console::Shown_Outside(error.what()));
+  }
+}
+
 void Load_Tree(engine::Terminal_Record& terminal, const std::string& file) {
   if (!Is_Regular(file)) return;
   const engine::Load_Result result = engine::Load_Objects(terminal, file);
@@ -292,8 +305,8 @@ axiome::main_work::Preuve_Record Initialize_Center(Center_Record& center, int si
     center.Prompt_Vector.push_back(center.Prompt);
     center.Command_Line.assign(center.Command_Line.size(), u' ');
     user.List_Start = 0;
-    engine::Log_Command(user);
-    engine::Save_Objects(user.Root, center.User_Objects_File);
+    Store_At_Start(center, [&] { engine::Log_Command(user); });
+    Store_At_Start(center, [&] { engine::Save_Objects(user.Root, center.User_Objects_File); });
   }
 
   // 13. The AI's objects.
@@ -302,8 +315,8 @@ axiome::main_work::Preuve_Record Initialize_Center(Center_Record& center, int si
   if (!ai.Root) {
     Create_Universe(center, ai, ai.Screen.AI_View_Window);
     ai.List_Start = 0;
-    engine::Log_Command(ai);
-    engine::Save_Objects(ai.Root, center.AI_Objects_File);
+    Store_At_Start(center, [&] { engine::Log_Command(ai); });
+    Store_At_Start(center, [&] { engine::Save_Objects(ai.Root, center.AI_Objects_File); });
   }
 
   Put_Line("initialization done.");

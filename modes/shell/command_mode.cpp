@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "center/line_buffers.hpp"
 #include "center/line_output.hpp"
@@ -277,7 +280,15 @@ void Command_Shell::Write_Snapshot() const {
 }
 
 void Command_Shell::Run_Program() {
-  Write_Snapshot();
+  // The snapshot only mirrors the window: a home it cannot be written in
+  // must still run the command (the rm that frees the space), and is said
+  // after its output.
+  std::optional<std::string> snapshot_failure;
+  try {
+    Write_Snapshot();
+  } catch (const std::exception& error) {
+    snapshot_failure = error.what();
+  }
   // Read anew only when someone else changed the log since our last run.
   log_.Lines();
   result::Spawn_Result_Record ran =
@@ -291,6 +302,7 @@ void Command_Shell::Run_Program() {
     shown->Lines = log_.Lines();
   }
   Set_Result(std::move(shown));
+  if (snapshot_failure) Report(std::runtime_error(*snapshot_failure));
   Scroll_To_New();
   if (ran.Return_Code == 0 && ran.Pid != -1) {
     Add_To_History();

@@ -51,4 +51,25 @@ TEST(File_Rules_Terminal, TheStartRemovesTheTemporariesOfKilledSaves) {
   ASSERT_TRUE(session->Wait_Exit().has_value());
 }
 
+// A first start on a full disk cannot write the listing nor the new trees:
+// the program says why and starts, with the organizer's trees in memory.
+TEST(File_Rules_Terminal, AFirstStartOnAFullDiskSaysWhyAndStarts) {
+  Session session({"-q"}, "LOGNAME=tester", "ulimit -f 0");
+  session.Ready();
+  ASSERT_TRUE(session->Wait_For_Text("The organizer's trees stay in memory: they are not saved yet."))
+      << session->Shown().Text();
+  EXPECT_NE(session->Shown().Text().find("organizer-listing.txt: File too large"), std::string::npos)
+      << session->Shown().Text();
+  ASSERT_TRUE(session->Wait_For_Text("Password :"));
+  session->Send("secret\r");
+  ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
+  session->Send("3\r");
+  ASSERT_TRUE(session->Wait_For_Text("Content of Universe")) << session->Shown().Text();
+  session->Signal(SIGTERM);
+  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status)) << *status;
+  Expect_The_Halt(session->Output());
+}
+
 }  // namespace

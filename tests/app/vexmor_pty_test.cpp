@@ -149,6 +149,49 @@ TEST(Vexmor_Terminal, ARefusedVersionAndAFailingBuildWaitForEnter) {
   EXPECT_EQ(session->Settings().c_lflag, session->Initial_Settings().c_lflag);
 }
 
+// Storage errors in the menus are messages, not ends: an upgrade that
+// cannot keep its date is dropped with the file and the reason; a version
+// stamp that cannot be written in Compile and Restart is shown like a failed
+// build step and waits for Enter.
+TEST(Vexmor_Terminal, StorageErrorsInTheMenusAreSaidAndWaitForEnter) {
+  Session session({"-q"}, "LOGNAME=tester PATH=\"$PWD/stubs:$PATH\"");
+  const auto home = session->Home();
+  Own_Tree(home);
+  const auto make = home / "stubs" / "make";
+  std::filesystem::create_directories(make.parent_path());
+  vx::test::Write_File(make, "#!/bin/sh\nexit 0\n");
+  ::chmod(make.c_str(), 0755);
+  std::filesystem::create_directory(home / "vx.shared.start_date");
+  session.Ready();
+
+  session.Log_In_And_Quit_To_The_Main_Menu();
+  session.Upgrade_To("0.8.0b");
+  ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.")) << session->Shown().Text();
+  EXPECT_TRUE(In_Order(session->Shown().Text(), {"The upgrade is dropped:", "vx.shared.start_date: Is a directory"}))
+      << session->Shown().Text();
+  EXPECT_FALSE(std::filesystem::exists(home / "vx.shared.version"));
+  session->Send("\r");
+  session.Back_From_The_Devel_Mode();
+  if (HasFatalFailure()) return;
+
+  std::filesystem::remove(home / "vx.shared.start_date");
+  session.Upgrade_To("0.8.0b");
+  session.Back_From_The_Devel_Mode();
+  if (HasFatalFailure()) return;
+  vx::test::Write_File(home / "vx.shared.new_description", std::string(1, '\0'));
+  ::chmod((home / "vx.shared.new_description").c_str(), 0444);
+  session->Send("5\r");
+  ASSERT_TRUE(session->Wait_For_Text("Press 'enter' to continue.", std::chrono::seconds(30))) << session->Shown().Text();
+  EXPECT_TRUE(In_Order(session->Shown().Text(),
+                       {"The version stamp could not be written:", "vx.shared.new_description: read-only"}))
+      << session->Shown().Text();
+  session->Signal(SIGTERM);
+  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+  Expect_The_Halt(session->Output());
+}
+
 // A start directory that is not the program's tree: its bin/vexmor, whatever
 // it is, is neither built nor run; a stray Enter restarts the program that runs.
 TEST(Vexmor_Terminal, ARestartElsewhereRunsTheProgramThatRuns) {

@@ -143,6 +143,24 @@ TEST_F(Shell, The_Snapshot_Holds_What_Was_On_Show_Before_The_Run) {
   EXPECT_THAT(Shown(), ElementsAre("one", "two"));
 }
 
+// A snapshot that cannot be written (a full home, a file in its way) never
+// keeps the command from running: it is said after the command's output.
+TEST_F(Shell, A_Snapshot_That_Cannot_Be_Written_Still_Runs_The_Command_And_Says_Why) {
+  Command_Shell& shell = Make();
+  fs::create_directory(home_.Path() / ".shell_outfile.txt");
+  test::Write_File(home_.Path() / "big", "to free");
+  Enter(u"rm big; echo freed");
+  EXPECT_FALSE(fs::exists(home_.Path() / "big"));
+  const std::vector<std::string> shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "freed");
+  EXPECT_NE(shown[1].find(".shell_outfile.txt: Is a directory"), std::string::npos) << shown[1];
+  EXPECT_EQ(Log(), "freed\n");
+  EXPECT_EQ(bells_, 1);
+  EXPECT_EQ(shell.Line(), u"");
+  EXPECT_EQ(shell.History_Count(), 1);
+}
+
 TEST_F(Shell, Aliases_Expand_The_First_Word_Once) {
   Command_Shell& shell = Make();
   Enter(u"alias say=\"echo said\"");
