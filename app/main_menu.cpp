@@ -214,7 +214,7 @@ void Main_Menu_Loop::Compile_And_Restart() {
          << " is not this program: no rebuild, the program starts again as it is." << '\n';
     Wait_For_Enter();
     program = settings_.Running_Program;
-  } else if (compile_flag_ && !Rebuild_Sources(out_)) {
+  } else if (compile_flag_ && !Rebuild_Sources(out_, settings_.Columns)) {
     Wait_For_Enter();
   }
   out_.flush();

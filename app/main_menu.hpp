@@ -34,6 +34,8 @@ struct Main_Loop_Settings {
   std::filesystem::path Restart_Program;
   std::filesystem::path Running_Program;
   std::vector<std::string> Restart_Arguments;
+  // The screen's width, to which the build's progress line is cut.
+  int Columns = 80;
   Pause Wait = Sleep_Pause;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/shown_text.hpp"
@@ -30,10 +31,21 @@ void Flush_Standard_Output(std::ostream& out) {
   console::terminal_door::Out().flush();
 }
 
-bool Make(std::ostream& out, const std::string& target, std::string_view capture_name) {
+bool Make(std::ostream& out, const std::string& target, std::string_view capture_name, int columns) {
   Flush_Standard_Output(out);
+  // The build's newest line, on one line of the screen that each new one
+  // replaces: a build of minutes shows how far it is.
+  operat::Progress progress;
+  bool shown = false;
+  progress.Show = [&](std::string_view line) {
+    const std::u16string wide = text::From_Utf8(console::Shown_Outside(line));
+    const std::u16string_view fit = console::Fit_Columns(wide, std::max(1, columns - 1), console::Colours_Type::SHOWN);
+    out << '\r' << text::To_Utf8(fit) << "\x1b[K" << std::flush;
+    shown = true;
+  };
   const result::Spawn_Result_Record made =
-      operat::Execute_Program("make", {target}, capture_name, files::Start_Directory());
+      operat::Execute_Program("make", {target}, capture_name, files::Start_Directory(), progress);
+  if (shown) out << "\r\x1b[K" << std::flush;
   if (made.Success && made.Return_Code == 0) return true;
   out << "make " << target << " ended with status " << made.Return_Code << '\n';
   if (made.Lines)
@@ -70,7 +82,7 @@ bool Is_Same_Program(const std::filesystem::path& tree_program, const std::files
   return tree.st_dev == self.st_dev && tree.st_ino == self.st_ino;
 }
 
-bool Rebuild_Sources(std::ostream& out) {
+bool Rebuild_Sources(std::ostream& out, int columns) {
   Flush_Standard_Output(out);
   bool stamped = true;
   // A stamp that cannot be written (a full disk, a read-only file) is told
@@ -97,8 +109,8 @@ bool Rebuild_Sources(std::ostream& out) {
     else
       compil::Upgrade_Release();
   });
-  const bool all = Make(out, "all", "Err.txt");
-  const bool update = Make(out, "update", "Out_File.txt");
+  const bool all = Make(out, "all", "Err.txt", columns);
+  const bool update = Make(out, "update", "Out_File.txt", columns);
   std::int32_t status = 0;
   Version_Record version;
   stamp([&] {

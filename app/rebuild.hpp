@@ -22,10 +22,11 @@ bool Is_Same_Program(const std::filesystem::path& tree_program, const std::files
 
 // Stamps the version constants of the sources changed since the upgrade,
 // runs "make all" and "make update" in the start-up directory and advances
-// the stored version. A failing make is told with its status and lines, a
-// stamp that cannot be written with its file and reason; the steps go on.
-// False when a make or a stamp failed.
-bool Rebuild_Sources(std::ostream& out);
+// the stored version. While a make runs, its newest line is shown, cut to
+// Columns. A failing make is told with its status and lines, a stamp that
+// cannot be written with its file and reason; the steps go on. False when a
+// make or a stamp failed.
+bool Rebuild_Sources(std::ostream& out, int columns = 80);
 
 // Starts Program with Arguments exactly as given, on this terminal, and
 // waits for it to end; Ctrl+C meanwhile is the child's alone. Returns its

@@ -266,6 +266,7 @@ int Start(int argc, char** argv) {
   settings.Restart_Program = Restart_Program();
   settings.Running_Program = Running_Program;
   settings.Restart_Arguments = outils::Command_Line_Arguments();
+  settings.Columns = values.Columns;
   return Run_Center(values, input, std::move(settings));
 }
 

@@ -16,6 +16,7 @@
 #include "core/errors.hpp"
 #include "core/files.hpp"
 #include "core/text.hpp"
+#include "system/capture_tail.hpp"
 
 extern char** environ;
 
@@ -366,6 +367,13 @@ std::optional<std::filesystem::path> Home_Directory() {
 result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
                                             std::string_view output_name,
                                             const std::optional<std::filesystem::path>& working_directory) {
+  return Execute_Program(program, arguments, output_name, working_directory, Progress{});
+}
+
+result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
+                                            std::string_view output_name,
+                                            const std::optional<std::filesystem::path>& working_directory,
+                                            const Progress& progress) {
   result::Spawn_Result_Record result;
   const std::optional<Prepared> prepared = Prepare(result, program, arguments, output_name);
   if (!prepared) return result;
@@ -379,7 +387,11 @@ result::Spawn_Result_Record Execute_Program(std::string_view program, const std:
   }
   const Capture_File capture(name, fd);
   result.Output_File = text::Widen(name);
-  const Run_Outcome outcome = Run(prepared->executable, program, arguments, capture.Fd(), working_directory);
+  const Run_Outcome outcome = [&] {
+    std::optional<capture_tail::Capture_Tail> tail;
+    if (progress.Show) tail.emplace(capture.Fd(), progress.Show, progress.Period);
+    return Run(prepared->executable, program, arguments, capture.Fd(), working_directory);
+  }();
   result.Return_Code = outcome.code;
   if (!outcome.ran) return result;
   result.Lines = Lines_Of(Read_From_Start(capture.Fd(), capture.Path()));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,18 @@ std::optional<std::filesystem::path> Home_Directory();
 result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
                                             std::string_view output_name,
                                             const std::optional<std::filesystem::path>& working_directory = {});
+
+// What a run shows while it goes on: every Period, Show gets the newest
+// line of the output (on a thread of its own).
+struct Progress {
+  std::function<void(std::string_view)> Show;
+  std::chrono::milliseconds Period{250};
+};
+// Execute_Program, with the newest output line handed to Progress meanwhile.
+result::Spawn_Result_Record Execute_Program(std::string_view program, const std::vector<std::string>& arguments,
+                                            std::string_view output_name,
+                                            const std::optional<std::filesystem::path>& working_directory,
+                                            const Progress& progress);
 
 // Runs Program with Arguments, appends its output to Home/Log_Name (created
 // when missing) and returns the whole log in Lines. Success is True when the

@@ -197,7 +197,9 @@ TEST_F(Login, AUsersFileThatCannotBeReadOrWrittenSaysWhy) {
     Step("Choose the starting mode", "\r");
     Quit_With("pw");
     Ends_With("main: quit chosen by newbie");
-    if (std::filesystem::is_regular_file(Users())) EXPECT_EQ(vx::test::Read_File(Users()), Record("ann", "a1"));
+    if (std::filesystem::is_regular_file(Users())) {
+      EXPECT_EQ(vx::test::Read_File(Users()), Record("ann", "a1"));
+    }
     std::filesystem::permissions(Users(), std::filesystem::perms(0700));
     std::filesystem::remove_all(Users());
   }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -69,6 +70,34 @@ TEST(Operat_Threads, A_Long_Run_Blocks_No_Other_Run) {
   runner.join();
   EXPECT_TRUE(slow.Success);
   EXPECT_EQ(test::Read_File("log.txt"), "quick\nslow-start\nslow-end\n");
+}
+
+}  // namespace
+}  // namespace vx::operat
+
+namespace vx::operat {
+namespace {
+
+TEST(Operat_Threads, A_Long_Run_Shows_Its_Newest_Line_Meanwhile) {
+  test::Temp_Home home;
+  std::mutex mutex;
+  std::vector<std::string> shown;
+  Progress progress;
+  progress.Period = std::chrono::milliseconds(20);
+  progress.Show = [&](std::string_view line) {
+    const std::lock_guard lock(mutex);
+    shown.emplace_back(line);
+  };
+  // Each line stays the newest for many periods; a line still being
+  // written is never shown.
+  const result::Spawn_Result_Record ran = Execute_Program(
+      "sh", {"-c", "echo one; sleep 0.4; echo two; printf half; sleep 0.4; echo done; sleep 0.4"}, "out.txt", {}, progress);
+  ASSERT_TRUE(ran.Success);
+  const std::lock_guard lock(mutex);
+  EXPECT_THAT(shown, ::testing::ElementsAre("one", "two", "halfdone")) << ::testing::PrintToString(shown);
+  // What the run gives back is the whole output, as without progress.
+  ASSERT_TRUE(ran.Lines);
+  EXPECT_EQ(ran.Lines->Length(), 3);
 }
 
 }  // namespace
