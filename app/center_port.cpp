@@ -2,6 +2,18 @@
 
 namespace vx::app {
 
+namespace {
+
+// A terminal that is gone takes no mode: the program goes on, to its halt.
+void Switch_Terminal(Terminal_Port& terminal, void (Terminal_Port::*mode)()) {
+  try {
+    (terminal.*mode)();
+  } catch (const errors::Io_Error&) {
+  }
+}
+
+}  // namespace
+
 Center_Control::~Center_Control() {
   try {
     Shutdown();
@@ -11,7 +23,7 @@ Center_Control::~Center_Control() {
 }
 
 void Center_Control::Start(errors::Mode_Type mode, std::u16string_view input) {
-  terminal_.Key_Mode();
+  Switch_Terminal(terminal_, &Terminal_Port::Key_Mode);
   state_ = State::RUNNING;
   center_.Start(mode, input);
 }
@@ -21,13 +33,13 @@ Wait_Status Center_Control::Wait() {
   // Only a signalled center waits for Resume; after an end of input or its
   // end it is still in (or past) its key loop.
   if (status == Wait_Status::SIGNALLED) state_ = State::IN_MENU;
-  terminal_.Line_Mode();
+  Switch_Terminal(terminal_, &Terminal_Port::Line_Mode);
   return status;
 }
 
 void Center_Control::Resume() {
   if (state_ != State::IN_MENU) return;
-  terminal_.Key_Mode();
+  Switch_Terminal(terminal_, &Terminal_Port::Key_Mode);
   state_ = State::RUNNING;
   center_.Resume();
 }
@@ -39,11 +51,11 @@ void Center_Control::Shutdown() {
   const bool resume = state_ == State::IN_MENU;
   state_ = State::HALTED;
   if (resume) {
-    terminal_.Key_Mode();
+    Switch_Terminal(terminal_, &Terminal_Port::Key_Mode);
     center_.Resume();
   }
   center_.Halt();
-  terminal_.Line_Mode();
+  Switch_Terminal(terminal_, &Terminal_Port::Line_Mode);
 }
 
 }  // namespace vx::app

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/rebuild.hpp"
+#include "app/top_level.hpp"
 #include "app/vexmor_main.hpp"
 #include "console/get_line.hpp"
 #include "console/input_source.hpp"
@@ -42,6 +43,8 @@ Loop_End Main_Menu_Loop::Run() {
       case Wait_Status::SIGNALLED:
         break;
       case Wait_Status::END_OF_INPUT:
+        // The halt's lines go on a clean screen, not into the center's last drawing.
+        Clear_Terminal_Screen(out_);
         throw Input_Ended();
       case Wait_Status::ENDED:
         throw errors::Use_Error("the center ended before its halting menu was quit");

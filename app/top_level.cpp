@@ -1,5 +1,7 @@
 #include "app/top_level.hpp"
 
+#include <unistd.h>
+
 #include <exception>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 #include "app/main_menu.hpp"
 #include "console/input_source.hpp"
 #include "console/shown_text.hpp"
+#include "console/terminal_control.hpp"
 #include "console/terminal_door.hpp"
 #include "core/vx.hpp"
 
@@ -90,6 +93,12 @@ int Center_Level(Center_Control& center, std::ostream& out, const std::function<
     Halt(center, out);
     throw;
   }
+}
+
+void Clear_Terminal_Screen(std::ostream& out) {
+  out.flush();
+  console::terminal_door::Out().flush();
+  if (::isatty(STDOUT_FILENO) == 1) out << dovevero::terminal_control::Clear_Screen << std::flush;
 }
 
 void Session_Terminal::Key_Mode() {

@@ -23,6 +23,10 @@ void Report_Failure(const std::exception& error);
 // Whether Error's line is out already.
 bool Reported(const std::exception& error);
 
+// Clears the screen when the output is a terminal: the lines that follow a
+// full-screen drawing then start on a clean screen.
+void Clear_Terminal_Screen(std::ostream& out);
+
 // Runs Body, the part of the program that holds the running center. End of
 // input: "End error : Program aborted by user", the center halted, status 0.
 // Spec_Error and Impl_Limit: their line, then as any other error: its
@@ -34,7 +38,10 @@ int Center_Level(Center_Control& center, std::ostream& out, const std::function<
 // terminal's own settings back) before another program gets it.
 class Session_Terminal : public Terminal_Port {
  public:
-  Session_Terminal() : session_(std::in_place) {}
+  // Takes the terminal, once: the session lives from here on.
+  void Begin() {
+    if (!session_) session_.emplace();
+  }
   void Key_Mode() override;
   void Line_Mode() override;
   void Restore() override { session_.reset(); }

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -25,7 +26,6 @@
 #include "console/output_sink.hpp"
 #include "console/shown_text.hpp"
 #include "console/terminal_door.hpp"
-#include "console/terminal_control.hpp"
 #include "console/window.hpp"
 #include "core/applic.hpp"
 #include "core/attrib.hpp"
@@ -35,6 +35,7 @@
 #include "core/params.hpp"
 #include "core/shared.hpp"
 #include "core/text.hpp"
+#include "system/operat.hpp"
 #include "system/outils.hpp"
 
 namespace vx::app {
@@ -148,13 +149,22 @@ void Quiet_From_Here(Quiet_Output& quiet, std::ostream& out) {
   quiet.Engage();
 }
 
+// How long a command still running when the program ends has, after its
+// SIGTERM, before SIGKILL: the halt never waits on it for longer.
+constexpr std::chrono::milliseconds Command_Grace{500};
+
+// A signal that ends the program ends the commands it runs first, so that
+// the halt never waits on one and none outlives the program.
+extern "C" void End_Running_Commands(int) { operat::End_Commands(Command_Grace); }
+
 // Steps that hold the running center: build, initialise, greet, hand over,
 // serve the main menu; every way out halts the center first.
-int Run_Center(const Start_Values& values, std::u16string_view input_text, Main_Loop_Settings settings) {
+int Run_Center(Session_Terminal& terminal, const Start_Values& values, std::u16string_view input_text,
+               Main_Loop_Settings settings) {
   // Declared first, so that it outlives the threads' own halt lines.
   Quiet_Output quiet;
-  Session_Terminal terminal;
-  if (console::Terminal_Session* session = terminal.Session()) session->Halt_On_Signals();
+  terminal.Begin();
+  if (console::Terminal_Session* session = terminal.Session()) session->Halt_On_Signals(End_Running_Commands);
   Component_Chain chain(values, terminal.Session());
   Center_Control center(chain.Center(), terminal);
   Sink_Stream out;
@@ -162,8 +172,6 @@ int Run_Center(const Start_Values& values, std::u16string_view input_text, Main_
     try {
       chain.Initialize_Center();
       Out().flush();
-      // Keys typed during the greeting wait, unechoed, for the login.
-      terminal.Key_Mode();
       chain.Draw_Greeting(settings.Logname, settings.Wait);
     } catch (const errors::End_Error& error) {
       if (!Is_Input_End(error)) Quiet_From_Here(quiet, out);
@@ -212,6 +220,13 @@ int Start(int argc, char** argv) {
     const Version_Record wanted = To_Version(text::Narrow(*update.Value));
     [[maybe_unused]] const bool same = wanted == shared::Version().Read();
   }
+  // Keys typed from here on, during the start, wait unechoed for the login.
+  Session_Terminal terminal;
+  if (::isatty(STDIN_FILENO) == 1) {
+    terminal.Begin();
+    terminal.Key_Mode();
+  }
+
   if (!quiet.Is_Set) applic::Print_Parameters(application, console::terminal_door::Shown_Out());
 
   if (const std::optional<std::string> refused = Terminal_Name_Refusal(application)) {
@@ -267,7 +282,7 @@ int Start(int argc, char** argv) {
   settings.Running_Program = Running_Program;
   settings.Restart_Arguments = outils::Command_Line_Arguments();
   settings.Columns = values.Columns;
-  return Run_Center(values, input, std::move(settings));
+  return Run_Center(terminal, values, input, std::move(settings));
 }
 
 }  // namespace
@@ -327,8 +342,7 @@ int Run(int argc, char** argv) {
   // A signal halted the program in order: the screen is left clean, and the
   // status tells the signal as a shell's would.
   if (const int signal_number = console::Input_Interrupt()) {
-    Out().flush();
-    if (::isatty(STDOUT_FILENO) == 1) Out() << dovevero::terminal_control::Clear_Screen << std::flush;
+    Clear_Terminal_Screen(Out());
     return 128 + signal_number;
   }
   return status;

@@ -44,6 +44,19 @@ void Make_Wake_Pipe() {
   (void)made;
 }
 
+std::atomic<int> line_edited_fd{-1};
+std::atomic<int> line_edited_left{0};
+
+constexpr unsigned char Control_D = 4;
+
+// A byte typed before key mode: the terminal's stored end of input is the
+// Ctrl+D it was.
+unsigned char As_Typed(int fd, unsigned char byte) {
+  if (fd != line_edited_fd.load() || line_edited_left.load() <= 0) return byte;
+  line_edited_left.fetch_sub(1);
+  return byte == 0 ? Control_D : byte;
+}
+
 void Throw_If_Interrupted() {
   if (interrupt_signal.load() != 0) throw errors::End_Error("end of input");
 }
@@ -51,6 +64,12 @@ void Throw_If_Interrupted() {
 }  // namespace
 
 void Prepare_Input_Interrupt() { Make_Wake_Pipe(); }
+
+void Typed_While_Editing_Lines(int fd, int count) {
+  line_edited_left.store(0);
+  line_edited_fd.store(fd);
+  line_edited_left.store(count > 0 ? count : 0);
+}
 
 void Interrupt_Input(int signal_number) {
   interrupt_signal.store(signal_number);
@@ -131,7 +150,7 @@ std::optional<unsigned char> Fd_Source::Read_Byte(bool wait) {
     if (n == 0) return std::nullopt;
     unsigned char byte = 0;
     const ssize_t got = ::read(fd_, &byte, 1);
-    if (got == 1) return byte;
+    if (got == 1) return As_Typed(fd_, byte);
     if (got == 0) throw errors::End_Error("end of input");
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {

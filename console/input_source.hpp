@@ -107,6 +107,11 @@ int Input_Interrupt();
 // Makes the pipe Interrupt_Input writes to; called before a handler may need it.
 void Prepare_Input_Interrupt();
 
+// Count bytes waiting in Fd were typed while the terminal still edited
+// lines: the first Count bytes read from it are those, and a NUL among them
+// is the end of input the terminal stored for a Ctrl+D, read as Ctrl+D.
+void Typed_While_Editing_Lines(int fd, int count);
+
 // Set_Input returns the source it replaces; a null source restores standard input.
 std::shared_ptr<Input_Source> Set_Input(std::shared_ptr<Input_Source> source);
 std::shared_ptr<Input_Source> Current_Input();

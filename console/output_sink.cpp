@@ -35,10 +35,14 @@ thread_local bool batch_open = false;
 }  // namespace
 
 void Fd_Sink::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !gone_.load()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EIO || errno == EPIPE || errno == ENXIO) {
+        gone_.store(true);
+        return;
+      }
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         pollfd ready{fd_, POLLOUT, 0};
         ::poll(&ready, 1, -1);

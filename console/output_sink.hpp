@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -22,15 +23,20 @@ class Output_Sink {
 };
 
 // A file descriptor: one write(2) per call, resumed after short writes and
-// EINTR; a failure raises vx::errors::Io_Error.
+// EINTR; a failure raises vx::errors::Io_Error. A terminal or reader that is
+// gone (EIO, EPIPE, ENXIO) is no failure: nobody is left to see the screen,
+// so this write and every later one are dropped, and whatever was under way
+// (the halt and its saves) goes on.
 class Fd_Sink : public Output_Sink {
  public:
   explicit Fd_Sink(int fd) : fd_(fd) {}
   void Write(std::string_view bytes) override;
   int Fd() const { return fd_; }
+  bool Gone() const { return gone_.load(); }
 
  private:
   int fd_;
+  std::atomic<bool> gone_{false};
 };
 
 // Keeps every byte and counts the writes (tests).

@@ -1,5 +1,7 @@
 #include "console/terminal_session.hpp"
 
+#include <sys/ioctl.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -80,8 +82,12 @@ extern "C" void Continue_Or_Resize(int signal_number) {
   errno = saved_errno;
 }
 
+// Set before the handler that calls it is installed.
+void (*volatile interrupt_also)(int) = nullptr;
+
 extern "C" void Interrupt_From_Signal(int signal_number) {
   const int saved_errno = errno;
+  if (interrupt_also != nullptr) interrupt_also(signal_number);
   Interrupt_Input(signal_number);
   errno = saved_errno;
 }
@@ -170,15 +176,16 @@ Terminal_Session::Terminal_Session(int input, int output) : input_(input), outpu
   if (is_terminal_) Install_Job_Handlers();
 }
 
-void Terminal_Session::Halt_On_Signals() {
+void Terminal_Session::Halt_On_Signals(void (*also)(int)) {
   Prepare_Input_Interrupt();
+  interrupt_also = also;
   struct sigaction action {};
   action.sa_handler = Interrupt_From_Signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_ONSTACK;
   for (std::size_t i = 0; i < Handled_Signals.size(); ++i) {
     const int number = Handled_Signals[i];
-    if (installed[i] && (number == SIGINT || number == SIGTERM || number == SIGHUP))
+    if (installed[i] && (number == SIGINT || number == SIGTERM || number == SIGHUP || number == SIGQUIT))
       ::sigaction(number, &action, nullptr);
   }
 }
@@ -200,6 +207,7 @@ Terminal_Session::~Terminal_Session() {
     Set_Line_Echo(false);
   }
   Remove_Handlers();
+  interrupt_also = nullptr;
 }
 
 void Terminal_Session::Apply(const termios& settings) {
@@ -207,15 +215,17 @@ void Terminal_Session::Apply(const termios& settings) {
   const int next = current_index == 0 ? 1 : 0;
   current_settings[next] = settings;
   current_index = next;
-  while (::tcsetattr(input_, TCSADRAIN, &settings) != 0) {
-    if (errno == EINTR) continue;
-    throw errors::Io_Error(errors::System_Message("terminal settings", errno), errno);
+  // A terminal that is gone (hung up) takes no settings: nothing to do.
+  while (::tcsetattr(input_, TCSADRAIN, &settings) != 0 && errno == EINTR) {
   }
 }
 
 void Terminal_Session::Key_Mode() {
   Set_Line_Echo(false);
+  const bool editing_lines = current_index < 0 && (saved_.c_lflag & ICANON) != 0;
   Apply(Keys_Settings());
+  int typed = 0;
+  if (is_terminal_ && editing_lines && ::ioctl(input_, FIONREAD, &typed) == 0) Typed_While_Editing_Lines(input_, typed);
 }
 
 termios Terminal_Session::Keys_Settings() const {

@@ -22,15 +22,21 @@ class Terminal_Session {
 
   bool Is_Terminal() const { return is_terminal_; }
   // Key by key: no canonical mode, no echo; carriage returns still arrive as
-  // line feeds, and the interrupt keys still send their signals.
+  // line feeds, and the interrupt keys still send their signals. Keys typed
+  // before, while the terminal still edited lines, are read as they were
+  // typed: an end of input among them (a NUL by then) as Ctrl+D.
   void Key_Mode();
   // Whole lines with echo, for numbered menus and line prompts: the keys
   // still come one by one and Console_Stream edits and echoes the lines.
   void Line_Mode();
+  // A switch of modes that fails (a terminal that is gone) changes nothing
+  // and is no error: the program goes on to its halt either way.
 
-  // SIGINT, SIGTERM and SIGHUP end the keyboard (Interrupt_Input) instead of
-  // the program, which then halts in order and tells the signal by its status.
-  void Halt_On_Signals();
+  // SIGINT, SIGTERM, SIGHUP and SIGQUIT end the keyboard (Interrupt_Input)
+  // instead of the program, which then halts in order and tells the signal
+  // by its status. Also, when given, is called first with the signal's
+  // number, in the handler: it must be async-signal-safe.
+  void Halt_On_Signals(void (*also)(int) = nullptr);
   // Counts the times the screen must be drawn anew: the program continued
   // after a stop (its modes are back by then) or the terminal was resized.
   static unsigned Redraw_Requests();

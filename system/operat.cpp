@@ -4,11 +4,17 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -140,6 +146,125 @@ std::optional<Prepared> Prepare(result::Spawn_Result_Record& result, std::string
   return Prepared{*executable, *home};
 }
 
+// The process groups of the running commands, read by signal handlers:
+// lock-free atomics only. A command that finds no free slot still runs and
+// is waited for; it only misses the signals passed on.
+constexpr std::size_t Command_Slots = 64;
+std::array<std::atomic<pid_t>, Command_Slots> command_groups{};
+std::atomic<bool> commands_ending{false};
+std::atomic<std::int64_t> ending_grace_ms{0};
+// Written once when the program ends and never read, so that every later
+// wait for a command wakes at once.
+std::atomic<int> ending_read{-1};
+std::atomic<int> ending_write{-1};
+
+void Make_Ending_Pipe() {
+  static const bool made = [] {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+      ending_read.store(ends[0]);
+      ending_write.store(ends[1]);
+    }
+    return true;
+  }();
+  (void)made;
+}
+
+// A stopped command (one that read the terminal from the background, say)
+// takes the signal only once it runs again.
+void Signal_Group(pid_t group, int signal_number) {
+  ::kill(-group, signal_number);
+  ::kill(-group, SIGCONT);
+}
+
+// Whether some command got the signal.
+bool Signal_Commands(int signal_number) {
+  bool sent = false;
+  for (const std::atomic<pid_t>& group : command_groups)
+    if (const pid_t id = group.load(); id > 0) {
+      Signal_Group(id, signal_number);
+      sent = true;
+    }
+  return sent;
+}
+
+// An interrupt that came while a command was starting, before its group
+// could be reached: the command gets it as soon as it can be.
+std::atomic<int> pending_interrupt{0};
+
+extern "C" void Forward_Interrupt(int signal_number) {
+  const int saved_errno = errno;
+  if (!Signal_Commands(signal_number)) pending_interrupt.store(signal_number);
+  errno = saved_errno;
+}
+
+// A running command's place among the groups the signals reach.
+class Command_Group {
+ public:
+  explicit Command_Group(pid_t group) : group_(group) {
+    for (std::size_t i = 0; i < Command_Slots && slot_ == Command_Slots; ++i) {
+      pid_t free = 0;
+      if (command_groups[i].compare_exchange_strong(free, group)) slot_ = i;
+    }
+    // The program began to end, or was interrupted, between the start and this line.
+    if (commands_ending.load()) Signal_Group(group_, SIGTERM);
+    if (const int interrupt = pending_interrupt.exchange(0); interrupt != 0) Signal_Group(group_, interrupt);
+  }
+  Command_Group(const Command_Group&) = delete;
+  Command_Group& operator=(const Command_Group&) = delete;
+  ~Command_Group() { Release(); }
+  // Before the command is reaped, while its number cannot be anyone else's.
+  void Release() {
+    if (slot_ < Command_Slots) command_groups[slot_].store(0);
+    slot_ = Command_Slots;
+  }
+
+ private:
+  pid_t group_;
+  std::size_t slot_ = Command_Slots;
+};
+
+// Waits for the command to end, without reaping it; once the program ends,
+// SIGKILL follows the SIGTERM after the grace. False when the wait failed
+// (Error tells why).
+bool Await_Command(pid_t pid, int& error) {
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  std::optional<std::chrono::steady_clock::time_point> kill_at;
+  bool killed = false;
+  bool ended = false;
+  while (!ended) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (info.si_pid == pid) {
+      ended = true;
+      break;
+    }
+    if (commands_ending.load() && !kill_at)
+      kill_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(ending_grace_ms.load());
+    int timeout = -1;
+    if (kill_at && !killed) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*kill_at - std::chrono::steady_clock::now()).count();
+      if (left <= 0) {
+        ::kill(-pid, SIGKILL);
+        killed = true;
+      } else {
+        timeout = static_cast<int>(left);
+      }
+    }
+    // Without a process descriptor (an old kernel), a look every few milliseconds.
+    if (pidfd < 0) timeout = timeout < 0 ? 10 : std::min(timeout, 10);
+    pollfd ready[2] = {{pidfd, POLLIN, 0}, {kill_at ? -1 : ending_read.load(), POLLIN, 0}};
+    ::poll(ready, 2, timeout);
+  }
+  if (pidfd >= 0) ::close(pidfd);
+  return ended;
+}
+
 struct Run_Outcome {
   pid_t started = -1;
   pid_t waited = -1;
@@ -168,7 +293,10 @@ class Spawn_Setup {
     ::sigfillset(&all);
     ::posix_spawnattr_setsigmask(&attributes_, &none);
     ::posix_spawnattr_setsigdefault(&attributes_, &all);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own: the signals meant for the command reach all it
+    // starts, and the terminal's keys reach the program first.
+    ::posix_spawnattr_setpgroup(&attributes_, 0);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   Spawn_Setup(const Spawn_Setup&) = delete;
   Spawn_Setup& operator=(const Spawn_Setup&) = delete;
@@ -186,7 +314,8 @@ class Spawn_Setup {
 
 Run_Outcome Run(const std::string& executable, std::string_view program, const std::vector<std::string>& arguments,
                 int output_fd, const std::optional<std::filesystem::path>& working_directory = {}) {
-  const Interrupts_Ignored interrupts;
+  const Interrupts_Forwarded interrupts;
+  Make_Ending_Pipe();
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
   words.emplace_back(program);
@@ -205,11 +334,19 @@ Run_Outcome Run(const std::string& executable, std::string_view program, const s
     return outcome;
   }
   outcome.started = pid;
+  Command_Group group(pid);
+  int wait_error = 0;
+  const bool ended = Await_Command(pid, wait_error);
+  group.Release();
   int status = 0;
   pid_t waited;
   do {
     waited = ::waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
+  if (!ended && wait_error != 0) {
+    outcome.code = wait_error;
+    return outcome;
+  }
   if (waited < 0) {
     outcome.code = errno;
     return outcome;
@@ -278,21 +415,33 @@ bool Is_Executable_File(const std::string& path) {
 
 }  // namespace
 
-Interrupts_Ignored::Interrupts_Ignored() {
+Interrupts_Forwarded::Interrupts_Forwarded() {
   const std::lock_guard<std::mutex> hold(Interrupts_Lock());
   if (interrupt_guards++ > 0) return;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &previous_interrupt);
-  ::sigaction(SIGQUIT, &ignore, &previous_quit);
+  struct sigaction forward {};
+  forward.sa_handler = Forward_Interrupt;
+  ::sigemptyset(&forward.sa_mask);
+  forward.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &forward, &previous_interrupt);
+  ::sigaction(SIGQUIT, &forward, &previous_quit);
 }
 
-Interrupts_Ignored::~Interrupts_Ignored() {
+Interrupts_Forwarded::~Interrupts_Forwarded() {
   const std::lock_guard<std::mutex> hold(Interrupts_Lock());
   if (--interrupt_guards > 0) return;
   ::sigaction(SIGINT, &previous_interrupt, nullptr);
+  pending_interrupt.store(0);
   ::sigaction(SIGQUIT, &previous_quit, nullptr);
+}
+
+void End_Commands(std::chrono::milliseconds grace) {
+  ending_grace_ms.store(grace.count());
+  commands_ending.store(true);
+  Signal_Commands(SIGTERM);
+  if (const int fd = ending_write.load(); fd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
 }
 
 std::vector<std::string> Split_Words(std::string_view command) {

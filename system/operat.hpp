@@ -73,17 +73,28 @@ result::Spawn_Result_Record Execute_Append_New_Program(
     std::string_view program, const std::vector<std::string>& arguments, std::string_view log_name,
     const std::optional<std::filesystem::path>& working_directory = {});
 
-// While one lives, the program ignores SIGINT and SIGQUIT, so that the
-// interrupt keys stop the child it waits for and not itself with its unsaved
-// work; the child starts with the default handling. Guards of several
-// threads overlap: the last one to end puts the previous handling back.
-class Interrupts_Ignored {
+// Every command runs as the leader of a process group of its own, so that a
+// signal reaches the command and all it started, and nothing of it is left
+// behind when the program ends.
+//
+// While one lives, SIGINT and SIGQUIT sent to the program (the interrupt
+// keys of its terminal, or kill) go on to the running commands instead, so
+// that they stop the command and not the program with its unsaved work.
+// Guards of several threads overlap: the last one to end puts the previous
+// handling back.
+class Interrupts_Forwarded {
  public:
-  Interrupts_Ignored();
-  Interrupts_Ignored(const Interrupts_Ignored&) = delete;
-  Interrupts_Ignored& operator=(const Interrupts_Ignored&) = delete;
-  ~Interrupts_Ignored();
+  Interrupts_Forwarded();
+  Interrupts_Forwarded(const Interrupts_Forwarded&) = delete;
+  Interrupts_Forwarded& operator=(const Interrupts_Forwarded&) = delete;
+  ~Interrupts_Forwarded();
 };
+
+// The program ends: every running command gets SIGTERM now, and SIGKILL once
+// Grace has passed if it is still there; a command started after this gets
+// the same at once. Only atomics, kill and a pipe write, so that a signal
+// handler may call it.
+void End_Commands(std::chrono::milliseconds grace);
 
 // The text forms, for fixed command lines only: Command is split by
 // Split_Words, its first word is the program, the others go through Unquote.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,14 +17,6 @@
 namespace {
 
 using namespace vx::test::vexmor;
-
-void Log_In_To(Session& session, const char* choice, std::string_view shown) {
-  ASSERT_TRUE(session->Wait_For_Text("Password :"));
-  session->Send("secret\r");
-  ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
-  session->Send(choice);
-  ASSERT_TRUE(session->Wait_For_Text(shown)) << session->Shown().Text();
-}
 
 bool Same_Modes(const termios& a, const termios& b) {
   return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
@@ -45,7 +38,7 @@ TEST(Keys_Terminal, AnArrowInTheOpenDialogLeavesTheDocumentAlone) {
   const std::filesystem::path document = session->Home() / "doc.txt";
   vx::test::Write_File(document, "keep");
   session.Ready();
-  Log_In_To(session, "2\r", "Is Command mode");
+  session.Log_In_To("2\r", "Is Command mode");
   session->Send("\x1b[19~");
   ASSERT_TRUE(session->Wait_For_Text("Is Document mode")) << session->Shown().Text();
   session->Send("\x0f");
@@ -73,7 +66,7 @@ TEST(Keys_Terminal, AnArrowInTheOpenDialogLeavesTheDocumentAlone) {
 TEST(Keys_Terminal, CtrlSIsAKeyNotAFrozenScreen) {
   Session session({"-q"}, "LOGNAME=tester");
   session.Ready();
-  Log_In_To(session, "3\r", "Content of Universe");
+  session.Log_In_To("3\r", "Content of Universe");
   EXPECT_EQ(session->Settings().c_iflag & IXON, 0u);
   session->Send("\x13");
   session->Send("xyz");
@@ -83,17 +76,18 @@ TEST(Keys_Terminal, CtrlSIsAKeyNotAFrozenScreen) {
   EXPECT_TRUE(Same_Modes(session->Settings(), session->Initial_Settings()));
 }
 
-// SIGTERM, SIGHUP and Ctrl+C halt the program as Realy Quit does: every
-// halt line, the organizer's trees saved, the terminal as it was.
+// SIGTERM, SIGHUP, SIGQUIT, Ctrl+C and Ctrl+\ halt the program as Realy
+// Quit does: every halt line, the organizer's trees saved, the terminal as
+// it was.
 TEST(Keys_Terminal, SignalsHaltInOrderAndTellTheSignal) {
   const struct {
     int signal_number;
     const char* key;  // sent instead of the signal
-  } cases[] = {{SIGTERM, nullptr}, {SIGHUP, nullptr}, {SIGINT, "\x03"}};
+  } cases[] = {{SIGTERM, nullptr}, {SIGHUP, nullptr}, {SIGINT, "\x03"}, {SIGQUIT, nullptr}, {SIGQUIT, "\x1c"}};
   for (const auto& c : cases) {
     Session session({"-q"}, "LOGNAME=tester");
     session.Ready();
-    Log_In_To(session, "3\r", "Content of Universe");
+    session.Log_In_To("3\r", "Content of Universe");
     session->Send("create contact Bob 555\r");
     ASSERT_TRUE(session->Wait_For_Text("Total  =  1 CONTACT")) << session->Shown().Text();
     if (c.key != nullptr)
@@ -115,7 +109,7 @@ TEST(Keys_Terminal, SignalsHaltInOrderAndTellTheSignal) {
 TEST(Keys_Terminal, StopAndContinueGiveTheTerminalBackAndRedraw) {
   Session session({"-q"}, "LOGNAME=tester");
   session.Ready();
-  Log_In_To(session, "3\r", "Content of Universe");
+  session.Log_In_To("3\r", "Content of Universe");
   session->Signal(SIGTSTP);
   ASSERT_TRUE(session->Wait_For([&](const vx::test::Screen&) {
     return Same_Modes(session->Settings(), session->Initial_Settings());
@@ -152,18 +146,28 @@ TEST(Keys_Terminal, ATerminalSmallerThanTheScreenIsRefused) {
 
 namespace {
 
+// When the keys of a whole run are typed, all at once.
+enum class Typed : std::uint8_t {
+  IN_KEY_MODE,       // once the program reads keys, ahead of its prompts
+  BEFORE_THE_START,  // while the terminal still edits lines for the shell
+  AT_THE_START,      // as the program starts, before or after its key mode
+};
+
 // Every key of a whole run written at once, ahead of every prompt: the
 // login, the starting menu, two double escapes, the login again, Quit,
 // and Ctrl+D at the main menu.
 // Runs side by side, so that many take the time of one.
-std::vector<std::unique_ptr<Session>> Typed_Ahead_Runs(int count, const std::string& keys) {
+std::vector<std::unique_ptr<Session>> Typed_Ahead_Runs(int count, const std::string& keys,
+                                                       Typed when = Typed::IN_KEY_MODE) {
   std::vector<std::unique_ptr<Session>> runs;
   for (int run = 0; run < count; ++run) {
     runs.push_back(std::make_unique<Session>(std::vector<std::string>{"-q"}, "LOGNAME=tester"));
+    if (when == Typed::BEFORE_THE_START) (*runs.back())->Send(keys);
     runs.back()->Ready();
+    if (when == Typed::AT_THE_START) (*runs.back())->Send(keys);
   }
+  if (when != Typed::IN_KEY_MODE) return runs;
   for (auto& session : runs) {
-    // Every key typed once the program reads keys, ahead of the greeting's end.
     EXPECT_TRUE((*session)->Wait_For(
         [&](const vx::test::Screen&) { return ((*session)->Settings().c_lflag & ICANON) == 0; }));
     (*session)->Send(keys);
@@ -236,6 +240,65 @@ TEST(Keys_Terminal, EveryQuitGivesTheSameHaltTranscript) {
     EXPECT_EQ(transcript, first);
   }
   Expect_The_Halt(first);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys typed before the program has the terminal, and as it takes it, in
+// many runs side by side: each key reaches its prompt, and a Ctrl+D among
+// them (a NUL once the terminal's line editing stored it) ends the program
+// as one typed at that prompt. No run hangs.
+void Expect_Every_Run_To_End(const std::string& keys, const std::vector<std::string>& shown) {
+  constexpr int Cycles = 200;
+  constexpr int Side_By_Side = 40;
+  int hangs = 0;
+  for (int done = 0; done < Cycles && !::testing::Test::HasFailure(); done += Side_By_Side) {
+    auto runs = Typed_Ahead_Runs(Side_By_Side / 2, keys, Typed::BEFORE_THE_START);
+    for (auto& run : Typed_Ahead_Runs(Side_By_Side / 2, keys, Typed::AT_THE_START)) runs.push_back(std::move(run));
+    const auto statuses = Wait_All(runs, std::chrono::seconds(30));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      Session& session = *runs[i];
+      if (!statuses[i]) {
+        if (++hangs == 1) ADD_FAILURE() << "hangs:\n" << session->Shown().Text();
+        continue;
+      }
+      EXPECT_TRUE(WIFEXITED(*statuses[i]) && WEXITSTATUS(*statuses[i]) == 0) << *statuses[i];
+      EXPECT_TRUE(In_Order(session->Output(), shown));
+    }
+  }
+  EXPECT_EQ(hangs, 0);
+}
+
+TEST(Keys_Terminal, CtrlDTypedBeforeTheStartEndsTheLogin) {
+  Expect_Every_Run_To_End("\x04", {"End error : Program aborted by user", "Center halted."});
+}
+
+TEST(Keys_Terminal, CtrlDTypedBeforeTheStartEndsTheMainMenu) {
+  Expect_Every_Run_To_End("secret\r1\r\x1b\x1b\x1b\x1bsecret\r1\r\x04",
+                          {"Main menu", "End error : Program aborted by user", "Center halted."});
+}
+
+TEST(Keys_Terminal, AQuitTypedBeforeTheStartQuits) {
+  Expect_Every_Run_To_End("secret\r1\r\x1b\x1b\x1b\x1bsecret\r1\r1\r", {"Main menu", "Center halted."});
+}
+
+// The password typed during the greeting, once the program runs: it waits
+// for the login unechoed.
+TEST(Keys_Terminal, KeysTypedDuringTheStartWaitUnechoed) {
+  Session session({}, "LOGNAME=tester");
+  session.Ready();
+  ASSERT_TRUE(session->Wait_For_Text("Hello"));
+  const std::size_t typed_at = session->Output().size();
+  session->Send("typedahead\r");
+  // Shown for a moment, then the login again.
+  ASSERT_TRUE(session->Wait_For([&](const vx::test::Screen&) {
+    return session->Output().find("Access denied", typed_at) != std::string::npos;
+  }, std::chrono::seconds(30))) << session->Shown().Text();
+  EXPECT_EQ(session->Output().find("typedahead", typed_at), std::string::npos);
+  session->Signal(SIGTERM);
+  ASSERT_TRUE(session->Wait_Exit().has_value());
 }
 
 }  // namespace

@@ -57,11 +57,18 @@ class Fake_Center : public vx::app::Center_Port {
 class Fake_Terminal : public vx::app::Terminal_Port {
  public:
   explicit Fake_Terminal(Transcript& log) : log_(log) {}
-  void Key_Mode() override { log_.calls.push_back("key"); }
-  void Line_Mode() override { log_.calls.push_back("line"); }
+  void Key_Mode() override { Switch("key"); }
+  void Line_Mode() override { Switch("line"); }
   void Restore() override { log_.calls.push_back("restore"); }
 
+  // The terminal hung up: no mode can be set any more.
+  bool gone = false;
+
  private:
+  void Switch(const char* mode) {
+    log_.calls.push_back(mode);
+    if (gone) throw vx::errors::Io_Error("terminal settings: Input/output error", EIO);
+  }
   Transcript& log_;
 };
 
@@ -136,6 +143,15 @@ TEST_F(Main_Menu_Test, ReallyQuitHaltsTheCenter) {
   EXPECT_TRUE(Shown("Main menu"));
   EXPECT_TRUE(Shown("Compile and Restart"));
   EXPECT_FALSE(Shown("End error"));
+}
+
+// A terminal closed at the halting menu: its modes cannot be set, and the
+// halt runs all the same.
+TEST_F(Main_Menu_Test, ATerminalThatIsGoneStopsNoHalt) {
+  center_.waits = {Wait_Status::SIGNALLED};
+  terminal_.gone = true;
+  EXPECT_EQ(Run("1\n"), 0);
+  EXPECT_EQ(log_.calls, (Calls{"Wait", "line", "key", "Resume", "Halt", "line"}));
 }
 
 TEST_F(Main_Menu_Test, EveryChoiceButQuitGoesBackToTheCenter) {

@@ -48,6 +48,22 @@ TEST(Vexmor_Terminal, CtrlDAtTheMainMenuEndsNormally) {
   EXPECT_EQ(session->Settings().c_lflag, session->Initial_Settings().c_lflag);
 }
 
+// Ctrl+D at the password: the halt's lines on a clean screen, from its top,
+// not inside the password box.
+TEST(Vexmor_Terminal, CtrlDAtThePasswordEndsOnACleanScreen) {
+  Session session({"-q"}, "LOGNAME=tester");
+  session.Ready();
+  ASSERT_TRUE(session->Wait_For_Text("Password :"));
+  session->Send("\x04");
+  const std::optional<int> status = session->Wait_Exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  const std::string screen = session->Shown().Text();
+  EXPECT_EQ(session->Shown().Row(1).rfind("End error : Program aborted by user", 0), 0u) << screen;
+  EXPECT_EQ(screen.find("Authentification"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Center halted."), std::string::npos) << screen;
+}
+
 TEST(Vexmor_Terminal, TheGreetingBoxWithoutQuiet) {
   // LANG unset: the console greeting in English after its note, then the box.
   Session session({}, "-u LANG LOGNAME=tester");

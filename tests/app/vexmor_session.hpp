@@ -62,6 +62,14 @@ class Session {
   Pty_Program& operator*() { return program_; }
   Pty_Program* operator->() { return &program_; }
 
+  // The login, then Choice at the starting menu: Shown is on the screen.
+  void Log_In_To(std::string_view choice, std::string_view shown) {
+    ASSERT_TRUE(program_.Wait_For_Text("Password :"));
+    program_.Send("secret\r");
+    ASSERT_TRUE(program_.Wait_For_Text("Choose the starting mode"));
+    program_.Send(choice);
+    ASSERT_TRUE(program_.Wait_For_Text(shown)) << program_.Shown().Text();
+  }
   // From the login to the halting menu's Quit: the main menu is on the screen.
   void Log_In_And_Quit_To_The_Main_Menu() {
     ASSERT_TRUE(program_.Wait_For_Text("Password :"));
@@ -137,6 +145,30 @@ inline void Expect_The_Halt(const std::string& output) {
   EXPECT_TRUE(In_Order(output, {"Halting Author...", "Author halted"}));
   EXPECT_TRUE(In_Order(output, {"Halting Dialog", "Dialog halted"}));
   EXPECT_TRUE(In_Order(output, {"Halting devel", "Devel halted"}));
+}
+
+// The processes of the session Leader leads (the program, once the shell
+// that started it became it), zombies left out: what outlives the program.
+inline std::vector<std::string> Session_Members(pid_t leader) {
+  std::vector<std::string> members;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat;
+    try {
+      stat = vx::test::Read_File(entry.path() / "stat");
+    } catch (const std::exception&) {
+      continue;  // ended meanwhile
+    }
+    // pid (comm) state ppid pgrp session ...
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0, group = 0, session = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &ppid, &group, &session) != 4) continue;
+    if (session == leader && state != 'Z') members.push_back(stat.substr(0, close + 1));
+  }
+  return members;
 }
 
 // The names ps and top show for the program's threads.

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "console/input_source.hpp"
 #include "core/errors.hpp"
 #include "tests/support/pty_program.hpp"
 
@@ -38,6 +39,13 @@ class Pty_Pair {
     ::close(slave_);
   }
   int Slave() const { return slave_; }
+  // Keys as the terminal would get them from a person.
+  void Type(std::string_view keys) const { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  // Closes the terminal: the hangup of a closed window.
+  void Hang_Up() {
+    ::close(master_);
+    master_ = -1;
+  }
   Modes Current() const {
     termios settings{};
     ::tcgetattr(slave_, &settings);
@@ -82,6 +90,30 @@ TEST(TerminalSession, ModesAndRestore) {
   }
   EXPECT_EQ(pty.Current(), before);
   EXPECT_EQ(pty.Read_Available(), "\x1b[0m");
+}
+
+// Typed while the terminal still edited lines: the keys come as typed, and
+// the end of input stored for a Ctrl+D (a NUL by then) as Ctrl+D; the same
+// bytes typed after are keys like any other.
+TEST(TerminalSession, KeysTypedBeforeKeyModeComeAsTyped) {
+  Pty_Pair pty;
+  pty.Type("ab\x04\r\x04");
+  vx::console::Terminal_Session session(pty.Slave(), pty.Slave());
+  session.Key_Mode();
+  pty.Type(std::string_view("c\0", 2));
+  vx::console::Fd_Source keys(pty.Slave());
+  std::u16string read;
+  for (int i = 0; i < 7; ++i) read += keys.Read(true).value_or(u'?');
+  EXPECT_EQ(read, std::u16string(u"ab\x04\n\x04" u"c\0", 7));
+}
+
+// A terminal that is gone takes no modes, and that is no error.
+TEST(TerminalSession, ModesOfATerminalThatIsGoneAreNoError) {
+  Pty_Pair pty;
+  vx::console::Terminal_Session session(pty.Slave(), pty.Slave());
+  pty.Hang_Up();
+  EXPECT_NO_THROW(session.Key_Mode());
+  EXPECT_NO_THROW(session.Line_Mode());
 }
 
 TEST(TerminalSession, NoTerminalLeavesModesAlone) {

@@ -97,7 +97,16 @@ void Pty_Program::Signal(int signal_number) {
   if (!status_) ::kill(pid_, signal_number);
 }
 
+void Pty_Program::Hang_Up() {
+  Pump(std::chrono::milliseconds(0));
+  for (int* fd : {&slave_, &master_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
 void Pty_Program::Pump(std::chrono::milliseconds timeout) {
+  if (master_ < 0) return;
   pollfd ready{master_, POLLIN, 0};
   int wait_ms = static_cast<int>(timeout.count());
   for (;;) {

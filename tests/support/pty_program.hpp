@@ -33,6 +33,9 @@ class Pty_Program {
   // Keys as the terminal would send them ("\r" for Enter, "\x1b[A" for Up).
   void Send(std::string_view keys);
   void Signal(int signal_number);
+  // Closes the terminal, as a person closes its window: the program gets a
+  // hangup, and nothing more is read from it or sent to it.
+  void Hang_Up();
 
   // Reads the program's output until Predicate holds on the screen or the
   // deadline passes; tells whether it held.

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -70,6 +74,55 @@ TEST(Operat_Threads, A_Long_Run_Blocks_No_Other_Run) {
   runner.join();
   EXPECT_TRUE(slow.Success);
   EXPECT_EQ(test::Read_File("log.txt"), "quick\nslow-start\nslow-end\n");
+}
+
+// Waits until the command has made File (it runs by then).
+bool Started(const std::filesystem::path& file) {
+  for (int i = 0; i < 1000; ++i) {
+    if (std::filesystem::exists(file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// SIGINT sent to the program while a command runs stops the command and
+// all it started (its process group), not the program.
+TEST(Operat_Threads, An_Interrupt_Reaches_The_Running_Command_Only) {
+  test::Temp_Home home;
+  result::Spawn_Result_Record run;
+  std::thread runner([&] { run = Execute_Program("sh", {"-c", "touch started; sleep 30; echo after"}, "out.txt"); });
+  ASSERT_TRUE(Started(home.Path() / "started"));
+  ::kill(::getpid(), SIGINT);
+  runner.join();
+  EXPECT_EQ(run.Return_Code, 128 + SIGINT);
+}
+
+// The program ends: a running command gets SIGTERM at once, and one that
+// ignores it SIGKILL after the grace; the runs come back, nothing waits on.
+// In a process of its own, since every later command would be ended too.
+TEST(Operat_Threads, Ending_The_Program_Ends_Its_Commands) {
+  EXPECT_EXIT(
+      {
+        test::Temp_Home home;
+        result::Spawn_Result_Record polite;
+        result::Spawn_Result_Record stubborn;
+        std::thread first([&] { polite = Execute_Program("sh", {"-c", "touch polite; exec sleep 30"}, "a.txt"); });
+        std::thread second([&] {
+          stubborn = Execute_Program("sh", {"-c", "trap '' TERM; touch stubborn; sleep 30; sleep 30"}, "b.txt");
+        });
+        if (!Started(home.Path() / "polite") || !Started(home.Path() / "stubborn")) std::_Exit(2);
+        const auto start = std::chrono::steady_clock::now();
+        End_Commands(std::chrono::milliseconds(300));
+        first.join();
+        second.join();
+        const auto took = std::chrono::steady_clock::now() - start;
+        // Started after the end: ended at once.
+        const auto late = Execute_Program("sleep", {"30"}, "c.txt");
+        const bool right = polite.Return_Code == 128 + SIGTERM && stubborn.Return_Code == 128 + SIGKILL &&
+                           late.Return_Code == 128 + SIGTERM && took < std::chrono::seconds(20);
+        std::_Exit(right ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

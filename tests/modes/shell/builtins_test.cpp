@@ -275,10 +275,12 @@ TEST(Run_Shell_Line, Runs_The_Line_Whole_In_The_Given_Directory) {
 
 TEST(Run_Shell_Line, The_Interrupt_Keys_Do_Not_Reach_The_Program) {
   test::Temp_Home home;
-  // What Ctrl+C and Ctrl+\ send to the program while it waits: it lives on.
+  // What Ctrl+C and Ctrl+\ send to the program while it waits goes on to
+  // the line: the line stops, the program lives on.
   const result::Spawn_Result_Record run =
-      Run_Shell_Line(u"kill -INT $PPID; kill -QUIT $PPID; exit 3", ".Out_File.txt", home.Path());
-  EXPECT_EQ(run.Return_Code, 3);
+      Run_Shell_Line(u"kill -INT $PPID; kill -QUIT $PPID; sleep 10; exit 3", ".Out_File.txt", home.Path());
+  // Whichever of the two reaches it first.
+  EXPECT_TRUE(run.Return_Code == 128 + SIGINT || run.Return_Code == 128 + SIGQUIT) << run.Return_Code;
   struct sigaction now {};
   ::sigaction(SIGINT, nullptr, &now);
   EXPECT_NE(now.sa_handler, SIG_IGN);
