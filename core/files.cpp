@@ -137,6 +137,10 @@ std::filesystem::path Replaced_File(const std::filesystem::path& path) {
   return target.has_parent_path() ? target : std::filesystem::path(".") / target;
 }
 
+bool Protected(const std::filesystem::path& target, const struct stat& status) {
+  return (status.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 // Refuses a target the user protected against writing, or that is no file:
 // a rename would replace it whatever its mode. A file without any write
 // permission counts as read-only even for a user whom the system lets write.
@@ -144,8 +148,7 @@ void Check_Writable(const std::filesystem::path& target, const std::filesystem::
                     const struct stat& status) {
   if (S_ISDIR(status.st_mode))
     throw errors::Io_Error(errors::System_Message("cannot write " + shown.string(), EISDIR), EISDIR);
-  if ((status.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    throw errors::Io_Error("cannot write " + shown.string() + ": read-only", EACCES);
+  if (Protected(target, status)) throw errors::Io_Error("cannot write " + shown.string() + ": read-only", EACCES);
 }
 
 std::filesystem::path& Start() {
@@ -183,6 +186,12 @@ void Write_Atomic(const std::filesystem::path& path, std::string_view bytes, std
     ::fsync(directory);
     ::close(directory);
   }
+}
+
+bool Read_Only(const std::filesystem::path& path) {
+  const std::filesystem::path target = Replaced_File(path);
+  struct stat status {};
+  return ::stat(target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && Protected(target, status);
 }
 
 void Remove_Stale_Temporaries(const std::filesystem::path& target) {

@@ -29,6 +29,9 @@ inline constexpr mode_t Private_Mode = 0600;
 void Write_Atomic(const std::filesystem::path& path, std::string_view bytes,
                   std::optional<mode_t> mode = std::nullopt);
 
+// Whether Write_Atomic would refuse the existing file at Path as read-only.
+bool Read_Only(const std::filesystem::path& path);
+
 // Removes the temporaries ".<name>.<pid>.<n>" that writers of Target killed
 // before their rename left beside it, when their process no longer runs.
 void Remove_Stale_Temporaries(const std::filesystem::path& target);

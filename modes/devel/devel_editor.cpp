@@ -506,7 +506,7 @@ void Devel_Editor::Submit_If_Changed(bool retry) {
   // The panel's size is the one of the lines handed to the writer (or that
   // it took already).
   document_->Size = Text_Size();
-  if (File_Holds(revision_)) return;
+  if (read_only_ || File_Holds(revision_)) return;
   if (submitted_revision_ == revision_ && !retry) return;
   // The writer copies the lines when its write starts: a key copies nothing.
   writer_.Submit([this] { return Copy_Document(); });
@@ -903,6 +903,7 @@ void Devel_Editor::New_File() {
       document_->Owner = strings::New_Text(Logname());
       document_path_ = path;
       document_open_ = true;
+      read_only_ = false;
       // The typing starts on an empty line after the header, never in it.
       if (document_lines_.Last() < document_lines_.N) {
         document_lines_.Items[document_lines_.Last() + 1] = strings::New_Wide_Text(u"");
@@ -939,6 +940,7 @@ void Devel_Editor::Open_File() {
   // The previous document is let go before the new one is read.
   document_.reset();
   document_open_ = false;
+  read_only_ = false;
   view_valid_ = false;
   highlight_revision_.reset();
   fresh_revision_ = revision_ + 1;
@@ -961,6 +963,11 @@ void Devel_Editor::Open_File() {
     document_open_ = true;
     // What was read is what the file holds: the commit below writes nothing.
     saved_revision_ = revision_;
+    read_only_ = files::Read_Only(path);
+    if (read_only_)
+      Message_Box(u"Open file : " + console::Outside_Reading(path.filename().string()) +
+                      u" is read-only: changes are not saved.",
+                  screen_lines_ / 2 - 1);
   }
   Take_Line();
   Place_Cursor();

@@ -304,6 +304,9 @@ class Devel_Editor {
   bool overwrite_ = false;
   docume::Docume_Access document_;
   bool document_open_ = false;
+  // The file was read-only when it was opened: edits stay in memory and are
+  // never written over it.
+  bool read_only_ = false;
   std::filesystem::path document_path_;
   strings::Wide_String_Set document_lines_;
   strings::Wide_String_Set view_lines_;

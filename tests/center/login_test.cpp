@@ -59,6 +59,15 @@ class Login : public ::testing::Test {
     Step("Password : ", std::string(password) + "\r");
     Step("Choose the halting mode", "\r");
   }
+  // A new name registered with Password, every field "x", and saved.
+  void Register_And_Save(const std::string& password) {
+    Step("Password : ", password + "\r");
+    Step("Verify password", password + "\r");
+    for (const char* prompt : {"Full name : ", "Address : ", "City code : ", "City : ", "Email address : "})
+      Step(prompt, "x\r");
+    Step("This informations are correct (y/o or n) : ", "y\r");
+    Step("Do you want registerring this informations (y/o or n) : ", "y\r");
+  }
   void Ends_With(std::string_view line) {
     ASSERT_TRUE(program_->Wait_For_Text(line)) << program_->Shown().Text();
     const std::optional<int> status = program_->Wait_Exit();
@@ -180,12 +189,7 @@ TEST_F(Login, AUsersFileThatCannotBeReadOrWrittenSaysWhy) {
     const Logname logname("newbie");
     Run();
     c.make(Users());
-    Step("Password : ", "pw\r");
-    Step("Verify password", "pw\r");
-    for (const char* prompt : {"Full name : ", "Address : ", "City code : ", "City : ", "Email address : "})
-      Step(prompt, "x\r");
-    Step("This informations are correct (y/o or n) : ", "y\r");
-    Step("Do you want registerring this informations (y/o or n) : ", "y\r");
+    Register_And_Save("pw");
     ASSERT_TRUE(program_->Wait_For_Text(c.notice)) << program_->Shown().Text();
     int notice_row = -1;
     for (int row = 1; row <= 39; ++row)
@@ -266,12 +270,7 @@ TEST_F(Login, ARegistrationWritesThroughALinkAndKeepsTheOtherRecords) {
                              "\nLucja\nul. Polna\n00-001\nWarszawa\nl@c.pl\n\r\r\n";
   vx::test::Write_File(kept, others);
   std::filesystem::create_symlink("kept/users.txt", Users());
-  Step("Password : ", "pw\r");
-  Step("Verify password", "pw\r");
-  for (const char* prompt : {"Full name : ", "Address : ", "City code : ", "City : ", "Email address : "})
-    Step(prompt, "x\r");
-  Step("This informations are correct (y/o or n) : ", "y\r");
-  Step("Do you want registerring this informations (y/o or n) : ", "y\r");
+  Register_And_Save("pw");
   Step("Choose the starting mode", "\r");
   EXPECT_TRUE(std::filesystem::is_symlink(Users()));
   EXPECT_EQ(vx::test::Read_File(kept),

@@ -130,35 +130,26 @@ TEST(File_Rules, AppendsRefuseASymbolicLinkTheyDidNotMake) {
   EXPECT_FALSE(fs::exists(home.Path() / "nowhere.txt"));
 }
 
-// A writer killed between its temporary and its rename, in a child process
-// that is gone by the time the test looks.
-std::string Stale_Temporary_Of(const fs::path& path) {
+// The number of a process that has ended: the temporaries ".<name>.<pid>.<n>"
+// of a writer killed before its rename carry such a number.
+std::string Dead_Pid() {
   const pid_t child = ::fork();
-  if (child == 0) {
-    vx::files::testing::Set_Mid_Write_Hook([] { ::_exit(9); });
-    vx::files::Write_Atomic(path, "never lands");
-    ::_exit(0);
-  }
+  if (child == 0) ::_exit(0);
   int status = 0;
   ::waitpid(child, &status, 0);
-  for (const auto& entry : fs::directory_iterator(path.parent_path()))
-    if (entry.path().filename().string().starts_with("." + path.filename().string() + "." + std::to_string(child)))
-      return entry.path().filename().string();
-  return "";
+  return std::to_string(child);
 }
 
 TEST(File_Rules, StaleTemporariesAreRemovedByNameOrFamilyWithoutAWrite) {
   vx::test::Temp_Home home;
-  const std::string weights = Stale_Temporary_Of(home.Path() / "vexmor.wgt2");
-  const std::string version = Stale_Temporary_Of(home.Path() / "vx.shared.version");
-  const std::string other = Stale_Temporary_Of(home.Path() / "notes.txt");
-  ASSERT_FALSE(weights.empty());
-  ASSERT_FALSE(version.empty());
-  ASSERT_FALSE(other.empty());
+  const std::string dead = Dead_Pid();
+  const std::string weights = ".vexmor.wgt2." + dead + ".0";
+  const std::string version = ".vx.shared.version." + dead + ".1";
+  const std::string other = ".notes.txt." + dead + ".0";
   // A live writer's temporary, and a name that only looks alike.
   const std::string live = ".vx.shared.date." + std::to_string(::getppid()) + ".3";
   const std::string unlike = ".vx.shared.x";
-  for (const std::string& name : {live, unlike}) Write_File(home.Path() / name, "");
+  for (const std::string& name : {weights, version, other, live, unlike}) Write_File(home.Path() / name, "");
 
   vx::files::Remove_Stale_Temporaries(home.Path() / "vexmor.wgt2");
   vx::files::Remove_Stale_Temporaries_Of_Family(home.Path(), "vx.shared.");

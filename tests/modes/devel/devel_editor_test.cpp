@@ -409,6 +409,23 @@ TEST_F(Editor, Names_Beyond_Latin1_Name_The_Right_File) {
   EXPECT_THAT(Lines(), ElementsAre(u"x"));
 }
 
+// A file the user protected against writing opens read-only, and says so:
+// what is typed stays in memory and the file is never replaced.
+TEST_F(Editor, A_Read_Only_File_Opens_Read_Only_And_Says_So) {
+  test::Write_File(home_.Path() / "kept.txt", "a\n");
+  fs::permissions(home_.Path() / "kept.txt", fs::perms(0444));
+  Open(u"kept.txt");
+  ASSERT_EQ(dialogs_.Messages.size(), 1u);
+  EXPECT_EQ(dialogs_.Messages[0], u"Open file : kept.txt is read-only: changes are not saved.");
+  Type(u"x");
+  Type(u"y");
+  editor_.Settle();
+  EXPECT_EQ(dialogs_.Messages.size(), 1u) << "no failure box for each key";
+  EXPECT_THAT(Lines(), ElementsAre(u"xya"));
+  EXPECT_EQ(test::Read_File(home_.Path() / "kept.txt"), "a\n");
+  EXPECT_EQ(fs::status(home_.Path() / "kept.txt").permissions(), fs::perms(0444));
+}
+
 TEST_F(Editor, A_Failed_Save_Keeps_The_Lines_And_Says_So) {
   fs::create_directories(home_.Path() / "dir");
   test::Write_File(home_.Path() / "dir" / "a.txt", "a\n");
