@@ -260,6 +260,11 @@ std::vector<std::string> Organizer_Work::Save_Trees(bool changed_only) {
   return failures;
 }
 
+void Organizer_Work::Release_Files() {
+  fields_.User_Terminal.File_Lock.reset();
+  fields_.AI_Terminal.File_Lock.reset();
+}
+
 std::u16string Failure_Message(const std::exception& error) {
   std::string_view cause = error.what();
   // The unit a cause comes from means nothing to the user.

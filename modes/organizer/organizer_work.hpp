@@ -106,6 +106,9 @@ class Organizer_Work {
   // only when not Changed_Only (the save key), and is then saved as usual.
   std::vector<std::string> Save_Trees(bool changed_only = false);
 
+  // The locks on both objects files released, once nothing saves them.
+  void Release_Files();
+
   // "Organizer : cannot save <file> : <reason>" for one of Save_Trees' failures.
   void Show_Save_Failure(const std::string& failure);
 
