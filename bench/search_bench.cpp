@@ -218,6 +218,15 @@ void Load_Tree(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * File_Size(directory.Path() / "objects.txt"));
 }
 BENCHMARK(Load_Tree)->ArgName("bak_renewed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Release build, 2026-12-17 17:50, load average 26.7 on 8 cores shared with
+// other builds (wall times 2-5x the CPU times), medians of 5, rates by the
+// bench thread's CPU time, a file of about 1 MB:
+//   Load_Tree/bak_renewed:0          10.4 ms   96 MB/s
+//   Load_Tree/bak_renewed:1          12.9 ms   78 MB/s (68 ms wall: the fsync)
+//   Memchr_Line_Split_From_Disk      0.73 ms  1.35 GB/s
+//   Load_Tree_In_Memory (earlier)     9.0 ms  114 MB/s
+// The read and the .bak comparison are about 1.4 ms of the load; the rest
+// is the building of the tree, which keeps the load below 200 MB/s.
 
 // The reference of Load_Tree in the same run: the same file read from disk
 // by the program's reader and cut into lines with memchr.

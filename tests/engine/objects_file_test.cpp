@@ -429,28 +429,32 @@ TEST_F(Objects_File, TheSpareCopyOnlyEverGetsABetterCopy) {
 }
 
 TEST_F(Objects_File, ABetterCopyReplacesTheSpareAndKeepsThePreviousOne) {
+  // Made once: every object made carries the second it was made in.
+  const std::string example = Bytes_Of(Example_Tree());
+  const std::string cut = Cut_Example(2);
+  const std::string alone = Bytes_Of(Named(T::UNIVERSE, u"Alone"));
+  const std::filesystem::path file = home.Path() / "user_objects_file.txt";
   const std::filesystem::path spare = home.Path() / "user_objects_file.txt.bak";
-  vx::test::Write_File(spare, Cut_Example(2));
-  engine::Save_Objects(Example_Tree(), "user_objects_file.txt");
+  vx::test::Write_File(spare, cut);
+  vx::test::Write_File(file, example);
   const engine::Load_Result result = engine::Load_Objects(terminal, "user_objects_file.txt");
   ASSERT_EQ(result.Status, Load_Status::LOADED) << result.Message;
   EXPECT_EQ(result.Objects, 5);
   EXPECT_EQ(result.Notice, "");
-  EXPECT_EQ(vx::test::Read_File(spare), Bytes_Of(Example_Tree()));
-  EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak.1"), Cut_Example(2));
+  EXPECT_EQ(vx::test::Read_File(spare), example);
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak.1"), cut);
   // The same file again: the spare holds it already, nothing moves.
   ASSERT_EQ(engine::Load_Objects(terminal, "user_objects_file.txt").Status, Load_Status::LOADED);
-  EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak.1"), Cut_Example(2));
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak.1"), cut);
   // A spare that does not read is no better copy, whatever its lines say.
   vx::test::Write_File(spare, Bytes_Of(Deep_Tree()) + "NOTE\nnot an index\n\a\n");
-  engine::Save_Objects(Named(T::UNIVERSE, u"Alone"), "user_objects_file.txt");
-  const engine::Load_Result alone = engine::Load_Objects(terminal, "user_objects_file.txt");
-  EXPECT_EQ(alone.Notice, "");
-  EXPECT_EQ(vx::test::Read_File(spare), Bytes_Of(Named(T::UNIVERSE, u"Alone")));
+  vx::test::Write_File(file, alone);
+  EXPECT_EQ(engine::Load_Objects(terminal, "user_objects_file.txt").Notice, "");
+  EXPECT_EQ(vx::test::Read_File(spare), alone);
   // Left alone when another program keeps the files.
-  engine::Save_Objects(Example_Tree(), "user_objects_file.txt");
+  vx::test::Write_File(file, example);
   engine::Load_Objects(terminal, "user_objects_file.txt", {}, engine::Spare_Use::LEAVE);
-  EXPECT_EQ(vx::test::Read_File(spare), Bytes_Of(Named(T::UNIVERSE, u"Alone")));
+  EXPECT_EQ(vx::test::Read_File(spare), alone);
 }
 
 // Example_Tree's text with the line that holds Line replaced by Replacement.
