@@ -159,6 +159,17 @@ class Bench_Directory {
   std::filesystem::path path_;
 };
 
+// The lines of Bytes, cut with memchr: the references of the loads.
+std::size_t Memchr_Lines(std::string_view bytes) {
+  std::size_t lines = 0;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* at = bytes.data(); at < end; ++lines) {
+    const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+    at = feed == nullptr ? end : static_cast<const char*>(feed) + 1;
+  }
+  return lines;
+}
+
 std::int64_t File_Size(const std::filesystem::path& path) {
   return static_cast<std::int64_t>(std::filesystem::file_size(path));
 }
@@ -171,17 +182,64 @@ void Save_Tree(benchmark::State& state) {
 }
 BENCHMARK(Save_Tree)->Unit(benchmark::kMillisecond);
 
+// The load the program makes at start (engine::Load_Objects), from the
+// file on disk (in the page cache, as a file saved before is): the file
+// read, its tree built, and its .bak compared. Arg 0: the .bak holds the
+// same text, as at every start that follows one without changes; it is
+// compared piece by piece, never read whole. Arg 1: a .bak of fewer
+// objects, as at the first start after a session that added some: passed
+// over by its size, its records counted in pieces, then kept as .bak.1 and
+// replaced (its write and fsync timed; it is put back outside the timing).
+// The tree a load replaces goes to the release thread, drained outside the
+// timing as in Load_Tree_In_Memory; the program's first load replaces none.
 void Load_Tree(benchmark::State& state) {
   const Bench_Directory directory;
   engine::Save_Objects(Big_Tree(), "objects.txt");
+  const std::filesystem::path spare = directory.Path() / "objects.txt.bak";
+  const bool renewed = state.range(0) == 1;
+  vx::classe::text_record::Record_Writer smaller;
+  engine::Write_Tree(*Named(T::UNIVERSE, u"Small"), smaller, 0);
+  engine::Terminal_Record terminal;
+  engine::Load_Objects(terminal, "objects.txt");
   for (auto _ : state) {
-    engine::Terminal_Record terminal;
+    if (renewed) {
+      state.PauseTiming();
+      vx::files::Write_Atomic(spare, smaller.Bytes());
+      state.ResumeTiming();
+    }
     if (engine::Load_Objects(terminal, "objects.txt").Status != engine::Load_Status::LOADED)
       state.SkipWithError("load failed");
+    state.PauseTiming();
+    engine::Replaced_Trees().Drain();
+    state.ResumeTiming();
   }
+  if (vx::files::Read_All(spare) != vx::files::Read_All(directory.Path() / "objects.txt"))
+    state.SkipWithError("the .bak is not the file's copy");
   state.SetBytesProcessed(state.iterations() * File_Size(directory.Path() / "objects.txt"));
 }
-BENCHMARK(Load_Tree)->Unit(benchmark::kMillisecond);
+BENCHMARK(Load_Tree)->ArgName("bak_renewed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Release build, 2026-12-17 17:50, load average 26.7 on 8 cores shared with
+// other builds (wall times 2-5x the CPU times), medians of 5, rates by the
+// bench thread's CPU time, a file of about 1 MB:
+//   Load_Tree/bak_renewed:0          10.4 ms   96 MB/s
+//   Load_Tree/bak_renewed:1          12.9 ms   78 MB/s (68 ms wall: the fsync)
+//   Memchr_Line_Split_From_Disk      0.73 ms  1.35 GB/s
+//   Load_Tree_In_Memory (earlier)     9.0 ms  114 MB/s
+// The read and the .bak comparison are about 1.4 ms of the load; the rest
+// is the building of the tree, which keeps the load below 200 MB/s.
+
+// The reference of Load_Tree in the same run: the same file read from disk
+// by the program's reader and cut into lines with memchr.
+void Memchr_Line_Split_From_Disk(benchmark::State& state) {
+  const Bench_Directory directory;
+  engine::Save_Objects(Big_Tree(), "objects.txt");
+  const std::filesystem::path path = directory.Path() / "objects.txt";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Memchr_Lines(vx::files::Read_All(path)));
+  }
+  state.SetBytesProcessed(state.iterations() * File_Size(path));
+}
+BENCHMARK(Memchr_Line_Split_From_Disk)->Unit(benchmark::kMillisecond);
 
 // The objects-file code alone, without the disk.
 void Write_Tree_In_Memory(benchmark::State& state) {
@@ -273,14 +331,7 @@ void Memchr_Line_Split(benchmark::State& state) {
   vx::classe::text_record::Record_Writer written;
   engine::Write_Tree(*Big_Tree(), written, 0);
   const std::string& bytes = written.Bytes();
-  for (auto _ : state) {
-    std::size_t lines = 0;
-    for (const char* at = bytes.data(); at < bytes.data() + bytes.size(); ++lines) {
-      const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(bytes.data() + bytes.size() - at));
-      at = feed == nullptr ? bytes.data() + bytes.size() : static_cast<const char*>(feed) + 1;
-    }
-    benchmark::DoNotOptimize(lines);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(Memchr_Lines(bytes));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(Memchr_Line_Split)->Unit(benchmark::kMillisecond);

@@ -191,8 +191,6 @@ void Replay_Listing(Center_Record& center) {
   }
 }
 
-// Loads File into Terminal; a file that does not read stops here, before
-// anybody could save a half-read tree over it.
 // A first start where a new tree cannot be written (a full or read-only
 // directory) still starts: the tree stays in memory, the organizer saves it
 // when it can, and the first reason is kept for the greeting to show.
@@ -205,10 +203,73 @@ void Store_At_Start(Center_Record& center, const std::function<void()>& store) {
   }
 }
 
-void Load_Tree(engine::Terminal_Record& terminal, const std::string& file) {
-  if (!Is_Regular(file)) return;
-  const engine::Load_Result result = engine::Load_Objects(terminal, file);
-  if (result.Status == engine::Load_Status::FAILED) throw errors::Data_Error(result.Message);
+// The answer to a question of the start, trimmed; nullopt at the end of
+// the input.
+std::optional<std::string> Answer(std::istream& in) {
+  try {
+    return std::string(text::Trim_Blanks(std::string_view(dovevero::Get_Line(in))));
+  } catch (const errors::End_Error&) {
+    return std::nullopt;
+  }
+}
+
+// A file that did not read: what is wrong and where, and the user's choice
+// between its spare copy and an empty tree that is not saved until the user
+// saves it. Nothing is written here.
+void Offer_Choice(engine::Terminal_Record& terminal, const std::string& file, const engine::Load_Result& result,
+                  std::istream& in) {
+  const std::string spare = file + ".bak";
+  const std::string empty = "the organizer's tree empty, not saved until you save it with Ctrl+A in the organizer";
+  Put_Line(result.Message);
+  Put_Line(file + " stays as it is.");
+  if (!result.Spare_Objects) {
+    Put_Line("There is no copy that reads (" + spare + "): the program goes on with " + empty + ".");
+    Put_Line("Press 'enter' to continue.");
+    Answer(in);
+    terminal.Keeping = engine::Objects_Keeping::HELD;
+    return;
+  }
+  Put_Line("1 : start from " + spare + " (" + std::to_string(*result.Spare_Objects) + " objects)");
+  Put_Line("2 : go on with " + empty);
+  for (;;) {
+    Put_Line("Your choice (1 or 2) : ");
+    const std::optional<std::string> choice = Answer(in);
+    // Without an answer nothing is written.
+    if (!choice || *choice == "2") break;
+    if (*choice != "1") continue;
+    const engine::Load_Result spare_read = engine::Load_Spare(terminal, file);
+    if (spare_read.Status == engine::Load_Status::LOADED) {
+      if (terminal.Keeping == engine::Objects_Keeping::SAVED) terminal.Keeping = engine::Objects_Keeping::HELD;
+      return;
+    }
+    Put_Line(spare_read.Message);
+    break;
+  }
+  if (terminal.Keeping == engine::Objects_Keeping::SAVED) terminal.Keeping = engine::Objects_Keeping::HELD;
+}
+
+// Locks File for this program and loads it into Terminal. What the start
+// must tell the user goes to Notices; a file that does not read is offered
+// as Offer_Choice says.
+void Load_Tree(engine::Terminal_Record& terminal, const std::string& file, std::istream& in,
+               std::vector<std::string>& notices) {
+  auto lock = std::make_shared<const engine::Objects_Lock>(file);
+  if (lock->Held_Elsewhere()) {
+    terminal.Keeping = engine::Objects_Keeping::READ_ONLY;
+    notices.push_back(file + " is kept by another vexmor in this directory: the organizer shows it read-only here "
+                             "and saves nothing to it.");
+  } else {
+    terminal.File_Lock = std::move(lock);
+  }
+  std::error_code error;
+  const std::filesystem::path path = files::In_Start_Directory(file);
+  // Not a file (a directory): said when the tree cannot be saved.
+  if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) return;
+  const engine::Load_Result result = engine::Load_Objects(
+      terminal, file, {},
+      terminal.Keeping == engine::Objects_Keeping::READ_ONLY ? engine::Spare_Use::LEAVE : engine::Spare_Use::KEEP);
+  if (!result.Notice.empty()) notices.push_back(result.Notice);
+  if (result.Status == engine::Load_Status::FAILED) Offer_Choice(terminal, file, result, in);
   if (terminal.Root) terminal.Current = terminal.Root;
 }
 
@@ -297,8 +358,9 @@ axiome::main_work::Preuve_Record Initialize_Center(Center_Record& center, int si
   if (!arguments.empty() && arguments.front() == "-le" && Is_Regular(engine::Listing_File_Name)) Replay_Listing(center);
 
   // 12. The user's objects.
+  std::vector<std::string> notices;
   engine::Terminal_Record& user = center.User_Terminal;
-  Load_Tree(user, center.User_Objects_File);
+  Load_Tree(user, center.User_Objects_File, in, notices);
   if (!user.Root) {
     Create_Universe(center, user, user.Screen.User_View_Window);
     center.Expr_Vector.push_back(center.Command_Line);
@@ -306,17 +368,25 @@ axiome::main_work::Preuve_Record Initialize_Center(Center_Record& center, int si
     center.Command_Line.assign(center.Command_Line.size(), u' ');
     user.List_Start = 0;
     Store_At_Start(center, [&] { engine::Log_Command(user); });
-    Store_At_Start(center, [&] { engine::Save_Objects(user.Root, center.User_Objects_File); });
+    if (user.Keeping == engine::Objects_Keeping::SAVED)
+      Store_At_Start(center, [&] { engine::Save_Objects(user.Root, center.User_Objects_File); });
   }
 
   // 13. The AI's objects.
   engine::Terminal_Record& ai = center.AI_Terminal;
-  Load_Tree(ai, center.AI_Objects_File);
+  Load_Tree(ai, center.AI_Objects_File, in, notices);
   if (!ai.Root) {
     Create_Universe(center, ai, ai.Screen.AI_View_Window);
     ai.List_Start = 0;
     Store_At_Start(center, [&] { engine::Log_Command(ai); });
-    Store_At_Start(center, [&] { engine::Save_Objects(ai.Root, center.AI_Objects_File); });
+    if (ai.Keeping == engine::Objects_Keeping::SAVED)
+      Store_At_Start(center, [&] { engine::Save_Objects(ai.Root, center.AI_Objects_File); });
+  }
+  // Said where the user sees it, before the windows cover it.
+  if (!notices.empty()) {
+    for (const std::string& notice : notices) Put_Line(notice);
+    Put_Line("Press 'enter' to continue.");
+    Answer(in);
   }
 
   Put_Line("initialization done.");

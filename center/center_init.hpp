@@ -34,10 +34,16 @@ struct Init_Settings {
 // (the lexicon is always "data/Lexique383.tsv" of the start-up directory).
 // Returns the analysis of the peace axiom.
 //
+// An objects file that does not load is named with its line and left as it
+// was; the user chooses, on In, between its spare copy and an empty tree
+// that is not saved until saved on purpose. Each objects file is locked for
+// the program's life; one that another program holds is read-only here.
+// What a start must say of the spare copies, the locks and trees that
+// cannot be saved is said before the windows, and waits for Enter.
+//
 // Errors reach the caller: a lexicon, glossary or samples file that does not
-// read (the samples file named with its line), an objects file that does not
-// load (Data_Error with its message; the file is left as it was), and
-// End_Error("end of input") when the input ends at the samples file prompt.
+// read (the samples file named with its line), and End_Error("end of input")
+// when the input ends at the samples file prompt.
 axiome::main_work::Preuve_Record Initialize_Center(Center_Record& center, int size, std::string_view lexicon_file,
                                         const Init_Settings& settings = {});
 

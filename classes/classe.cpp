@@ -233,8 +233,12 @@ std::u16string Fit(std::u16string_view text, std::int32_t width, std::string_vie
 std::u16string Fit_Width(std::u16string_view text, std::int32_t width) {
   const std::size_t size = static_cast<std::size_t>(std::max(width, 0));
   if (text.size() > size && text.find_first_not_of(u' ', size) != std::u16string_view::npos)
-    throw errors::Length_Error("text longer than its field of " + std::to_string(size));
+    throw errors::Length_Error(Too_Long(text.find_last_not_of(u' ') + 1, size));
   return Pad(text, width);
+}
+
+std::string Too_Long(std::size_t length, std::size_t width) {
+  return "a text of " + std::to_string(length) + " characters, longer than its field of " + std::to_string(width);
 }
 
 std::u16string_view Trimmed(std::u16string_view text) {

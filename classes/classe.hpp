@@ -254,6 +254,9 @@ void Check_Text(std::u16string_view text, std::string_view field);
 std::u16string Fit(std::u16string_view text, std::int32_t width, std::string_view field = "Text");
 // The same without the check, for a text read back from a record.
 std::u16string Fit_Width(std::u16string_view text, std::int32_t width);
+// The words of their Length_Error: a text of Length characters for a field
+// of Width.
+std::string Too_Long(std::size_t length, std::size_t width);
 // Text up to its last non-blank character.
 std::u16string_view Trimmed(std::u16string_view text);
 

@@ -267,6 +267,7 @@ Record_Reader::Record_Reader(std::string utf8_bytes) : bytes_(std::move(utf8_byt
 
 std::string_view Record_Reader::Get_Line_Bytes() {
   if (End_Of_File()) throw errors::End_Error("end of file in the middle of a record");
+  line_start_ = position_;
   const char* const from = bytes_.data() + position_;
   const auto* feed = static_cast<const char*>(std::memchr(from, '\n', bytes_.size() - position_));
   const std::size_t length = feed == nullptr ? bytes_.size() - position_ : static_cast<std::size_t>(feed - from);
@@ -274,6 +275,11 @@ std::string_view Record_Reader::Get_Line_Bytes() {
   position_ += length + 1;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
+}
+
+std::size_t Record_Reader::Line_Number() const {
+  if (line_start_ == std::string::npos) return 0;
+  return static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(line_start_), '\n')) + 1;
 }
 
 std::u16string Record_Reader::Get_Line() { return text::From_Utf8(Get_Line_Bytes()); }
@@ -346,10 +352,14 @@ std::u16string Record_Reader::Get_Text(std::int32_t width) {
 void Record_Reader::Get_Text(std::u16string& field, std::int32_t width) {
   const std::string_view line = Get_Line_Bytes();
   if (!Is_Ascii(line)) {
-    field = Pad(text::From_Utf8(line), width);
+    field = Fit_Width(text::From_Utf8(line), width);
     return;
   }
-  field.resize(static_cast<std::size_t>(std::max(width, 0)));
+  // A longer text, cut here, would be lost at the next save without a word.
+  const std::size_t size = static_cast<std::size_t>(std::max(width, 0));
+  if (line.size() > size && line.find_first_not_of(' ', size) != std::string_view::npos)
+    throw errors::Length_Error(Too_Long(line.find_last_not_of(' ') + 1, size));
+  field.resize(size);
   const std::size_t kept = std::min(line.size(), field.size());
   char16_t* const to = field.data();
   for (std::size_t i = 0; i < kept; ++i) to[i] = static_cast<char16_t>(line[i]);

@@ -80,6 +80,12 @@ class Record_Reader {
   explicit Record_Reader(std::string utf8_bytes);
 
   bool End_Of_File() const { return position_ >= bytes_.size(); }
+  // The text read, handed back whole; the reader is then at its end.
+  std::string Release_Bytes() {
+    position_ = 0;
+    line_start_ = std::string::npos;
+    return std::move(bytes_);
+  }
   // Passes over the characters that are not graphic (line ends, control
   // characters) up to the next graphic one or the end, and returns how many
   // of them were Mark: the objects files count levels in BEL characters.
@@ -93,12 +99,17 @@ class Record_Reader {
   std::string_view Get_Line_Bytes();
 
   // One line read as one value; Range_Error when it does not read as such.
+  // The number of the line last read, 1 for the first (0 before any);
+  // counted when asked, for a message.
+  std::size_t Line_Number() const;
+
   std::int32_t Get_Integer();
   long double Get_Real();
   std::int64_t Get_Hundredths();
   Time Get_Calendar();
-  // The first Width characters of the line, blank-padded when the line is
-  // shorter: an editor that strips trailing blanks changes nothing.
+  // The line, blank-padded to Width characters when it is shorter: an editor
+  // that strips trailing blanks changes nothing. Length_Error for a line
+  // that holds more than Width characters before its trailing blanks.
   std::u16string Get_Text(std::int32_t width);
   // The same into Field, which keeps its storage when it can.
   void Get_Text(std::u16string& field, std::int32_t width);
@@ -106,6 +117,8 @@ class Record_Reader {
  private:
   std::string bytes_;
   std::size_t position_ = 0;
+  // Where the line last read starts; npos before any.
+  std::size_t line_start_ = std::string::npos;
 };
 
 }  // namespace vx::classe::text_record

@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -288,26 +287,38 @@ std::string Read_All(const std::filesystem::path& path) {
   return bytes;
 }
 
-bool Holds(const std::filesystem::path& path, std::string_view bytes) {
+bool Read_Pieces(const std::filesystem::path& path, const std::function<bool(std::string_view)>& take,
+                 std::optional<std::size_t> size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const Descriptor closer{fd};
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || static_cast<std::size_t>(status.st_size) != bytes.size())
-    return false;
-  // Compared piece by piece: the file is never held whole beside Bytes.
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (size && static_cast<std::size_t>(status.st_size) != *size) return false;
   std::array<char, 65536> piece{};
-  std::size_t done = 0;
   try {
     for (;;) {
       const std::size_t n = Read_Some(fd, piece.data(), piece.size(), path);
-      if (n == 0) return done == bytes.size();
-      if (n > bytes.size() - done || std::memcmp(piece.data(), bytes.data() + done, n) != 0) return false;
-      done += n;
+      if (n == 0) return true;
+      if (!take(std::string_view(piece.data(), n))) return false;
     }
   } catch (const errors::Io_Error&) {
     return false;
   }
+}
+
+bool Holds(const std::filesystem::path& path, std::string_view bytes) {
+  // Compared piece by piece: the file is never held whole beside Bytes.
+  std::size_t done = 0;
+  const bool read = Read_Pieces(
+      path,
+      [&](std::string_view piece) {
+        if (piece.size() > bytes.size() - done || piece != bytes.substr(done, piece.size())) return false;
+        done += piece.size();
+        return true;
+      },
+      bytes.size());
+  return read && done == bytes.size();
 }
 
 void Capture_Start_Directory() {

@@ -62,6 +62,12 @@ std::filesystem::path Link_Target(const std::filesystem::path& path);
 // cannot be read (a directory), both with the system's reason.
 std::string Read_All(const std::filesystem::path& path);
 
+// Hands the regular file at Path to Take in pieces of at most 64 KiB, in
+// order, while Take returns true; true when the end was reached. False,
+// without a call, for a file that cannot be read or whose size is not Size.
+bool Read_Pieces(const std::filesystem::path& path, const std::function<bool(std::string_view)>& take,
+                 std::optional<std::size_t> size = std::nullopt);
+
 // True when the regular file at Path holds exactly Bytes; false when it does
 // not, or cannot be read. A file of another size is not read at all.
 bool Holds(const std::filesystem::path& path, std::string_view bytes);

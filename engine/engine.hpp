@@ -92,6 +92,19 @@ class Main_Windows_Type {
   bool operator==(const Main_Windows_Type&) const = default;
 };
 
+class Objects_Lock;
+
+// How the organizer treats the objects file of a terminal's tree.
+enum class Objects_Keeping : std::uint8_t {
+  // Saved as the mode saves it.
+  SAVED,
+  // The file did not read at start: it stays as it is until the user saves
+  // the tree on purpose (the save key), never at a halt or on leaving.
+  HELD,
+  // Another program keeps the file: this one never writes it.
+  READ_ONLY
+};
+
 // The organizer terminal. A copy has its own history and path and shares the
 // objects, which belong to the tree.
 class Terminal_Record {
@@ -129,6 +142,9 @@ class Terminal_Record {
   // Changes made to the tree below Root so far (objects linked, attributes
   // added): whoever keeps the tree in a file saves it when this has moved.
   std::uint64_t Changes = 0;
+  Objects_Keeping Keeping = Objects_Keeping::SAVED;
+  // The lock on the tree's objects file, held for the life of the program.
+  std::shared_ptr<const Objects_Lock> File_Lock;
 
   const intell::Layout& Layout() const { return Screen.Layout(); }
   const window::Window& The_Window() const { return Screen.The_Window(); }

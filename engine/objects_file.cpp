@@ -1,6 +1,11 @@
 #include "engine/objects_file.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -111,14 +116,16 @@ Object_Access Read_Object(Record_Reader& file, const Object_Access& fallback) {
   return object;
 }
 
-void Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Load_View& view) {
+std::int64_t Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Load_View& view) {
   std::u16string name;
+  std::int64_t objects = 0;
   for (;;) {
     const std::int32_t levels = file.Skip_Controls(Bel);
-    if (file.End_Of_File()) return;
+    if (file.End_Of_File()) return objects;
     const Object_Access object = Read_Object(file, nullptr);
     // A blank line at the very end leaves nothing more to read.
-    if (!object) return;
+    if (!object) return objects;
+    ++objects;
     Show(view.Object_Read, object);
     const std::int32_t path_length = terminal.Path.Length();
     const bool first_child = object->Index == 1;
@@ -130,14 +137,23 @@ void Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Load_View& 
     } else {
       for (std::int32_t i = 0; i < levels; ++i) Go_Up(terminal, name);
     }
-    // A first child goes below the object read just before it, which is the
-    // last child of the current object. With no child there (a hand-edited
-    // file) it joins the current object rather than vanish.
-    if (first_child && terminal.Current && !terminal.Current->Children.Is_Empty()) {
-      if (!Switch_Object(terminal, terminal.Current->Children.Length(), name))
-        throw errors::Range_Error("objects file: cannot go down to the last child");
+    try {
+      // A first child goes below the object read just before it, which is
+      // the last child of the current object. With no child there (a
+      // hand-edited file) it joins the current object rather than vanish.
+      if (first_child && terminal.Current && !terminal.Current->Children.Is_Empty()) {
+        if (terminal.Path.Length() >= classe::Abstracted_Vectors::Capacity)
+          throw errors::Range_Error("objects nested more than " +
+                                    std::to_string(classe::Abstracted_Vectors::Capacity) +
+                                    " levels below the root, more than the organizer holds");
+        if (!Switch_Object(terminal, terminal.Current->Children.Length(), name))
+          throw errors::Range_Error("objects file: cannot go down to the last child");
+      }
+      Append_Child(terminal.Current, object);
+    } catch (const errors::Capacity_Error&) {
+      throw errors::Range_Error("more than " + std::to_string(classe::Abstracted_Vectors::Capacity) +
+                                " objects below one object, more than the organizer holds");
     }
-    Append_Child(terminal.Current, object);
   }
 }
 
@@ -146,19 +162,43 @@ Release_Task& Replaced_Trees() {
   return task;
 }
 
-Load_Result Load_Objects_Text(Terminal_Record& terminal, std::string bytes, const Load_View& view) {
-  if (Is_Blank(bytes)) return {Load_Status::EMPTY, {}};
+namespace {
+
+Load_Result Outcome(Load_Status status, std::string message = {}) {
+  Load_Result result{status, std::move(message), 0, {}, std::nullopt};
+  return result;
+}
+
+// The text of an objects file read into Terminal; Where names the file in
+// the messages (empty: no name). A line at fault is named by its number.
+// Bytes is handed back as it came.
+Load_Result Load_Bytes(Terminal_Record& terminal, std::string& bytes, const Load_View& view, const std::string& where) {
+  if (Is_Blank(bytes)) return Outcome(Load_Status::EMPTY);
+  struct Hand_Back {
+    Record_Reader& file;
+    std::string& bytes;
+    ~Hand_Back() { bytes = file.Release_Bytes(); }
+  };
   Terminal_Record loaded = terminal;
+  std::int64_t objects = 0;
+  Record_Reader file(std::move(bytes));
+  const Hand_Back hand_back{file, bytes};
   try {
-    Record_Reader file(std::move(bytes));
     loaded.Root = Read_Object(file, nullptr);
     // Not a tree: the file is no good copy to keep.
     if (!loaded.Root) throw errors::Data_Error("no object in the file");
     loaded.Current = loaded.Root;
     loaded.Path = classe::Abstracted_Vectors();
-    if (!file.End_Of_File()) Read_Tree(loaded, file, view);
+    objects = 1;
+    if (!file.End_Of_File()) objects += Read_Tree(loaded, file, view);
   } catch (const std::exception& error) {
-    return {Load_Status::FAILED, error.what()};
+    std::string cause = error.what();
+    if (cause.starts_with("objects file: ")) cause.erase(0, 14);
+    const std::size_t line = file.Line_Number();
+    std::string message = where;
+    if (line > 0) message += (message.empty() ? "line " : ":") + std::to_string(line);
+    if (!message.empty()) message += ": ";
+    return Outcome(Load_Status::FAILED, message + cause);
   }
   // The reader's walk is over: the user starts at the root, with nothing
   // above it to go back to. The tree replaced goes to the release thread
@@ -171,27 +211,153 @@ Load_Result Load_Objects_Text(Terminal_Record& terminal, std::string bytes, cons
   terminal.Path = classe::Abstracted_Vectors();
   terminal.Path.Append(loaded.Root);
   if (!replaced.empty()) Replaced_Trees().Take(replaced);
-  return {Load_Status::LOADED, {}};
+  Load_Result result = Outcome(Load_Status::LOADED);
+  result.Objects = objects;
+  return result;
 }
 
-Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view) {
-  const std::filesystem::path path = files::In_Start_Directory(file_name);
-  std::string bytes;
+// The file at Path read into Bytes and loaded into Terminal; MISSING when
+// there is no such file.
+Load_Result Load_Path(Terminal_Record& terminal, const std::filesystem::path& path, const Load_View& view,
+                      std::string& bytes) {
+  std::error_code absent;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, absent))) return Outcome(Load_Status::MISSING);
   try {
     bytes = files::Read_All(path);
+  } catch (const errors::Io_Error& error) {
+    return Outcome(Load_Status::FAILED, error.what());
   } catch (const std::exception& error) {
-    return {Load_Status::FAILED, "cannot read " + path.string() + ": " + error.what()};
+    return Outcome(Load_Status::FAILED, "cannot read " + path.string() + ": " + error.what());
   }
-  Load_Result result = Load_Objects_Text(terminal, bytes, view);
-  if (result.Status == Load_Status::FAILED) result.Message = path.string() + ": " + result.Message;
-  if (result.Status != Load_Status::LOADED) return result;
+  return Load_Bytes(terminal, bytes, view, path.string());
+}
+
+// The objects in the spare copy at Path, when it reads; read into a
+// terminal of its own, which nobody keeps.
+std::optional<std::int64_t> Spare_Count(const std::filesystem::path& path) {
+  Terminal_Record scratch;
+  std::string bytes;
+  const Load_Result result = Load_Path(scratch, path, {}, bytes);
+  if (result.Status != Load_Status::LOADED) return std::nullopt;
+  return result.Objects;
+}
+
+// The records of a file as written: every object's record ends with a line
+// of BEL characters, and the climbs after it add more such lines. Counted
+// in pieces, never holding the file; nullopt when it cannot be read.
+std::optional<std::int64_t> Written_Records(const std::filesystem::path& path) {
+  std::int64_t records = 0;
+  bool in_run = false;   // the line before was a BEL line
+  bool only_bel = true;  // the line so far holds BEL characters (and a CR) only
+  bool any_bel = false;
+  const auto end_line = [&] {
+    const bool bel_line = any_bel && only_bel;
+    if (bel_line && !in_run) ++records;
+    in_run = bel_line;
+    only_bel = true;
+    any_bel = false;
+  };
+  const bool read = files::Read_Pieces(path, [&](std::string_view piece) {
+    for (const char c : piece) {
+      if (c == '\n') {
+        end_line();
+      } else if (c == Bel) {
+        any_bel = true;
+      } else if (c != '\r') {
+        only_bel = false;
+      }
+    }
+    return true;
+  });
+  if (!read) return std::nullopt;
+  end_line();
+  return records;
+}
+
+std::string Objects_Image(std::int64_t count) { return std::to_string(count) + (count == 1 ? " object" : " objects"); }
+
+// The previous spare copy kept as <spare>.1, then Bytes made the spare.
+void Renew_Spare(const std::filesystem::path& spare, std::string_view bytes) {
+  const std::filesystem::path previous = spare.string() + ".1";
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(spare, ignored)) {
+    // A second name for the old copy, so that the spare never goes missing;
+    // where links are refused, the old copy moves.
+    const std::filesystem::path linked = spare.string() + ".1.new";
+    std::filesystem::remove(linked, ignored);
+    if (::link(spare.c_str(), linked.c_str()) == 0)
+      std::filesystem::rename(linked, previous, ignored);
+    else
+      std::filesystem::rename(spare, previous, ignored);
+  }
+  files::Write_Atomic(spare, bytes);
+}
+
+}  // namespace
+
+Load_Result Load_Objects_Text(Terminal_Record& terminal, std::string bytes, const Load_View& view) {
+  return Load_Bytes(terminal, bytes, view, {});
+}
+
+std::filesystem::path Spare_Of(const std::filesystem::path& file_name) {
+  return files::In_Start_Directory(file_name).string() + ".bak";
+}
+
+Load_Result Load_Spare(Terminal_Record& terminal, const std::filesystem::path& file_name) {
+  std::string bytes;
+  return Load_Path(terminal, Spare_Of(file_name), {}, bytes);
+}
+
+Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view,
+                         Spare_Use use) {
+  const std::filesystem::path path = files::In_Start_Directory(file_name);
+  const std::filesystem::path spare = Spare_Of(file_name);
+  std::string bytes;
+  Load_Result result = Load_Path(terminal, path, view, bytes);
+  const std::string name = file_name.string();
+  const std::string spare_name = name + ".bak";
+  if (result.Status != Load_Status::LOADED) {
+    // The spare copy is the user's way back: said, and never replaced.
+    result.Spare_Objects = Spare_Count(spare);
+    if (result.Spare_Objects && result.Status != Load_Status::FAILED)
+      result.Notice = name + (result.Status == Load_Status::MISSING ? " is missing" : " holds no object") + ", but " +
+                      spare_name + " holds " + Objects_Image(*result.Spare_Objects) +
+                      ": it is kept as it is (copy it over " + name + " to start from it).";
+    return result;
+  }
+  if (use == Spare_Use::LEAVE) return result;
   try {
-    const std::filesystem::path spare = path.string() + ".bak";
-    if (!files::Holds(spare, bytes)) files::Write_Atomic(spare, bytes);
+    if (files::Holds(spare, bytes)) return result;
+    std::optional<std::int64_t> held = Written_Records(spare);
+    // More objects there by its lines: only a copy that reads counts.
+    if (held && *held > result.Objects) held = Spare_Count(spare);
+    if (held && *held > result.Objects) {
+      result.Notice = name + " holds " + Objects_Image(result.Objects) + ", fewer than the " + Objects_Image(*held) +
+                      " of " + spare_name + ": " + spare_name + " is kept as it is.";
+      return result;
+    }
+    Renew_Spare(spare, bytes);
   } catch (const std::exception&) {
     // The tree is read; only the spare copy is missing.
   }
   return result;
+}
+
+Objects_Lock::Objects_Lock(const std::filesystem::path& file_name) {
+  const std::filesystem::path path = files::In_Start_Directory(file_name).string() + ".lock";
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    held_elsewhere_ = errno == EWOULDBLOCK;
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+Objects_Lock::~Objects_Lock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 Load_Result Load_Objects(Terminal_Record& terminal, const Window_Type& view, const Window_Type& tree,

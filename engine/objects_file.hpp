@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "classes/classe.hpp"
@@ -42,27 +44,55 @@ struct Load_View {
   std::function<void(const classe::Object_Access&)> Climbed;
 };
 
-// Reads the objects after the root into Terminal's tree.
-void Read_Tree(Terminal_Record& terminal, classe::text_record::Record_Reader& file, const Load_View& view = {});
+// Reads the objects after the root into Terminal's tree; how many it read.
+std::int64_t Read_Tree(Terminal_Record& terminal, classe::text_record::Record_Reader& file,
+                       const Load_View& view = {});
 
-enum class Load_Status : std::uint8_t { LOADED, EMPTY, FAILED };
+// MISSING: no file of that name.
+enum class Load_Status : std::uint8_t { LOADED, EMPTY, FAILED, MISSING };
 struct Load_Result {
   Load_Status Status;
-  // Why a load failed, for the user.
+  // Why a load failed, for the user: "<file>:<line>: <cause>" when a line
+  // is at fault.
   std::string Message;
+  // The objects read (LOADED).
+  std::int64_t Objects = 0;
+  // What the start must say of the spare copy: the load gave fewer objects
+  // than it holds, or none beside it; empty when there is nothing to say.
+  std::string Notice;
+  // The objects of the spare copy when the file did not read (or was
+  // missing or empty) and the copy reads.
+  std::optional<std::int64_t> Spare_Objects;
 };
+
+// What a load does with File_Name.bak, the last good copy.
+enum class Spare_Use : std::uint8_t {
+  // Replaced by a copy of the file when the file holds at least as many
+  // objects; the copy it replaces is kept as File_Name.bak.1.
+  KEEP,
+  // Left alone: another program keeps these files.
+  LEAVE
+};
+
+// File_Name.bak.
+std::filesystem::path Spare_Of(const std::filesystem::path& file_name);
 
 // Reads File_Name (start-up directory) into Terminal: its Root and Current
 // become the file's root and its path holds the root alone; the tree they
 // replace is released by Replaced_Trees, after the call. An empty file,
-// or one of blanks only, changes nothing (EMPTY). On any failure (no such
-// file, no object, a record that does not read, a tree that does not fit)
-// the terminal is left as it was and the result says why, so that nobody
-// saves a half-read tree over the file; a file read whole is kept as
-// File_Name.bak, the last good copy.
-Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view = {});
+// or one of blanks only, changes nothing (EMPTY). On any failure (no object,
+// a record that does not read, a tree that does not fit) the terminal is
+// left as it was and the result says why, so that nobody saves a half-read
+// tree over the file. The spare copy only ever gets a better copy: never
+// one of fewer objects than it holds, never an empty or missing file's
+// place, never a file that did not read.
+Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view = {},
+                         Spare_Use spare = Spare_Use::KEEP);
+// The spare copy of File_Name read into Terminal, as Load_Objects reads a
+// file, the copy left as it is.
+Load_Result Load_Spare(Terminal_Record& terminal, const std::filesystem::path& file_name);
 // The same from the text of an objects file, without the files: the
-// messages do not name the file, and no spare copy is kept.
+// messages name no file, and no spare copy is kept.
 Load_Result Load_Objects_Text(Terminal_Record& terminal, std::string bytes, const Load_View& view = {});
 // The thread that releases the trees the loads replace, made by the first.
 Release_Task& Replaced_Trees();
@@ -70,6 +100,25 @@ Release_Task& Replaced_Trees();
 // current object after each climb in Tree.
 Load_Result Load_Objects(Terminal_Record& terminal, const Window_Type& view, const Window_Type& tree,
                          const std::filesystem::path& file_name);
+
+// The lock (flock) on File_Name.lock that one program holds for as long as
+// it keeps the objects file File_Name: a second program on the same
+// directory sees the files as another's. The lock is on a file of its own
+// because every save replaces the objects file by another.
+class Objects_Lock {
+ public:
+  // Taken or not (Held_Elsewhere); a lock file that cannot be made leaves
+  // the files unlocked, as they were before locks.
+  explicit Objects_Lock(const std::filesystem::path& file_name);
+  Objects_Lock(const Objects_Lock&) = delete;
+  Objects_Lock& operator=(const Objects_Lock&) = delete;
+  ~Objects_Lock();
+  bool Held_Elsewhere() const { return held_elsewhere_; }
+
+ private:
+  int fd_ = -1;
+  bool held_elsewhere_ = false;
+};
 
 // Appends the last line of Terminal's history, its full width, to the
 // organizer listing; nothing with an empty history.

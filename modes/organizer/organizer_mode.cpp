@@ -84,6 +84,9 @@ void Organizer_Proc::On_Halt() {
   // Active or not: the trees may have changed since they were last saved.
   const task::Seize hold(organizer_lock_);
   save_failures_ = work_.Save_Trees(true);
+  // Nothing saves them after the halt: a program started from here (a
+  // restart) may keep them.
+  work_.Release_Files();
 }
 
 void Organizer_Proc::Write_Halted_Message() {

@@ -225,7 +225,7 @@ void Organizer_Work::Report_Failure(const std::exception& error) {
 std::vector<std::string> Organizer_Work::Save_Trees(bool changed_only) {
   std::vector<std::string> failures;
   struct Tree {
-    const engine::Terminal_Record& terminal;
+    engine::Terminal_Record& terminal;
     const std::string& file;
     std::uint64_t& saved_changes;
   };
@@ -235,9 +235,20 @@ std::vector<std::string> Organizer_Work::Save_Trees(bool changed_only) {
     // An empty tree leaves the file as it is.
     if (!tree.terminal.Root) continue;
     if (changed_only && tree.terminal.Changes == tree.saved_changes) continue;
+    // What stays unsaved is said, at each leaving and at the halt.
+    if (tree.terminal.Keeping == engine::Objects_Keeping::READ_ONLY) {
+      failures.push_back(tree.file + " : " + std::string(Read_Only_Reason));
+      continue;
+    }
+    if (tree.terminal.Keeping == engine::Objects_Keeping::HELD && changed_only) {
+      failures.push_back(tree.file + " : " + std::string(Held_Reason));
+      continue;
+    }
     try {
       engine::Save_Objects(tree.terminal.Root, tree.file);
       tree.saved_changes = tree.terminal.Changes;
+      // Saved on purpose: from now on the file follows the tree.
+      tree.terminal.Keeping = engine::Objects_Keeping::SAVED;
     } catch (const errors::Io_Error& error) {
       // The system's reason alone: the file is named already.
       failures.push_back(tree.file + " : " +
@@ -247,6 +258,11 @@ std::vector<std::string> Organizer_Work::Save_Trees(bool changed_only) {
     }
   }
   return failures;
+}
+
+void Organizer_Work::Release_Files() {
+  fields_.User_Terminal.File_Lock.reset();
+  fields_.AI_Terminal.File_Lock.reset();
 }
 
 std::u16string Failure_Message(const std::exception& error) {

@@ -74,6 +74,10 @@ inline constexpr std::u16string_view Saved_Message = u"Objects saved";
 // Why F10 or F11 shows no path.
 inline constexpr std::u16string_view No_Path_Message = u"no goal path";
 inline constexpr std::u16string_view Running_Message = u"search still running";
+// Why a tree is not saved: another program keeps its file; its file did not
+// read at start and waits for the user's save key.
+inline constexpr std::string_view Read_Only_Reason = "read-only here, another vexmor keeps it";
+inline constexpr std::string_view Held_Reason = "kept as it was, it did not read at start (Ctrl+A saves over it)";
 
 class Organizer_Work {
  public:
@@ -98,8 +102,12 @@ class Organizer_Work {
   // Writes both objects files, each on its own, never over a file with an
   // empty tree; the messages of the saves that failed ("<file> : <reason>").
   // Changed_Only: a tree whose change count has not moved since its last
-  // save is left as it is.
+  // save is left as it is. A read-only tree is never written; a held one
+  // only when not Changed_Only (the save key), and is then saved as usual.
   std::vector<std::string> Save_Trees(bool changed_only = false);
+
+  // The locks on both objects files released, once nothing saves them.
+  void Release_Files();
 
   // "Organizer : cannot save <file> : <reason>" for one of Save_Trees' failures.
   void Show_Save_Failure(const std::string& failure);

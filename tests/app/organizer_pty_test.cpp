@@ -44,13 +44,7 @@ void Log_In_To_The_Organizer(Session& session) {
 // A double escape does nothing in the organizer: F1 goes to the dialog
 // mode, which the double escape leaves for the halting menu, and Quit.
 void Quit(Session& session) {
-  session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-  session.Leave_The_Mode();
-  session->Send("1\r");
-  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
-  session->Send("1\r");
-  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  const std::optional<int> status = session.Quit_Through_The_Dialog();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_TRUE(In_Order(session->Output(), {"Halting Organizer", "Organizer halted", "Center halted."}));

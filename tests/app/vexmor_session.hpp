@@ -98,11 +98,23 @@ class Session {
   // to the main menu.
   void Back_From_The_Devel_Mode() {
     ASSERT_TRUE(program_.Wait_For_Text("Is Command mode")) << program_.Shown().Text();
+    Back_Through_The_Dialog();
+  }
+  // From a work mode: F1 to the dialog mode, out to the halting menu, and
+  // Quit there: the main menu is on the screen.
+  void Back_Through_The_Dialog() {
     program_.Send("\x1b[[A");
     ASSERT_TRUE(program_.Wait_For_Text(Dialog_Screen));
     Leave_The_Mode();
     program_.Send("1\r");
     ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
+  }
+  // The same, and Quit at the main menu; the exit status, when the program
+  // ended.
+  std::optional<int> Quit_Through_The_Dialog() {
+    Back_Through_The_Dialog();
+    program_.Send("1\r");
+    return program_.Wait_Exit(std::chrono::seconds(30));
   }
   // Two double escapes in a row take the dialog mode out to the halting
   // menu, after a new login.

@@ -94,10 +94,56 @@ TEST_F(Center_Init_Test, Without_Trained_Weights_A_Note_Says_How_To_Train) {
   EXPECT_EQ(center_init::Untrained_Note(hander_), "");
 }
 
-TEST_F(Center_Init_Test, A_Damaged_Objects_File_Stops_And_Is_Kept) {
+TEST_F(Center_Init_Test, A_Damaged_Objects_File_Is_Named_And_Kept_And_The_Start_Goes_On) {
   test::Write_File(home_.Path() / "user_objects_file.txt", "NOT_A_CLASS\nNOR_THIS\n");
-  EXPECT_THROW(Initialize({}), errors::Data_Error);
+  // No spare copy: said, then Enter.
+  Initialize({}, "\n");
+  EXPECT_NE(Output().find((home_.Path() / "user_objects_file.txt").string() + ":2: two lines in a row name no class"),
+            std::string::npos)
+      << Output();
+  EXPECT_NE(Output().find("There is no copy that reads (user_objects_file.txt.bak)"), std::string::npos);
+  EXPECT_EQ(Center().User_Terminal.Keeping, engine::Objects_Keeping::HELD);
+  ASSERT_TRUE(Center().User_Terminal.Root);
   EXPECT_EQ(test::Read_File(home_.Path() / "user_objects_file.txt"), "NOT_A_CLASS\nNOR_THIS\n");
+  EXPECT_NE(Output().find("initialization done."), std::string::npos);
+
+  // With a spare copy that reads: a wrong answer asks again, 1 takes the copy.
+  Initialize({});
+  const std::string spare = test::Read_File(home_.Path() / "ai_objects_file.txt");
+  test::Write_File(home_.Path() / "user_objects_file.txt.bak", spare);
+  Initialize({}, "3\n1\n");
+  EXPECT_NE(Output().find("1 : start from user_objects_file.txt.bak (1 objects)"), std::string::npos) << Output();
+  EXPECT_EQ(Center().User_Terminal.Keeping, engine::Objects_Keeping::HELD);
+  EXPECT_EQ(test::Read_File(home_.Path() / "user_objects_file.txt"), "NOT_A_CLASS\nNOR_THIS\n");
+  EXPECT_EQ(test::Read_File(home_.Path() / "user_objects_file.txt.bak"), spare);
+}
+
+TEST_F(Center_Init_Test, An_Objects_File_That_Is_A_Directory_Leaves_The_Tree_In_Memory) {
+  std::filesystem::create_directory(home_.Path() / "user_objects_file.txt");
+  Initialize({}, "\n");
+  ASSERT_TRUE(Center().User_Terminal.Root);
+  EXPECT_NE(Center().Storage_Note.find("user_objects_file.txt: Is a directory"), std::string::npos)
+      << Center().Storage_Note;
+  EXPECT_NE(Output().find("initialization done."), std::string::npos);
+}
+
+TEST_F(Center_Init_Test, Objects_Files_Another_Program_Keeps_Are_Read_Only) {
+  Initialize({});
+  const std::string saved = test::Read_File(home_.Path() / "user_objects_file.txt");
+  const engine::Objects_Lock other("user_objects_file.txt");
+  ASSERT_TRUE(other.Held_Elsewhere());
+  Make();
+  // The first center is gone; the lock of another program stands in for it.
+  const engine::Objects_Lock held("user_objects_file.txt");
+  ASSERT_FALSE(held.Held_Elsewhere());
+  std::filesystem::remove(home_.Path() / "user_objects_file.txt.bak");
+  Initialize({}, "\n");
+  EXPECT_EQ(Center().User_Terminal.Keeping, engine::Objects_Keeping::READ_ONLY);
+  EXPECT_EQ(Center().AI_Terminal.Keeping, engine::Objects_Keeping::SAVED);
+  EXPECT_NE(Output().find("user_objects_file.txt is kept by another vexmor in this directory"), std::string::npos)
+      << Output();
+  EXPECT_FALSE(std::filesystem::exists(home_.Path() / "user_objects_file.txt.bak"));
+  EXPECT_EQ(test::Read_File(home_.Path() / "user_objects_file.txt"), saved);
 }
 
 struct Term_Case {

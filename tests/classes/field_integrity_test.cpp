@@ -71,8 +71,9 @@ TEST(Field_Integrity, A_Cut_Never_Splits_A_Pair) {
   EXPECT_EQ(Pad(u"abc" + face, 4), u"abc ");
   EXPECT_EQ(Pad(u"abc" + face, 5), u"abc" + face);
   EXPECT_EQ(Pad(u"abcd" + face, 4), u"abcd");
+  // Read back, a text too long for its field is refused rather than cut.
   text_record::Record_Reader reader(text::To_Utf8(u"ab" + face + face));
-  EXPECT_EQ(reader.Get_Text(5), u"ab" + face + u" ");
+  EXPECT_THROW(reader.Get_Text(5), errors::Length_Error);
 }
 
 TEST(Field_Integrity, A_Coordinate_Keeps_Its_Arity) {

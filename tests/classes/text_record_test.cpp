@@ -369,14 +369,21 @@ TEST(Text_Record_Load, Lines_Of_Ascii_Read_As_Their_Decoded_Text) {
     std::int32_t width;
     std::u16string text;
   };
-  const Text_Case texts[] = {{"abc", 5, u"abc  "}, {"abcdef", 3, u"abc"}, {"", 2, u"  "},
-                             {"Zo\xC3\xA9", 4, u"Zo\u00e9 "}, {"ab\xF0\x9D\x84\x9E", 3, u"ab "}};
+  const Text_Case texts[] = {{"abc", 5, u"abc  "}, {"abc   ", 3, u"abc"}, {"", 2, u"  "},
+                             {"Zo\xC3\xA9", 4, u"Zo\u00e9 "}, {"Zo\xC3\xA9  ", 3, u"Zo\u00e9"}};
   for (const Text_Case& c : texts) {
     Record_Reader file(c.line + "\n" + c.line + "\n");
     std::u16string field = u"old text, longer than any";
     file.Get_Text(field, c.width);
     EXPECT_EQ(field, c.text) << c.line;
     EXPECT_EQ(file.Get_Text(c.width), c.text) << c.line;
+  }
+  // A longer text is refused, never cut: the next save would lose the rest.
+  for (const std::string line : {"abcdef", "ab\xF0\x9D\x84\x9E"}) {
+    Record_Reader file("x\n" + line + "\n");
+    file.Get_Line();
+    EXPECT_THROW(file.Get_Text(3), errors::Length_Error) << line;
+    EXPECT_EQ(file.Line_Number(), 2U) << line;
   }
 }
 

@@ -210,7 +210,7 @@ TEST_F(Objects_File, AFileThatDoesNotReadChangesNothing) {
     EXPECT_EQ(vx::test::Read_File(home.Path() / "bad.txt"), c.bytes) << c.what;
     EXPECT_FALSE(std::filesystem::exists(home.Path() / "bad.txt.bak")) << c.what;
   }
-  EXPECT_EQ(engine::Load_Objects(terminal, "missing.txt").Status, Load_Status::FAILED);
+  EXPECT_EQ(engine::Load_Objects(terminal, "missing.txt").Status, Load_Status::MISSING);
 }
 
 TEST_F(Objects_File, SavingNothingLeavesTheFileAlone) {
@@ -378,6 +378,144 @@ TEST_F(Objects_File, TheListingKeepsEveryLineAtFullWidth) {
   const std::string expected = "create universe" + std::string(static_cast<std::size_t>(width) - 15, ' ') + "\n" +
                                "list" + std::string(static_cast<std::size_t>(width) - 4, ' ') + "\n";
   EXPECT_EQ(vx::test::Read_File(home.Path() / "organizer-listing.txt"), expected);
+}
+
+// Example_Tree with Removed of its objects cut from the end, at a record
+// boundary, as a file cut short by a full disk looks.
+std::string Cut_Example(int removed) {
+  std::string bytes = Bytes_Of(Example_Tree());
+  for (int i = 0; i < removed; ++i) {
+    const std::size_t last_tag = bytes.rfind("\a\n", bytes.size() - 3);
+    bytes.resize(last_tag + 2);
+  }
+  return bytes;
+}
+
+TEST_F(Objects_File, TheSpareCopyOnlyEverGetsABetterCopy) {
+  const std::filesystem::path file = home.Path() / "user_objects_file.txt";
+  const std::filesystem::path spare = home.Path() / "user_objects_file.txt.bak";
+  const std::string good = Bytes_Of(Example_Tree());
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // nullopt: no file
+    Load_Status status;
+    std::string notice;
+  };
+  const std::vector<Case> cases = {
+      {"a file cut at a record boundary", Cut_Example(1), Load_Status::LOADED,
+       "user_objects_file.txt holds 4 objects, fewer than the 5 objects of user_objects_file.txt.bak: "
+       "user_objects_file.txt.bak is kept as it is."},
+      {"an empty file", std::string(), Load_Status::EMPTY,
+       "user_objects_file.txt holds no object, but user_objects_file.txt.bak holds 5 objects: it is kept as it is "
+       "(copy it over user_objects_file.txt to start from it)."},
+      {"a file of blanks", std::string(" \n\n"), Load_Status::EMPTY, "user_objects_file.txt holds no object"},
+      {"no file", std::nullopt, Load_Status::MISSING,
+       "user_objects_file.txt is missing, but user_objects_file.txt.bak holds 5 objects"},
+  };
+  for (const Case& c : cases) {
+    vx::test::Write_File(spare, good);
+    std::filesystem::remove(file);
+    if (c.bytes) vx::test::Write_File(file, *c.bytes);
+    // Started twice: the second start finds the spare copy as the first left it.
+    for (int start = 1; start <= 2; ++start) {
+      engine::Terminal_Record loaded;
+      const engine::Load_Result result = engine::Load_Objects(loaded, "user_objects_file.txt");
+      EXPECT_EQ(result.Status, c.status) << c.what << ": " << result.Message;
+      EXPECT_NE(result.Notice.find(c.notice), std::string::npos) << c.what << ": " << result.Notice;
+      EXPECT_EQ(vx::test::Read_File(spare), good) << c.what;
+      EXPECT_FALSE(std::filesystem::exists(home.Path() / "user_objects_file.txt.bak.1")) << c.what;
+    }
+  }
+}
+
+TEST_F(Objects_File, ABetterCopyReplacesTheSpareAndKeepsThePreviousOne) {
+  // Made once: every object made carries the second it was made in.
+  const std::string example = Bytes_Of(Example_Tree());
+  const std::string cut = Cut_Example(2);
+  const std::string alone = Bytes_Of(Named(T::UNIVERSE, u"Alone"));
+  const std::filesystem::path file = home.Path() / "user_objects_file.txt";
+  const std::filesystem::path spare = home.Path() / "user_objects_file.txt.bak";
+  vx::test::Write_File(spare, cut);
+  vx::test::Write_File(file, example);
+  const engine::Load_Result result = engine::Load_Objects(terminal, "user_objects_file.txt");
+  ASSERT_EQ(result.Status, Load_Status::LOADED) << result.Message;
+  EXPECT_EQ(result.Objects, 5);
+  EXPECT_EQ(result.Notice, "");
+  EXPECT_EQ(vx::test::Read_File(spare), example);
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak.1"), cut);
+  // The same file again: the spare holds it already, nothing moves.
+  ASSERT_EQ(engine::Load_Objects(terminal, "user_objects_file.txt").Status, Load_Status::LOADED);
+  EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak.1"), cut);
+  // A spare that does not read is no better copy, whatever its lines say.
+  vx::test::Write_File(spare, Bytes_Of(Deep_Tree()) + "NOTE\nnot an index\n\a\n");
+  vx::test::Write_File(file, alone);
+  EXPECT_EQ(engine::Load_Objects(terminal, "user_objects_file.txt").Notice, "");
+  EXPECT_EQ(vx::test::Read_File(spare), alone);
+  // Left alone when another program keeps the files.
+  vx::test::Write_File(file, example);
+  engine::Load_Objects(terminal, "user_objects_file.txt", {}, engine::Spare_Use::LEAVE);
+  EXPECT_EQ(vx::test::Read_File(spare), alone);
+}
+
+// Example_Tree's text with the line that holds Line replaced by Replacement.
+std::string Example_With(std::string_view line, std::string_view replacement) {
+  std::string bytes = Bytes_Of(Example_Tree());
+  const std::size_t at = bytes.find("\n" + std::string(line) + "\n");
+  EXPECT_NE(at, std::string::npos) << line;
+  bytes.replace(at + 1, line.size(), replacement);
+  return bytes;
+}
+
+// The number of the line of Bytes that holds Line.
+std::size_t Line_Of(const std::string& bytes, std::string_view line) {
+  const std::size_t at = bytes.find("\n" + std::string(line) + "\n");
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 1, '\n')) + 1;
+}
+
+TEST_F(Objects_File, ADamagedFileIsNamedWithItsLineAndCause) {
+  const std::string bytes = Bytes_Of(Example_Tree());
+  std::string deep = Bytes_Of(Chain(30));
+  const std::string name_a = std::string("A") + std::string(15, ' ');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t line;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"not UTF-8", Example_With(name_a, "A\xff"), Line_Of(bytes, name_a), "invalid UTF-8"},
+      {"an index that is no integer", Example_With("CAR", "CAR\nxyz"), Line_Of(bytes, "CAR") + 1, "not an integer"},
+      {"a name of a million characters", Example_With(name_a, std::string(1'000'000, 'n')), Line_Of(bytes, name_a),
+       "a text of 1000000 characters, longer than its field of 16"},
+      {"objects nested past 24 levels", deep, 0, "objects nested more than 24 levels below the root"},
+  };
+  vx::test::Write_File(home.Path() / "user_objects_file.txt.bak", bytes);
+  for (const Case& c : cases) {
+    vx::test::Write_File(home.Path() / "user_objects_file.txt", c.bytes);
+    const engine::Load_Result result = engine::Load_Objects(terminal, "user_objects_file.txt");
+    ASSERT_EQ(result.Status, Load_Status::FAILED) << c.what;
+    const std::string where = (home.Path() / "user_objects_file.txt").string() + ":" +
+                              (c.line > 0 ? std::to_string(c.line) + ": " : std::string());
+    EXPECT_TRUE(result.Message.starts_with(where)) << c.what << ": " << result.Message;
+    EXPECT_NE(result.Message.find(c.cause), std::string::npos) << c.what << ": " << result.Message;
+    EXPECT_EQ(result.Spare_Objects, std::optional<std::int64_t>(5)) << c.what;
+    EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt"), c.bytes) << c.what;
+    EXPECT_EQ(vx::test::Read_File(home.Path() / "user_objects_file.txt.bak"), bytes) << c.what;
+  }
+  // The spare copy read in the file's place.
+  ASSERT_EQ(engine::Load_Spare(terminal, "user_objects_file.txt").Status, Load_Status::LOADED);
+  EXPECT_EQ(Shape(terminal.Root), u"R(A(A1 A2 ) B )");
+}
+
+TEST_F(Objects_File, OneProgramAtATimeKeepsTheFiles) {
+  auto first = std::make_unique<engine::Objects_Lock>("user_objects_file.txt");
+  EXPECT_FALSE(first->Held_Elsewhere());
+  const engine::Objects_Lock second("user_objects_file.txt");
+  EXPECT_TRUE(second.Held_Elsewhere());
+  const engine::Objects_Lock other_file("ai_objects_file.txt");
+  EXPECT_FALSE(other_file.Held_Elsewhere());
+  first.reset();
+  EXPECT_FALSE(engine::Objects_Lock("user_objects_file.txt").Held_Elsewhere());
 }
 
 }  // namespace

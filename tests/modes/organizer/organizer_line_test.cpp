@@ -378,6 +378,28 @@ TEST(Organizer_Line, Saves_Leave_The_File_Of_An_Empty_Tree_Alone) {
   EXPECT_TRUE(std::filesystem::exists(stage.home.Path() / "user_objects_file.txt"));
 }
 
+TEST(Organizer_Line, A_Read_Only_Tree_Is_Never_Written_And_A_Held_One_Only_By_Ctrl_A) {
+  Organizer_Stage stage;
+  stage.user.Keeping = engine::Objects_Keeping::READ_ONLY;
+  stage.ai.Keeping = engine::Objects_Keeping::HELD;
+  Write_File(stage.home.Path() / "user_objects_file.txt", "another's\n");
+  Write_File(stage.home.Path() / "ai_objects_file.txt", "damaged\n");
+  stage.Type(u"create note Memo buy bread\r");
+  // Leaving and halting: both said, neither written.
+  EXPECT_EQ(stage.work.Save_Trees(true),
+            (std::vector<std::string>{"user_objects_file.txt : read-only here, another vexmor keeps it",
+                                      "ai_objects_file.txt : kept as it was, it did not read at start (Ctrl+A saves "
+                                      "over it)"}));
+  EXPECT_EQ(Read_File(stage.home.Path() / "user_objects_file.txt"), "another's\n");
+  EXPECT_EQ(Read_File(stage.home.Path() / "ai_objects_file.txt"), "damaged\n");
+  // Ctrl+A: the held tree is saved and from then on kept as usual.
+  stage.Type(u"\x01");
+  EXPECT_EQ(Read_File(stage.home.Path() / "user_objects_file.txt"), "another's\n");
+  EXPECT_NE(Read_File(stage.home.Path() / "ai_objects_file.txt").find("NOTE"), std::string::npos);
+  EXPECT_EQ(stage.ai.Keeping, engine::Objects_Keeping::SAVED);
+  EXPECT_EQ(stage.work.Message(), u"Organizer : cannot save user_objects_file.txt : read-only here, another vexmor keeps it");
+}
+
 TEST(Organizer_Line, Both_Goal_Flags_Take_Keys_And_Drop_Them) {
   Organizer_Stage stage;
   stage.work.Key_F9();
