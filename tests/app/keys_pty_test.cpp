@@ -17,14 +17,6 @@ namespace {
 
 using namespace vx::test::vexmor;
 
-void Log_In_To(Session& session, const char* choice, std::string_view shown) {
-  ASSERT_TRUE(session->Wait_For_Text("Password :"));
-  session->Send("secret\r");
-  ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
-  session->Send(choice);
-  ASSERT_TRUE(session->Wait_For_Text(shown)) << session->Shown().Text();
-}
-
 bool Same_Modes(const termios& a, const termios& b) {
   return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
 }
