@@ -5,6 +5,7 @@
 #include "center/center_proc.hpp"
 #include "center/console_proc.hpp"
 #include "center/work_proc.hpp"
+#include "console/input_source.hpp"
 #include "console/output_sink.hpp"
 #include "console/shown_text.hpp"
 #include "core/files.hpp"
@@ -68,6 +69,11 @@ void Center_Record::End_Threads() noexcept {
   devel_proc_.reset();
   shell_proc_.reset();
   astar_proc_.reset();
+}
+
+void Center_Record::Request_Logout() {
+  Logout.store(true);
+  console::Current_Input()->Wake();
 }
 
 bool Center_Record::Halt_Configuration() {

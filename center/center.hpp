@@ -41,9 +41,8 @@ class Console_Proc;
 class Auth_Proc;
 class Astar_Proc;
 
-// Every delay and poll period of the center's threads.
+// Every delay of the center's threads.
 struct Center_Timing {
-  std::chrono::milliseconds Key_Poll{20};        // keyboard reader between reads
   std::chrono::milliseconds Console_Wait{5000};  // console idle before the devel panels
   std::chrono::milliseconds Panels_Limit{50};    // time limit of the devel panels call
   std::chrono::milliseconds Mode_Settle{200};    // pause after each mode's first start
@@ -143,7 +142,7 @@ class Center_Record : public config::Config_Record {
   std::atomic<Mode_Type> Mode{Mode_Type::AUTH_MODE};
   std::atomic<bool> Command_Running{false};
   std::atomic<bool> Escape{false};
-  std::atomic<bool> Logout{false};
+  std::atomic<bool> Logout{false};  // set through Request_Logout
   std::atomic<bool> Logged_In{false};
   std::atomic<std::uint8_t> Multi_State{0};
 
@@ -214,6 +213,9 @@ class Center_Record : public config::Config_Record {
   // Replaces the goal-path search the relay talks to (by default the
   // server's engine thread when a server exists, else the search thread).
   std::shared_ptr<Goal_Search> Path_Search;
+
+  // Sets Logout and wakes the keyboard reader, which takes it between keys.
+  void Request_Logout();
 
   // The configuration chain's halt, or Config_Halt when set.
   bool Halt_Configuration();

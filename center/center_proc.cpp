@@ -16,6 +16,10 @@ using key_decoder::Action_Kind;
 
 Center_Proc::Center_Proc(Center_Record& center)
     : center_(center), redraws_seen_(console::Terminal_Session::Redraw_Requests()) {
+  // The reader sleeps in the read, not in Accept: a call wakes it there,
+  // through a pipe made before any call can come.
+  console::Prepare_Input_Interrupt();
+  task_.Set_Waker([] { console::Current_Input()->Wake(); });
   task_.Start([this] { Body(); });
 }
 
@@ -163,7 +167,7 @@ void Center_Proc::Wait_For_Resume() {
   (void)served;
 }
 
-void Center_Proc::Poll_Once() {
+void Center_Proc::Between_Keys() {
   Console_Proc& console = center_.console_proc();
   if (center_.Logout.exchange(false)) {
     Console_Call([&] { center_.multi_proc().Suspend(); });
@@ -189,17 +193,25 @@ void Center_Proc::Poll_Once() {
     redraws_seen_ = redraws;
     Console_Call([&] { console.Redraw(); });
   }
+  // The halting menu is the one thing shown without a key: in every other
+  // mode the console has nothing to do until a key comes.
+  if (center_.Mode.load() != Mode_Type::NULL_MODE) return;
   bool quit = false;
   Console_Call([&] { console.Poll_Menu(quit); });
   if (quit) {
     Wait_For_Resume();
     decoder_.Set_Armed(false);
-    return;
   }
-  if (input_ended_ || ending_) return;
+}
+
+bool Center_Proc::Reads_Keys() const {
+  return !input_ended_ && !ending_ && key_decoder::Key_Decoder::Reads_Keys(center_.Term.load());
+}
+
+void Center_Proc::Read_Key() {
   std::optional<char16_t> c;
   try {
-    c = console::Current_Input()->Take(false);
+    c = console::Current_Input()->Take_Until_Woken();
   } catch (const errors::End_Error&) {
     End_Of_Input();
     return;
@@ -210,7 +222,7 @@ void Center_Proc::Poll_Once() {
     ansi_console::Beep();
     return;
   }
-  keys_waiting_ = c.has_value();
+  // Woken: a call, a redraw or the halting menu is due.
   if (!c) return;
   const key_decoder::Key_State state{center_.Term.load(), center_.Mode.load(), center_.Previous_Mode.load(),
                                      center_.Command_Running.load()};
@@ -218,12 +230,19 @@ void Center_Proc::Poll_Once() {
 }
 
 void Center_Proc::Body() {
-  while (!started_ && !ending_) task_.Accept({Entry::Start, Entry::Resume, Entry::Halt});
+  const task::Entry_Set<Entry> calls{Entry::Start, Entry::Resume, Entry::Halt};
+  while (!started_ && !ending_) task_.Accept(calls);
   while (!ending_) {
-    const auto served = task_.Accept({Entry::Start, Entry::Resume, Entry::Halt},
-                                     keys_waiting_ ? task::Time_Span::zero() : center_.Timing().Key_Poll);
-    if (served || ending_) continue;
-    Poll_Once();
+    // Calls come first: a Halt never waits for a key.
+    if (task_.Accept(calls, task::Time_Span::zero()) || ending_) continue;
+    Between_Keys();
+    if (ending_) continue;
+    // Between two keys the thread sleeps in the read; a call or a redraw
+    // request wakes it. Without keys to read, only a call can.
+    if (Reads_Keys())
+      Read_Key();
+    else
+      task_.Accept(calls);
   }
   const task::Seize lock(center_.Console_Lock);
   Put_Line("Center halted.");

@@ -14,9 +14,11 @@ namespace vx::center {
 // console thread. It carries the main program's start request into the
 // network and runs the center's halting sequence.
 //
-// Keys are polled (Timing().Key_Poll apart when none is waiting), so Halt is
-// always taken promptly. The end of the input is reported to the main loop
-// through work_proc.Wait (END_OF_INPUT); no key is read after it.
+// Between keys the thread sleeps in the read of the keyboard; a call of its
+// entries, a redraw request and the end of the input wake it, so each key
+// is handed on as it comes and Halt is taken at once. The end of the input
+// is reported to the main loop through work_proc.Wait (END_OF_INPUT); no key
+// is read after it.
 class Center_Proc {
  public:
   explicit Center_Proc(Center_Record& center);
@@ -49,14 +51,17 @@ class Center_Proc {
   void Dispatch(const key_decoder::Action& action);
   // After the halting menu's Quit: the main loop owns the keyboard until Resume.
   void Wait_For_Resume();
-  void Poll_Once();
+  // What is due without a key: the logout, a redraw, the halting menu.
+  void Between_Keys();
+  bool Reads_Keys() const;
+  // Waits for one character and hands its calls on; a wake returns empty.
+  void Read_Key();
 
   Center_Record& center_;
   key_decoder::Key_Decoder decoder_;
   bool started_ = false;
   bool ending_ = false;
   bool input_ended_ = false;
-  bool keys_waiting_ = false;
   // Redraw requests of the terminal already acted on.
   unsigned redraws_seen_ = 0;
   task::Task<Entry> task_;

@@ -163,6 +163,11 @@ task::Call_Status Console_Proc::Start(Mode_Type mode, std::u16string_view input)
 task::Call_Status Console_Proc::Key(char16_t c) {
   return task_.Call(Entry::Key, [&] {
     quit_chosen_ = false;
+    // Ctrl+L is the same whole redraw in every mode as a resize's.
+    if (c == Redraw_Key) {
+      Redraw_Mode();
+      return;
+    }
     if (Mode_Task* thread = center_.Mode_Thread(center_.Mode.load())) Guarded([&] { thread->Key(c); });
   });
 }
@@ -204,13 +209,12 @@ task::Call_Status Console_Proc::Resume_Mode(Mode_Type) {
   return task_.Call(Entry::Resume_Mode, [this] { Resume_Of(center_.Mode.load()); });
 }
 
+void Console_Proc::Redraw_Mode() {
+  if (Mode_Task* thread = center_.Mode_Thread(center_.Mode.load())) Guarded([&] { thread->Redraw(); });
+}
+
 task::Call_Status Console_Proc::Redraw() {
-  return task_.Call(Entry::Redraw, [this] {
-    const Mode_Type mode = center_.Mode.load();
-    if (!center_.Mode_Thread(mode)) return;
-    Clear_Screen();
-    Resume_Of(mode);
-  });
+  return task_.Call(Entry::Redraw, [this] { Redraw_Mode(); });
 }
 
 task::Call_Status Console_Proc::Escape_Pending(bool pending) {
@@ -326,9 +330,7 @@ void Console_Proc::Body() {
     const auto due = quiet_since_ + center_.Timing().Console_Wait;
     const auto now = std::chrono::steady_clock::now();
     const auto served = task_.Accept(open, due > now ? due - now : task::Time_Span::zero());
-    // The reader's polls are no keys.
-    if (served && *served != Entry::Poll_Menu)
-      quiet_since_ = std::chrono::steady_clock::now();
+    if (served) quiet_since_ = std::chrono::steady_clock::now();
     std::function<void()> after = std::move(after_);
     after_ = nullptr;
     try {

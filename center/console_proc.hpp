@@ -56,9 +56,11 @@ class Console_Proc {
   task::Call_Status Key_Home();
   task::Call_Status Key_End();
   task::Call_Status Key_Insert();
-  // The current mode's whole screen again (after a stop or a resize); the
-  // menus and the login have no screen of a mode to draw.
+  // The current mode's whole screen again, through its Redraw entry (after a
+  // stop, a resize, Ctrl+L); the menus and the login have no screen of a
+  // mode to draw.
   task::Call_Status Redraw();
+  static constexpr char16_t Redraw_Key = 12;  // Ctrl+L
   // Halts the mode threads and ends with "Console halted".
   task::Call_Status Halt();
   // Waits for the thread's end, its halted line written.
@@ -102,6 +104,7 @@ class Console_Proc {
   void Suspend_Mode(Mode_Type mode);
   void Resume_Of(Mode_Type mode);
   void Switch(Mode_Type mode);
+  void Redraw_Mode();
   using Mode_Entry = task::Call_Status (mode_task::Mode_Task::*)();
   // F9 to F11: the organizer becomes current, then gets the key.
   task::Call_Status Organizer_Key(Entry entry, Mode_Entry key);
@@ -120,9 +123,8 @@ class Console_Proc {
   bool halted_ = false;
   // Work left for after the rendezvous.
   std::function<void()> after_;
-  // The last key or the last drawing of the devel panels: the keyboard
-  // reader's polls come far more often than the panels' wait, so the quiet
-  // is measured here rather than as a wait without calls.
+  // The last call or the last drawing of the devel panels: the quiet is
+  // measured from here, so a wait cut short by a call does not restart it.
   std::chrono::steady_clock::time_point quiet_since_ = std::chrono::steady_clock::now();
   task::Task<Entry> task_;
 };

@@ -160,6 +160,10 @@ Call_Status Mode_Task::Rank_Classes(const std::shared_ptr<Ranked_Array>& ranked)
   return Serve(Entry::Rank_Classes, [&] { On_Rank_Classes(ranked); });
 }
 
+Call_Status Mode_Task::Redraw() {
+  return Serve(Entry::Redraw, [this] { On_Redraw(); });
+}
+
 Call_Status Mode_Task::Call_Own(int n, const std::function<void()>& body, std::optional<Time_Span> timeout) {
   errors::Require_In_Range(n >= 1 && n <= Own_Count, "own entry number out of range");
   return Serve(static_cast<Entry>(static_cast<int>(Entry::Own_1) + n - 1), body, timeout);

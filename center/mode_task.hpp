@@ -72,6 +72,7 @@ enum class Entry : std::uint8_t {
   Set_State,
   Show_State_Panels,
   Rank_Classes,
+  Redraw,
   Own_1
 };
 inline constexpr int Own_Count = 24;
@@ -123,6 +124,9 @@ class Mode_Task {
   Call_Status Set_State(std::uint8_t state);
   Call_Status Show_State_Panels(std::optional<Time_Span> limit = std::nullopt);
   Call_Status Rank_Classes(const std::shared_ptr<Ranked_Array>& ranked);
+  // The mode's current screen drawn whole, as it is, changing nothing else
+  // (after a resize, a stop, Ctrl+L); an idle mode takes it and does nothing.
+  Call_Status Redraw();
 
   // Seen from other threads; for tests and status lines.
   bool Is_Active() const { return active_seen_.load(); }
@@ -180,6 +184,7 @@ class Mode_Task {
   virtual void On_Set_State(std::uint8_t /*state*/) {}
   virtual void On_Show_State_Panels() {}
   virtual void On_Rank_Classes(const std::shared_ptr<Ranked_Array>& /*ranked*/) {}
+  virtual void On_Redraw() {}
 
   // The guard of an entry in the active wait.
   virtual bool Is_Open(Entry /*entry*/) const { return true; }

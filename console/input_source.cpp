@@ -35,10 +35,13 @@ std::shared_ptr<Input_Source>& Input_Slot() {
 // Lock-free, so a signal handler may store it.
 std::atomic<int> interrupt_signal{0};
 int wake_pipe[2] = {-1, -1};
+// Wake_Reader's pipe: drained by the read it wakes, unlike the interrupt's.
+int reader_pipe[2] = {-1, -1};
 
 void Make_Wake_Pipe() {
   static const bool made = [] {
     if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    if (::pipe2(reader_pipe, O_CLOEXEC | O_NONBLOCK) != 0) reader_pipe[0] = reader_pipe[1] = -1;
     return true;
   }();
   (void)made;
@@ -55,6 +58,12 @@ unsigned char As_Typed(int fd, unsigned char byte) {
   if (fd != line_edited_fd.load() || line_edited_left.load() <= 0) return byte;
   line_edited_left.fetch_sub(1);
   return byte == 0 ? Control_D : byte;
+}
+
+void Drain_Reader_Pipe() {
+  char bytes[64];
+  while (::read(reader_pipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 void Throw_If_Interrupted() {
@@ -81,6 +90,21 @@ void Interrupt_Input(int signal_number) {
 }
 
 int Input_Interrupt() { return interrupt_signal.load(); }
+
+void Wake_Reader() {
+  if (reader_pipe[1] < 0) return;
+  const char byte = 1;
+  // A full pipe already wakes the reader.
+  [[maybe_unused]] const ssize_t written = ::write(reader_pipe[1], &byte, 1);
+}
+
+std::optional<char16_t> Input_Source::Take_Until_Woken() {
+  {
+    const std::lock_guard lock(given_back_mutex_);
+    if (given_back_) return std::exchange(given_back_, std::nullopt);
+  }
+  return Read_Until_Woken();
+}
 
 std::optional<char16_t> Input_Source::Take(bool wait) {
   {
@@ -133,21 +157,29 @@ std::optional<char16_t> Fd_Source::Read_For(std::chrono::milliseconds limit) {
   }
 }
 
-std::optional<unsigned char> Fd_Source::Read_Byte(bool wait) {
+void Fd_Source::Wake() { Wake_Reader(); }
+
+std::optional<unsigned char> Fd_Source::Read_Byte(bool wait, bool woken) {
   Throw_If_Interrupted();
   if (next_byte_) {
     const unsigned char byte = *next_byte_;
     next_byte_.reset();
     return byte;
   }
+  if (woken) Make_Wake_Pipe();
   for (;;) {
-    // A waiting read wakes for an interrupt of the input as well.
-    pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    const int n = ::poll(ready, wake_pipe[0] >= 0 ? 2 : 1, wait ? -1 : 0);
+    // A waiting read wakes for an interrupt of the input as well, and the
+    // keyboard reader's for Wake_Reader: it blocks here between keys.
+    pollfd ready[3] = {{fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}, {woken ? reader_pipe[0] : -1, POLLIN, 0}};
+    const int n = ::poll(ready, 3, wait ? -1 : 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw errors::Io_Error(errors::System_Message("console poll", errno), errno);
     Throw_If_Interrupted();
     if (n == 0) return std::nullopt;
+    if ((ready[2].revents & POLLIN) != 0) {
+      Drain_Reader_Pipe();
+      if ((ready[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return std::nullopt;
+    }
     unsigned char byte = 0;
     const ssize_t got = ::read(fd_, &byte, 1);
     if (got == 1) return As_Typed(fd_, byte);
@@ -177,13 +209,13 @@ std::optional<unsigned char> Fd_Source::Read_Continuation(bool wait) {
 
 // Takes the bytes of the partial character as they come; a character whose
 // rest has not come by its deadline is dropped.
-std::optional<char16_t> Fd_Source::Complete(bool wait) {
+std::optional<char16_t> Fd_Source::Complete(bool wait, bool woken) {
   while (more_ > 0) {
     const std::optional<unsigned char> next = Read_Continuation(wait);
     if (!next) {
       if (std::chrono::steady_clock::now() >= deadline_) {
         more_ = 0;
-        if (wait) return Read(true);
+        if (wait) return Read_Char(true, woken);
       }
       return std::nullopt;
     }
@@ -209,14 +241,18 @@ bool Fd_Source::Unread() {
   return ::ioctl(fd_, FIONREAD, &count) == 0 && count > 0;
 }
 
-std::optional<char16_t> Fd_Source::Read(bool wait) {
+std::optional<char16_t> Fd_Source::Read(bool wait) { return Read_Char(wait, false); }
+
+std::optional<char16_t> Fd_Source::Read_Until_Woken() { return Read_Char(true, true); }
+
+std::optional<char16_t> Fd_Source::Read_Char(bool wait, bool woken) {
   if (pending_) {
     const char16_t c = *pending_;
     pending_.reset();
     return c;
   }
-  if (more_ > 0) return Complete(wait);
-  const std::optional<unsigned char> first = Read_Byte(wait);
+  if (more_ > 0) return Complete(wait, woken);
+  const std::optional<unsigned char> first = Read_Byte(wait, woken);
   if (!first) return std::nullopt;
   const char32_t c = *first;
   if (c < 0x80) return static_cast<char16_t>(c);
@@ -236,7 +272,7 @@ std::optional<char16_t> Fd_Source::Read(bool wait) {
     return u'\uFFFD';
   }
   deadline_ = std::chrono::steady_clock::now() + completion_time_;
-  return Complete(wait);
+  return Complete(wait, woken);
 }
 
 std::optional<char16_t> Text_Source::Read(bool wait) {

@@ -25,6 +25,12 @@ class Input_Source {
   // gave back comes first, so the next reader, whichever it is, gets it.
   std::optional<char16_t> Take(bool wait);
   std::optional<char16_t> Take_For(std::chrono::milliseconds limit);
+  // The keyboard reader's read: it waits for the next character and comes
+  // back empty when Wake is called meanwhile. A wake with no read waiting
+  // is kept for the next one, so none is lost between a look and the read.
+  std::optional<char16_t> Take_Until_Woken();
+  // Any thread; it never blocks.
+  virtual void Wake() {}
   void Give_Back(char16_t c);
 
   // Whether characters are there already, typed ahead of the reader (a
@@ -35,6 +41,8 @@ class Input_Source {
  protected:
   // Whether the source itself holds unread characters; any thread.
   virtual bool Unread() { return false; }
+  // A waiting read that Wake ends; a source that cannot be woken just waits.
+  virtual std::optional<char16_t> Read_Until_Woken() { return Read(true); }
 
  private:
   std::mutex given_back_mutex_;
@@ -54,18 +62,23 @@ class Fd_Source : public Input_Source {
       : fd_(fd), completion_time_(completion_time) {}
   std::optional<char16_t> Read(bool wait) override;
   std::optional<char16_t> Read_For(std::chrono::milliseconds limit) override;
+  // Wake_Reader: every Fd_Source shares the one wake pipe.
+  void Wake() override;
 
  protected:
+  std::optional<char16_t> Read_Until_Woken() override;
   // Bytes waiting in the descriptor (the kernel's count; the reader's own
   // part of a character is left out: it is the reader's alone).
   bool Unread() override;
 
  private:
-  std::optional<unsigned char> Read_Byte(bool wait);
+  // Woken: a waiting read also ends, empty, at Wake_Reader.
+  std::optional<char16_t> Read_Char(bool wait, bool woken);
+  std::optional<unsigned char> Read_Byte(bool wait, bool woken = false);
   // A byte that comes before the deadline of the partial character, waiting
   // for it only when Wait; empty otherwise.
   std::optional<unsigned char> Read_Continuation(bool wait);
-  std::optional<char16_t> Complete(bool wait);
+  std::optional<char16_t> Complete(bool wait, bool woken = false);
 
   int fd_;
   std::chrono::milliseconds completion_time_;
@@ -102,9 +115,14 @@ class Text_Source : public Input_Source {
 // read of an Fd_Source, waiting or not, raises End_Error. Only a flag and a
 // write to a pipe, so that a signal handler may call it.
 void Interrupt_Input(int signal_number);
+// Wakes the keyboard reader blocked in Take_Until_Woken of an Fd_Source (a
+// redraw is due, a call waits for it). Only a write to a pipe, so that a
+// signal handler may call it.
+void Wake_Reader();
 // The signal given to Interrupt_Input; 0 while the input was not interrupted.
 int Input_Interrupt();
-// Makes the pipe Interrupt_Input writes to; called before a handler may need it.
+// Makes the pipes Interrupt_Input and Wake_Reader write to; called before a
+// handler or a waker may need them.
 void Prepare_Input_Interrupt();
 
 // Count bytes waiting in Fd were typed while the terminal still edited

@@ -79,6 +79,8 @@ extern "C" void Continue_Or_Resize(int signal_number) {
   if (signal_number == SIGCONT && session_active != 0 && restore_terminal != 0 && current_index >= 0)
     ::tcsetattr(restore_input, TCSANOW, &current_settings[current_index]);
   redraw_requests.fetch_add(1);
+  // The keyboard reader sleeps between keys: the redraw must not wait for one.
+  Wake_Reader();
   errno = saved_errno;
 }
 

@@ -84,6 +84,12 @@ void Rendezvous::Await_End() {
   ended_changed_.wait(lock, [&] { return !started_ || ended_ || closing_; });
 }
 
+void Rendezvous::Set_Waker(std::function<void()> waker) {
+  const std::lock_guard lock(mutex_);
+  if (started_) throw errors::Use_Error("a task's waker is set before it starts");
+  waker_ = std::move(waker);
+}
+
 void Rendezvous::Close() {
   {
     std::lock_guard lock(mutex_);
@@ -92,6 +98,8 @@ void Rendezvous::Close() {
     callee_wake_.notify_all();
     ended_changed_.notify_all();
   }
+  // Set before the start, so read without the lock.
+  if (waker_) waker_();
   if (thread_.joinable()) thread_.join();
   std::unique_lock lock(mutex_);
   callers_gone_.wait(lock, [&] { return callers_inside_ == 0; });
@@ -145,6 +153,7 @@ Call_Status Rendezvous::Call(unsigned entry, const std::function<void()>& body, 
   }
   ++callers_inside_;
   callee_wake_.notify_all();
+  if (waker_) waker_();
 
   Call_Status status = Call_Status::SERVED;
   const auto not_queued = [&] { return slot.state != Slot_State::QUEUED; };

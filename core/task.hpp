@@ -108,6 +108,10 @@ class Rendezvous {
   void Start(std::function<void()> body, std::string name = {});
   // Renames a running thread, as /proc/<pid>/task/*/comm shows it.
   void Set_Name(std::string_view name);
+  // For a body that waits outside Accept (blocked in a read): Waker is run
+  // after every call is queued and when the task is closed, so that the
+  // body comes back to Accept. It must not block; set before Start.
+  void Set_Waker(std::function<void()> waker);
   // Ends the task: pending calls return TERMINATED, the body is unwound by
   // Shutdown, the thread is joined. Idempotent.
   void Close();
@@ -162,6 +166,7 @@ class Rendezvous {
   bool closing_ = false;
   std::thread::id body_thread_;
   std::exception_ptr body_error_;
+  std::function<void()> waker_;
   std::thread thread_;
 };
 
@@ -199,6 +204,7 @@ class Task {
   // For a class that serves several threads, each under its own name.
   void Start(std::function<void()> body, std::string name) { core_.Start(std::move(body), std::move(name)); }
   void Set_Name(std::string_view name) { core_.Set_Name(name); }
+  void Set_Waker(std::function<void()> waker) { core_.Set_Waker(std::move(waker)); }
   void Close() { core_.Close(); }
 
   // Caller side: queues the call, waits (at most Timeout) for acceptance,

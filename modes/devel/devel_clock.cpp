@@ -12,9 +12,10 @@ Deamon::Deamon(std::chrono::milliseconds period, std::chrono::milliseconds limit
 
 void Deamon::Body() {
   for (;;) {
-    const auto served = task_.Accept({Entry::Halt}, period_);
-    if (served) return;
-    refresh_(limit_);
+    const auto served =
+        task_.Accept({Entry::Halt, Entry::Run}, running_ ? std::optional<task::Time_Span>(period_) : std::nullopt);
+    if (served == Entry::Halt) return;
+    if (!served) refresh_(limit_);
   }
 }
 
@@ -53,17 +54,23 @@ task::Call_Status Clocking::Refresh(std::optional<task::Time_Span> limit) {
 }
 
 task::Call_Status Clocking::Pause() {
-  return task_.Call(Entry::Pause, [this] {
+  const task::Call_Status status = task_.Call(Entry::Pause, [this] {
     if (woken_) paused_.store(true);
   });
+  Pace_Deamon();
+  return status;
 }
 
 task::Call_Status Clocking::Resume() {
-  return task_.Call(Entry::Resume, [this] {
+  const task::Call_Status status = task_.Call(Entry::Resume, [this] {
     if (woken_) paused_.store(false);
     woken_ = true;
   });
+  Pace_Deamon();
+  return status;
 }
+
+void Clocking::Pace_Deamon() { deamon_->Run(!paused_.load()); }
 
 void Clocking::Body() {
   const task::Entry_Set<Entry> all{Entry::Halt, Entry::Refresh, Entry::Pause, Entry::Resume};

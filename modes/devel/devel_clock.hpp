@@ -21,21 +21,26 @@ struct Clock_Settings {
   std::chrono::milliseconds Refresh_Limit{1000};  // the deamon's wait for the clock to take one
 };
 
-// Asks the clock for a refresh every Period; a clock that does not take it
-// within Limit (paused, or busy) is left alone.
+// While running, asks the clock for a refresh every Period; a clock that
+// does not take it within Limit (busy) is left alone. Paused at first: a
+// paused deamon sleeps until Run or Halt.
 class Deamon {
  public:
-  enum class Entry : std::uint8_t { Halt };
+  enum class Entry : std::uint8_t { Halt, Run };
   Deamon(std::chrono::milliseconds period, std::chrono::milliseconds limit,
          std::function<task::Call_Status(task::Time_Span)> refresh);
   Deamon(const Deamon&) = delete;
   Deamon& operator=(const Deamon&) = delete;
 
   task::Call_Status Halt() { return task_.Call(Entry::Halt, [] {}); }
+  task::Call_Status Run(bool running) {
+    return task_.Call(Entry::Run, [this, running] { running_ = running; });
+  }
   bool Is_Terminated() const { return task_.Is_Terminated(); }
 
  private:
   void Body();
+  bool running_ = false;
   const std::chrono::milliseconds period_;
   const std::chrono::milliseconds limit_;
   const std::function<task::Call_Status(task::Time_Span)> refresh_;
@@ -45,8 +50,8 @@ class Deamon {
 // The clock. Draw runs in the Refresh rendezvous with the blink phase, which
 // it flips when it draws the cursor cell; it takes the devel screen lock
 // itself. The first Resume only wakes the thread; the next ones set it
-// running, and only a running clock draws. Every entry is taken in every
-// state, so the devel thread never waits on the clock.
+// running, and only a running clock draws, and has its deamon. Every entry
+// is taken in every state, so the devel thread never waits on the clock.
 class Clocking {
  public:
   enum class Entry : std::uint8_t { Halt, Refresh, Pause, Resume };
@@ -68,6 +73,9 @@ class Clocking {
 
  private:
   void Body();
+  // The deamon runs with the clock; asked once the clock's call is over,
+  // since a deamon in its refresh waits for the clock.
+  void Pace_Deamon();
   const std::function<void(bool&)> draw_;
   bool woken_ = false;
   bool blink_ = false;

@@ -421,6 +421,28 @@ void Devel_Proc::On_Resume() {
   Publish();
 }
 
+void Devel_Proc::On_Redraw() {
+  Guarded([&] {
+    if (!fits_) {
+      Draw_Too_Small();
+      return;
+    }
+    {
+      const Hold hold(devel_lock_);
+      ansi_console::Clear_Screen();
+    }
+    Draw_Whole_Screen(false, true);
+    // The last command's status line above its output too.
+    const Hold hold(devel_lock_);
+    ansi_console::Save_Cursor_Position();
+    Draw_Output(true);
+    ansi_console::Restore_Cursor_Position();
+  });
+  // The clock's and the goal path's frames, without waiting for their turn.
+  clocking_.Refresh();
+  Refresh_Goal(false);
+}
+
 bool Devel_Proc::On_Suspend() {
   running_ = false;
   clocking_.Pause();

@@ -77,6 +77,7 @@ class Devel_Proc : public mode_task::Mode_Task, private Editor_Host {
   // Mode hooks.
   void On_Start(std::u16string_view input) override;
   void On_Resume() override;
+  void On_Redraw() override;
   bool On_Suspend() override;
   void On_Halt() override;
   // Each document whose last lines are not on disk, named on the program's

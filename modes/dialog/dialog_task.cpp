@@ -70,6 +70,20 @@ void Dialog_Editor::Resume() {
   Put_Conversation();
 }
 
+void Dialog_Editor::Redraw(std::chrono::system_clock::time_point now) {
+  const Hold hold(lock_);
+  lock_.Forget();
+  ansi_console::Clear_Screen();
+  view_.Draw_Dialog_Skeleton();
+  view_.Put_Status_Panel(false);
+  view_.Put_Side_Pane(view_.Side_Top());
+  view_.Put_Answer_Lines(dialog_view::RESPONSE, *slots_.Response_Lines);
+  view_.Put_Answer_Lines(dialog_view::INTERNAL_DIALOG, *slots_.Internal_Lines);
+  view_.Put_Clock(now);
+  view_.Put_Dialog_Pane();
+  view_.Redraw_Input_Line();
+}
+
 void Dialog_Editor::Final_Redraw() {
   view_.Put_Dialog_Pane();
   view_.Draw_Frame(dialog_view::STATUS_PANEL);

@@ -62,6 +62,9 @@ class Dialog_Editor {
   // Start while active: the skeleton and the side pane again.
   void Restart();
   void Resume();
+  // The whole screen as it is, the conversation, answers and input line
+  // included, the clock at Now; nothing else changes.
+  void Redraw(std::chrono::system_clock::time_point now);
   // Form feed.
   void Clear_And_Redraw();
   void Key(char16_t c);
@@ -227,6 +230,7 @@ class Dialog_Proc : public mode_task::Mode_Task {
   void On_Key_Insert() override { editor_.Key_Insert(); }
   void On_Key_Delete() override { editor_.Key_Delete(); }
   void On_Escape_Pending(bool pending) override { editor_.Escape_Pending(pending); }
+  void On_Redraw() override { editor_.Redraw(std::chrono::system_clock::now()); }
 
   const Dialog_Settings settings_;
   std::unique_ptr<dialog_request::Dialog_Network> network_;

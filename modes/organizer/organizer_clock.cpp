@@ -35,14 +35,21 @@ task::Call_Status Speed_Cross::Halt() {
   return task_.Call(Entry::Halt, [] {});
 }
 
+task::Call_Status Speed_Cross::Show() {
+  return task_.Call(Entry::Show, [this] {
+    if (stepped_) Put_Unmoved(*screen_, Clock_Column(*screen_, 22), std::u16string(1, Spinner_Char[spin_index_]));
+  });
+}
+
 void Speed_Cross::Draw() {
   spin_index_ = spin_index_ == 3 ? 0 : spin_index_ + 1;
+  stepped_ = true;
   Put_Unmoved(*screen_, Clock_Column(*screen_, 22), std::u16string(1, Spinner_Char[spin_index_]));
 }
 
 void Speed_Cross::Body() {
   for (;;) {
-    if (task_.Accept({Entry::Step, Entry::Halt}) == Entry::Halt) return;
+    if (task_.Accept({Entry::Step, Entry::Halt, Entry::Show}) == Entry::Halt) return;
   }
 }
 
@@ -51,11 +58,22 @@ std::u16string Clock_Line(const std::string& version, std::chrono::system_clock:
   return text::Widen("vexmor verion " + version + " " + classe::text_record::Calendar_Image(time));
 }
 
-Oclock::Oclock(task::Binary_Semaphore& lock, std::shared_ptr<const engine::Engine_Screen> screen,
-               task::Time_Span spin_period, Clock now)
+Line_Change Changed_Part(std::u16string_view shown, std::u16string_view next) {
+  std::size_t first = 0;
+  while (first < next.size() && first < shown.size() && shown[first] == next[first]) ++first;
+  if (first == next.size() && shown.size() <= next.size()) return {first, {}};
+  std::size_t end = next.size();
+  if (shown.size() == next.size())
+    while (end > first && shown[end - 1] == next[end - 1]) --end;
+  else if (shown.size() > next.size())
+    // A shorter line: what is left of the longer one is blanked.
+    return {first, std::u16string(next.substr(first)) + std::u16string(shown.size() - next.size(), u' ')};
+  return {first, std::u16string(next.substr(first, end - first))};
+}
+
+Oclock::Oclock(task::Binary_Semaphore& lock, std::shared_ptr<const engine::Engine_Screen> screen, Clock now)
     : lock_(lock),
       screen_(std::move(screen)),
-      spin_period_(spin_period),
       now_(std::move(now)),
       speed_cross_(screen_) {
   task_.Start([this] { Body(); });
@@ -63,8 +81,31 @@ Oclock::Oclock(task::Binary_Semaphore& lock, std::shared_ptr<const engine::Engin
 
 task::Call_Status Oclock::Tick() {
   return task_.Call(Entry::Tick, [this] {
-    if (running_) Draw_Clock();
+    if (!running_) return;
+    Draw_Clock();
+    Draw_Face(true);
   });
+}
+
+task::Call_Status Oclock::Redraw() {
+  return task_.Call(Entry::Redraw, [this] {
+    if (!running_) return;
+    redrawn_.store(true);
+    Draw_Clock();
+    Draw_Face(false);
+  });
+}
+
+void Oclock::Draw_Face(bool step) {
+  try {
+    const task::Seize hold(lock_);
+    if (step)
+      speed_cross_.Step();
+    else
+      speed_cross_.Show();
+  } catch (const std::exception&) {
+    // A spinner that cannot be drawn (a screen too narrow) stays still.
+  }
 }
 
 task::Call_Status Oclock::Pause() {
@@ -76,6 +117,7 @@ task::Call_Status Oclock::Pause() {
 
 task::Call_Status Oclock::Resume() {
   return task_.Call(Entry::Resume, [this] {
+    redrawn_.store(true);
     running_ = true;
     running_seen_.store(true);
   });
@@ -96,22 +138,22 @@ void Oclock::Draw_Clock() {
     last_version_ = shared::Version().Read().Image();
   } catch (const std::exception&) {
   }
+  const std::u16string line = Clock_Line(last_version_, now_());
   const task::Seize hold(lock_);
-  Put_Unmoved(*screen_, Clock_Column(*screen_, -23), Clock_Line(last_version_, now_()));
+  if (redrawn_.exchange(false)) shown_.clear();
+  const Line_Change change = Changed_Part(shown_, line);
+  if (!shown_.empty() && change.Text.empty()) return;
+  const int column = Clock_Column(*screen_, -23);
+  if (shown_.empty())
+    Put_Unmoved(*screen_, column, line);
+  else
+    Put_Unmoved(*screen_, column + static_cast<int>(change.At), change.Text);
+  shown_ = line;
 }
 
 void Oclock::Body() {
-  const task::Entry_Set<Entry> all{Entry::Tick, Entry::Pause, Entry::Resume, Entry::Halt};
-  while (!done_) {
-    const auto served = task_.Accept(all, running_ ? std::optional<task::Time_Span>(spin_period_) : std::nullopt);
-    if (served) continue;
-    try {
-      const task::Seize hold(lock_);
-      speed_cross_.Step();
-    } catch (const std::exception&) {
-      // A spinner that cannot be drawn (a screen too narrow) stays still.
-    }
-  }
+  const task::Entry_Set<Entry> all{Entry::Tick, Entry::Pause, Entry::Resume, Entry::Halt, Entry::Redraw};
+  while (!done_) task_.Accept(all);
 }
 
 }  // namespace vx::center

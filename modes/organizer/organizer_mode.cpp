@@ -22,7 +22,7 @@ Organizer_Proc::Organizer_Proc(Center_Record& center, organizer::Organizer_Links
     : Mode_Task(center, "Organizer halted"),
       timing_(timing),
       work_(Fields_Of(center), Center_Links(std::move(links))),
-      oclock_(organizer_lock_, center.User_Terminal.Screen.Shared, timing.Spin, std::move(now)) {
+      oclock_(organizer_lock_, center.User_Terminal.Screen.Shared, std::move(now)) {
   Launch();
 }
 
@@ -67,6 +67,14 @@ void Organizer_Proc::On_Resume() {
   oclock_.Resume();
 }
 
+void Organizer_Proc::On_Redraw() {
+  {
+    const task::Seize hold(organizer_lock_);
+    work_.Redraw_Screen();
+  }
+  oclock_.Redraw();
+}
+
 bool Organizer_Proc::On_Suspend() {
   oclock_.Pause();
   {
@@ -101,6 +109,8 @@ void Organizer_Proc::On_Key(char16_t c) {
     const task::Seize hold(organizer_lock_);
     request = work_.Key(c);
   }
+  // A command may have drawn over the clock line.
+  oclock_.Redrawn();
   // The relay is called with the screen lock released.
   if (request) Center().astar_proc().Start(request->Start, request->Goal);
 }
@@ -108,6 +118,7 @@ void Organizer_Proc::On_Key(char16_t c) {
 void Organizer_Proc::On_Key_F9() {
   const task::Seize hold(organizer_lock_);
   work_.Key_F9();
+  oclock_.Redrawn();
 }
 
 void Organizer_Proc::Fetch_Path() {
@@ -120,12 +131,14 @@ void Organizer_Proc::On_Key_F10() {
   Fetch_Path();
   const task::Seize hold(organizer_lock_);
   work_.Key_F10();
+  oclock_.Redrawn();
 }
 
 void Organizer_Proc::On_Key_F11() {
   Fetch_Path();
   const task::Seize hold(organizer_lock_);
   work_.Key_F11();
+  oclock_.Redrawn();
 }
 
 void Organizer_Proc::On_Active_Timeout() {

@@ -17,10 +17,9 @@
 namespace vx::center {
 
 struct Organizer_Timing {
-  // The active wait's time-out, at which the clock line is redrawn.
+  // The active wait's time-out, at which the clock line and the spinner
+  // are drawn.
   std::chrono::milliseconds Tick{1000};
-  // The spinner's turn.
-  std::chrono::milliseconds Spin{100};
 };
 
 class Organizer_Proc : public mode_task::Mode_Task {
@@ -40,6 +39,7 @@ class Organizer_Proc : public mode_task::Mode_Task {
  private:
   void On_Start(std::u16string_view input) override;
   void On_Resume() override;
+  void On_Redraw() override;
   bool On_Suspend() override;
   void On_Halt() override;
   void Write_Halted_Message() override;

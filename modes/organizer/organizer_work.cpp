@@ -73,12 +73,19 @@ engine::Terminal_Record& Organizer_Work::Working_Terminal() {
 
 void Organizer_Work::Draw_Screen() {
   line_intact_ = false;
+  tree_shows_.clear();
   links_.Draw_Screen();
   // The screen's frames blank the message that is kept for the user.
   if (!message_.empty()) Show_Output(u"");
 }
 
 int Organizer_Work::Show(const classe::Object_Access& object, const Window_Type& window, int line) {
+  // A show below the window's last line leaves nothing to show again; one
+  // from the same line covers the one before.
+  if (line < static_cast<long>(window.Height)) {
+    std::erase_if(tree_shows_, [&](const Shown_Object& s) { return s.Window == &window && s.Line == line; });
+    tree_shows_.push_back({object, &window, line});
+  }
   return links_.Show_Object(object, window, line);
 }
 
@@ -150,6 +157,15 @@ void Organizer_Work::Resume_Screen() {
     ai_tree_line_ = Show(current, Windows().AI_Tree_Window, 0);
   }
   Put_Prompt(u"Subject", u" : ", false);
+}
+
+void Organizer_Work::Redraw_Screen() {
+  const console::Output_Batch batch;
+  const std::vector<Shown_Object> shows = tree_shows_;
+  ansi_console::Clear_Screen();
+  Draw_Screen();
+  for (const Shown_Object& shown : shows) Show(shown.Object, *shown.Window, shown.Line);
+  Redraw_Line();
 }
 
 void Organizer_Work::Show_Error(std::u16string_view message) {

@@ -90,6 +90,9 @@ class Organizer_Work {
   // start or resume later on.
   void Start_Screen(bool first);
   void Resume_Screen();
+  // The screen cleared and drawn whole as it stands: frames, the kept
+  // message, the tree windows and the command line with what is typed.
+  void Redraw_Screen();
 
   // One typed character. A goal line that asks for a search gives it back.
   // Any error rings the bell and shows its Failure_Message; a command line
@@ -186,6 +189,14 @@ class Organizer_Work {
   bool redraw_pending_ = false;
   int user_tree_line_ = 0;
   int ai_tree_line_ = 0;
+  // What the tree windows show since the screen was last drawn: each
+  // object shown, where, from which line; a redraw shows them again.
+  struct Shown_Object {
+    classe::Object_Access Object;
+    const Window_Type* Window;
+    int Line;
+  };
+  std::vector<Shown_Object> tree_shows_;
 
   // What the command line shows, as last drawn, while nothing else has
   // drawn over it.

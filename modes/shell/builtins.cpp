@@ -340,7 +340,7 @@ void Fill_From_Center(Center_Record& center, Shell_Hooks& hooks) {
       *owner = center.Current_User();
       return *owner ? &(*owner)->Aliases : nullptr;
     };
-  if (!hooks.Logout) hooks.Logout = [&center] { center.Logout.store(true); };
+  if (!hooks.Logout) hooks.Logout = [&center] { center.Request_Logout(); };
 }
 
 std::filesystem::path Working_Directory_Of(const Shell_Hooks& hooks) {

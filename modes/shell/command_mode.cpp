@@ -126,6 +126,13 @@ void Command_Shell::Set_View(int panel_width, int visible_lines) {
   visible_lines_ = std::max(0, visible_lines);
 }
 
+void Command_Shell::Resize_View(int panel_width, int visible_lines, int rows_before, int rows_after) {
+  const int n = Output_Count();
+  const bool newest_shown = n <= first_shown_ + rows_before;
+  Set_View(panel_width, visible_lines);
+  if (newest_shown && n > first_shown_ + rows_after) Scroll_To_New();
+}
+
 int Command_Shell::Line_Limit() const { return std::clamp(panel_width_ - 2, 0, Line_Capacity); }
 
 void Command_Shell::Set_Result(std::shared_ptr<result::Spawn_Result_Record> result) {

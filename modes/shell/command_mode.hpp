@@ -87,6 +87,10 @@ class Command_Shell {
   void Set_View(int panel_width, int visible_lines);
   int Panel_Width() const { return panel_width_; }
   int Visible_Lines() const { return visible_lines_; }
+  // Set_View for a window that changes size: when the newest output line
+  // was in sight in the Rows_Before rows shown, it stays in sight in the
+  // Rows_After of the new window.
+  void Resize_View(int panel_width, int visible_lines, int rows_before, int rows_after);
   // The longest line the input window takes.
   int Line_Limit() const;
 

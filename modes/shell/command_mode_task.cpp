@@ -116,16 +116,25 @@ void Command_Proc::Draw_Frames() {
     for (const window::Window_Record& w : others_) layer.Draw(w);
 }
 
-void Command_Proc::Toggle_View(int full_visible_lines) {
+void Command_Proc::Set_Shell_View() {
+  shell_.Set_View(full_view_ ? columns_ : columns_ / 2, full_view_ ? lines_ - 11 : (lines_ - 9) / 2 - 2);
+}
+
+void Command_Proc::Toggle_View() {
+  const int rows_before = Output_Rows();
   full_view_ = !full_view_;
   // The double escape stays in the shell while it covers the whole width.
   Center().Command_Running.store(full_view_);
-  if (full_view_)
-    shell_.Set_View(columns_, full_visible_lines);
-  else
-    shell_.Set_View(columns_ / 2, (lines_ - 9) / 2 - 2);
   Place_Windows();
+  shell_.Resize_View(full_view_ ? columns_ : columns_ / 2, full_view_ ? lines_ - 12 : (lines_ - 9) / 2 - 2,
+                     rows_before, Output_Rows());
+}
+
+void Command_Proc::Draw_All() {
   Draw_Frames();
+  Show_Status();
+  Show_Output(shell_.Result().get());
+  Show_Input();
 }
 
 void Command_Proc::Show_Labels() {
@@ -193,10 +202,11 @@ void Command_Proc::On_Start(std::u16string_view) {
       Center().Command_Running.store(false);
       Place_Windows();
     }
+    Center().Command_Running.store(full_view_);
     Draw_Frames();
     if (Hello_Hook(first)) Show_Input();
     Show_Labels();
-    shell_.Set_View(full_view_ ? columns_ : columns_ / 2, full_view_ ? lines_ - 11 : (lines_ - 9) / 2 - 2);
+    Set_Shell_View();
     Show_Input();
   });
 }
@@ -204,25 +214,33 @@ void Command_Proc::On_Start(std::u16string_view) {
 void Command_Proc::On_Resume() {
   Guarded([&] {
     const console::Output_Batch batch = Diff_Batch(true);
-    if (!started_) {
-      started_ = true;
-      Place_Windows();
-    }
-    Toggle_View(lines_ - 12);
+    started_ = true;
+    // The first entry into the mode opens the full view; after it the view
+    // the user chose stays, and the double escape with it.
+    if (!resumed_) full_view_ = true;
+    resumed_ = true;
+    Place_Windows();
+    Set_Shell_View();
+    Center().Command_Running.store(full_view_);
+    Draw_Frames();
     Hello_Hook(false);
-    Show_Labels();
-    shell_.Set_View(shell_.Panel_Width(), full_view_ ? lines_ - 11 : (lines_ - 9) / 2 - 2);
-    Show_Output(shell_.Result().get());
-    Show_Input();
+    Draw_All();
+  });
+}
+
+void Command_Proc::On_Redraw() {
+  Guarded([&] {
+    const console::Output_Batch batch = Diff_Batch(true);
+    ansi_console::Clear_Screen();
+    Draw_All();
   });
 }
 
 void Command_Proc::On_Key_F12() {
   Guarded([&] {
     const console::Output_Batch batch = Diff_Batch();
-    Toggle_View(lines_ - 12);
-    Show_Output(shell_.Result().get());
-    Show_Input();
+    Toggle_View();
+    Draw_All();
   });
 }
 

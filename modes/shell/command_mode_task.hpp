@@ -61,15 +61,23 @@ class Command_Proc : public mode_task::Mode_Task {
   void On_Key_Home() override;
   void On_Key_End() override;
   void On_Key_F12() override;
+  void On_Redraw() override;
 
   // Runs Body; an error rings the bell and shows its message, and the
   // screen is drawn again as far as it can be.
   void Guarded(const std::function<void()>& work);
 
   void Place_Windows();
-  void Toggle_View(int full_visible_lines);
+  // F12: the other view, the newest output kept in sight.
+  void Toggle_View();
+  // What the shell's scrolling counts on in the view now chosen.
+  void Set_Shell_View();
+  // Rows of output the output window shows.
+  int Output_Rows() const { return output_.Window.Height - 5; }
   void Draw_Frames();
   void Show_Labels();
+  // The whole screen of the view now chosen, as it stands.
+  void Draw_All();
   void Show_Status();
   void Show_Output(const result::Result_Record* result);
   void Show_Input();
@@ -85,6 +93,7 @@ class Command_Proc : public mode_task::Mode_Task {
   const int columns_;
   Command_Shell shell_;
   bool started_ = false;
+  bool resumed_ = false;
   bool full_view_ = false;
   window::Window_Record status_;
   window::Window_Record output_;

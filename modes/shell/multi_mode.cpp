@@ -72,6 +72,8 @@ void Multi_Proc::On_Key_F12() {
   Navigate([](mode_task::Mode_Task& t) { t.Key_F12(); });
 }
 
+void Multi_Proc::On_Redraw() { Target().Redraw(); }
+
 void Multi_Proc::On_Escape_Pending(bool) {
   if (State() == 0) Target().Escape_Pending(Center().Escape.load());
 }

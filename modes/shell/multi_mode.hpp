@@ -43,6 +43,7 @@ class Multi_Proc : public mode_task::Mode_Task {
   void On_Key_Home() override;
   void On_Key_End() override;
   void On_Key_F12() override;
+  void On_Redraw() override;
   void On_Escape_Pending(bool pending) override;
   void On_Get_State(std::uint8_t& state) override;
   void On_Set_State(std::uint8_t state) override;

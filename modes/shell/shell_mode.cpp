@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "center/center.hpp"
+#include "console/ansi_console.hpp"
 #include "console/output_sink.hpp"
 #include "console/shown_text.hpp"
 #include "console/windows_console.hpp"
@@ -106,7 +107,17 @@ bool Shell_Proc::On_Suspend() {
   return false;
 }
 
-void Shell_Proc::On_Resume() { drawing_ = true; }
+void Shell_Proc::On_Resume() {
+  drawing_ = true;
+  framed_ = false;
+}
+
+void Shell_Proc::On_Redraw() {
+  if (!drawing_) return;
+  ansi_console::Clear_Screen();
+  // The view follows after the rendezvous, as after every entry.
+  frame_pending_ = frame_pending_ || framed_;
+}
 
 void Shell_Proc::On_Halt() { draw_at_halt_ = !started_; }
 
@@ -120,6 +131,7 @@ void Shell_Proc::After_Rendezvous(mode_task::Entry) {
   if (frame_pending_) {
     frame_pending_ = false;
     Center().Layer().Draw(window_);
+    framed_ = true;
   }
   Draw_View();
 }

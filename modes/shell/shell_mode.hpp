@@ -42,6 +42,7 @@ class Shell_Proc : public mode_task::Mode_Task {
   void On_Start(std::u16string_view input) override;
   bool On_Suspend() override;
   void On_Resume() override;
+  void On_Redraw() override;
   void On_Halt() override;
   void Write_Halted_Message() override;
   bool Idle_Takes_Suspend_Resume() const override { return false; }
@@ -54,6 +55,7 @@ class Shell_Proc : public mode_task::Mode_Task {
   bool started_ = false;
   bool drawing_ = false;
   bool frame_pending_ = false;
+  bool framed_ = false;  // the frame is on the screen the mode owns
   bool draw_at_halt_ = false;
   mutable std::mutex shells_mutex_;
 };

@@ -135,6 +135,16 @@ class Session {
   Pty_Program program_;
 };
 
+// From the login to the mode of the starting menu's Choice ("3\r"), whose
+// screen shows Shown.
+inline void Log_In_To(Session& session, const char* choice, std::string_view shown) {
+  ASSERT_TRUE(session->Wait_For_Text("Password :"));
+  session->Send("secret\r");
+  ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
+  session->Send(choice);
+  ASSERT_TRUE(session->Wait_For_Text(shown)) << session->Shown().Text();
+}
+
 // The lines of Text in order, each after the one before.
 inline ::testing::AssertionResult In_Order(const std::string& text, const std::vector<std::string>& lines) {
   std::size_t at = 0;

@@ -165,14 +165,27 @@ TEST_F(Center_Threads, F8CyclesTheDevelStateAndTheMultiSubState) {
   Halt_All();
 }
 
-TEST_F(Center_Threads, TheDevelPanelsAreRefreshedWhileTheKeyboardIsPolled) {
-  // The reader polls every millisecond, far more often than the console's
-  // quiet wait: the panels come all the same.
+TEST_F(Center_Threads, TheDevelPanelsAreRefreshedWhileTheKeyboardIsIdle) {
   Make();
   Start_In(2);
   ASSERT_TRUE(Eventually([&] { return Journal_Has(Mode_Type::DEVEL_MODE, "Rank_Classes"); }));
   EXPECT_TRUE(Journal_Has(Mode_Type::DEVEL_MODE, "Show_State_Panels"));
   Halt_All();
+}
+
+// Ctrl+L, like a resize, redraws the mode as it is: its Redraw entry, never
+// a Resume, which would start its work over.
+TEST_F(Center_Threads, CtrlLRedrawsTheModeWithoutResumingIt) {
+  for (const int choice : {1, 2, 3, 4}) {
+    Make();
+    Start_In(choice);
+    const Mode_Type mode = Center().Mode.load();
+    Stand_In(mode).Clear_Journal();
+    Type(u"\x0cz");
+    ASSERT_TRUE(Eventually([&] { return Journal_Has(mode, "Key z"); }));
+    EXPECT_EQ(Stand_In(mode).Journal(), (std::vector<std::string>{"Redraw", "Key z"})) << choice;
+    Halt_All();
+  }
 }
 
 TEST_F(Center_Threads, DoubleEscapesLeadToTheHaltingMenuAndQuitSignalsTheMainLoop) {
@@ -249,7 +262,7 @@ TEST_F(Center_Threads, NoKeyIsReadFromAnMsTerminal) {
 TEST_F(Center_Threads, LogoutShowsTheHaltingMenuOnce) {
   Make();
   Start_In(4);
-  Center().Logout.store(true);
+  Center().Request_Logout();
   // Keys typed before the logout is taken would still go to the multi mode.
   ASSERT_TRUE(Eventually([&] { return Center().Mode.load() == Mode_Type::NULL_MODE; }));
   Type(u"secret\n3\nsecret\nz");

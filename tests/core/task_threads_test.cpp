@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -361,6 +363,60 @@ TEST(Task, SeizeReleasesTheSemaphoreOnAnException) {
       });
   }
   EXPECT_EQ(overlaps, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A body that sleeps outside Accept, as a reader in its read: the waker
+// brings it back to Accept for every call and for the close.
+class Sleeper {
+ public:
+  Sleeper() {
+    task_.Set_Waker([this] {
+      {
+        const std::lock_guard lock(mutex_);
+        woken_ = true;
+      }
+      changed_.notify_all();
+    });
+    task_.Start([this] { Body(); });
+  }
+  Call_Status A() { return task_.Call(Entry::A, [this] { ++served_; }); }
+  int Served() const { return served_.load(); }
+  void Close() { task_.Close(); }
+
+ private:
+  void Body() {
+    for (;;) {
+      if (task_.Accept(Entry_Set<Entry>{Entry::A}, 0ms)) continue;
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return woken_; });  // no time limit
+      woken_ = false;
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool woken_ = false;
+  std::atomic<int> served_{0};
+  Task<Entry> task_;
+};
+
+TEST(Task, TheWakerBringsABodySleepingElsewhereToItsCallsAndItsClose) {
+  Sleeper sleeper;
+  for (int call = 1; call <= 50; ++call) {
+    ASSERT_EQ(sleeper.A(), Call_Status::SERVED);
+    EXPECT_EQ(sleeper.Served(), call);
+  }
+  sleeper.Close();  // returns: the body left its wait for Shutdown
+}
+
+TEST(Task, TheWakerIsSetBeforeTheStart) {
+  Task<Entry> task;
+  task.Start([&] { task.Accept(Entry_Set<Entry>{Entry::Halt}); });
+  EXPECT_THROW(task.Set_Waker([] {}), vx::errors::Use_Error);
+  task.Call(Entry::Halt, [] {});
 }
 
 }  // namespace

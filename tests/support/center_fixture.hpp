@@ -30,8 +30,8 @@
 
 namespace vx::test {
 
-// Keys the test types while the center runs: a read waits for them, and
-// Close ends the input.
+// Keys the test types while the center runs: a read waits for them, Wake
+// ends the keyboard reader's wait, and Close ends the input.
 class Feed_Source : public console::Input_Source {
  public:
   void Type(std::u16string_view keys) {
@@ -52,9 +52,29 @@ class Feed_Source : public console::Input_Source {
     const std::lock_guard lock(mutex_);
     return keys_.empty();
   }
+  void Wake() override {
+    {
+      const std::lock_guard lock(mutex_);
+      woken_ = true;
+    }
+    changed_.notify_all();
+  }
   std::optional<char16_t> Read(bool wait) override {
     std::unique_lock lock(mutex_);
     if (wait) changed_.wait(lock, [this] { return !keys_.empty() || closed_; });
+    return Next();
+  }
+
+ protected:
+  std::optional<char16_t> Read_Until_Woken() override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !keys_.empty() || closed_ || woken_; });
+    woken_ = false;
+    return Next();
+  }
+
+ private:
+  std::optional<char16_t> Next() {
     if (!keys_.empty()) {
       const char16_t c = keys_.front();
       keys_.pop_front();
@@ -64,11 +84,11 @@ class Feed_Source : public console::Input_Source {
     return std::nullopt;
   }
 
- private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<char16_t> keys_;
   bool closed_ = false;
+  bool woken_ = false;
 };
 
 // Until Holds, or fails the test after a generous deadline.
@@ -85,7 +105,6 @@ inline bool Eventually(const std::function<bool()>& holds,
 // Delays short enough for tests.
 inline center::Center_Timing Fast_Timing() {
   center::Center_Timing timing;
-  timing.Key_Poll = std::chrono::milliseconds(1);
   timing.Console_Wait = std::chrono::milliseconds(20);
   timing.Panels_Limit = std::chrono::milliseconds(20);
   timing.Mode_Settle = std::chrono::milliseconds(0);

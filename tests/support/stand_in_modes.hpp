@@ -60,6 +60,7 @@ class Stand_In_Mode : public mode_task::Mode_Task {
   void On_Set_State(std::uint8_t state) override;
   void On_Show_State_Panels() override { Note("Show_State_Panels"); }
   void On_Rank_Classes(const std::shared_ptr<Ranked_Array>&) override { Note("Rank_Classes"); }
+  void On_Redraw() override { Note("Redraw"); }
 
   const errors::Mode_Type mode_;
   const std::string name_;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "console/input_source.hpp"
 #include "modes/devel/devel_clock.hpp"
@@ -176,6 +178,25 @@ TEST(Clocking, First_Resume_Wakes_The_Next_Runs) {
   EXPECT_EQ(drawn.load(), 1);
   EXPECT_EQ(clock.Halt(), task::Call_Status::SERVED);
   EXPECT_TRUE(Eventually([&] { return clock.Deamon_Terminated(); }));
+}
+
+// An idle program wakes for the clocks that show: the devel clock's deamon
+// sleeps while the clock is paused.
+TEST(Clocking, The_Deamon_Asks_Only_While_The_Clock_Runs) {
+  std::atomic<int> asked{0};
+  center::Deamon deamon(1ms, 1s, [&](task::Time_Span) {
+    ++asked;
+    return task::Call_Status::SERVED;
+  });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(asked.load(), 0);
+  ASSERT_EQ(deamon.Run(true), task::Call_Status::SERVED);
+  EXPECT_TRUE(Eventually([&] { return asked.load() > 3; }));
+  ASSERT_EQ(deamon.Run(false), task::Call_Status::SERVED);
+  const int asked_then = asked.load();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(asked.load(), asked_then);
+  EXPECT_EQ(deamon.Halt(), task::Call_Status::SERVED);
 }
 
 TEST(Goal_Path_Deamon, Refresh_Draws_In_Either_State_And_Polls_Only_While_Running) {

@@ -10,6 +10,7 @@
 #include "center/astar_proc.hpp"
 #include "classes/notes_class.hpp"
 #include "core/shared.hpp"
+#include "core/text.hpp"
 #include "engine/intell.hpp"
 #include "engine/objects_file.hpp"
 #include "modes/organizer/organizer_clock.hpp"
@@ -64,31 +65,79 @@ class Organizer_Clock : public ::testing::Test {
   std::chrono::system_clock::time_point now_ = std::chrono::sys_days{std::chrono::December / 17 / 2026} + 4h + 5min + 6s;
 };
 
-TEST_F(Organizer_Clock, The_Spinner_Turns_Only_While_Running) {
-  center::Oclock clock(lock_, screen_, 1ms, [this] { return now_; });
+TEST_F(Organizer_Clock, The_Spinner_Turns_At_The_Ticks_Only_While_Running) {
+  center::Oclock clock(lock_, screen_, [this] { return now_; });
+  ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
   std::this_thread::sleep_for(5ms);
   EXPECT_TRUE(Unmoved_Drawings(console_.Bytes()).empty());
   ASSERT_EQ(clock.Resume(), Call_Status::SERVED);
   std::string bytes;
-  ASSERT_TRUE(Eventually([&] {
-    bytes += console_.Bytes();
-    return Unmoved_Drawings(bytes).size() >= 6;
-  }));
-  const auto drawings = Unmoved_Drawings(bytes);
-  const std::vector<std::string> faces{"\\", "|", "/", "-", "\\", "|"};
-  EXPECT_EQ(std::vector<std::string>(drawings.begin(), drawings.begin() + 6), faces);
+  std::vector<std::string> faces;
+  for (int tick = 0; tick < 6; ++tick) {
+    now_ += 1s;
+    ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
+    const std::string drawn = console_.Bytes();
+    bytes += drawn;
+    // Each tick: the clock line's part, then the spinner.
+    faces.push_back(Unmoved_Drawings(drawn).back());
+  }
+  EXPECT_EQ(faces, (std::vector<std::string>{"\\", "|", "/", "-", "\\", "|"}));
   // Column C / 2 + 22 of the main window: screen column 143.
   EXPECT_NE(bytes.find("\x1b[2;143H"), std::string::npos);
-  ASSERT_EQ(clock.Pause(), Call_Status::SERVED);
-  console_.Bytes();
+  // Nothing turns between the ticks.
   std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(Unmoved_Drawings(console_.Bytes()).empty());
+  ASSERT_EQ(clock.Pause(), Call_Status::SERVED);
+  ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
   EXPECT_TRUE(Unmoved_Drawings(console_.Bytes()).empty());
   ASSERT_EQ(clock.Halt(), Call_Status::SERVED);
   EXPECT_TRUE(Eventually([&] { return clock.Is_Terminated() && clock.Spinner_Terminated(); }));
 }
 
+// Ten idle seconds write what changed and no more, and the screen shows the
+// whole line right at every tick; a redrawn screen gets the line whole.
+TEST_F(Organizer_Clock, Idle_Ticks_Write_Only_The_Changed_Cells) {
+  center::Oclock clock(lock_, screen_, [this] { return now_; });
+  ASSERT_EQ(clock.Resume(), Call_Status::SERVED);
+  now_ = std::chrono::sys_days{std::chrono::December / 31 / 2026} + 23h + 59min + 55s;
+  ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
+  console_.Bytes();
+  std::size_t bytes = 0;
+  for (int second = 0; second < 10; ++second) {
+    now_ += 1s;
+    ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
+    bytes += console_.Bytes().size();
+    const std::string row = console_.Shown().Row(2);
+    const std::string line = vx::text::To_Utf8(center::Clock_Line("0.7.5a", now_));
+    EXPECT_EQ(row.substr(97, line.size()), line) << second;
+  }
+  // The whole line and a 10 Hz spinner took about 2700 bytes.
+  EXPECT_LE(bytes, 10U * 60U) << bytes;
+  clock.Redrawn();
+  ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
+  EXPECT_NE(Printed(console_.Bytes()).find("vexmor verion 0.7.5a 2027-01-01 00:00:05"), std::string::npos);
+  ASSERT_EQ(clock.Halt(), Call_Status::SERVED);
+}
+
+TEST(Organizer_Clock_Line, Changed_Part) {
+  const struct {
+    std::u16string_view shown, next;
+    std::size_t at;
+    std::u16string_view text;
+  } cases[] = {
+      {u"12:00:05", u"12:00:06", 7, u"6"},   {u"12:00:59", u"12:01:00", 4, u"1:00"},
+      {u"12:00:05", u"12:00:05", 8, u""},    {u"", u"abc", 0, u"abc"},
+      {u"abcd", u"abX", 2, u"X "},           {u"ab", u"abcd", 2, u"cd"},
+  };
+  for (const auto& c : cases) {
+    const center::Line_Change change = center::Changed_Part(c.shown, c.next);
+    EXPECT_EQ(change.At, c.at) << vx::text::To_Utf8(std::u16string(c.next));
+    EXPECT_EQ(change.Text, c.text) << vx::text::To_Utf8(std::u16string(c.next));
+  }
+}
+
 TEST_F(Organizer_Clock, A_Tick_Draws_The_Version_And_Time_Only_While_Running) {
-  center::Oclock clock(lock_, screen_, 1h, [this] { return now_; });
+  center::Oclock clock(lock_, screen_, [this] { return now_; });
   ASSERT_EQ(clock.Tick(), Call_Status::SERVED);
   EXPECT_TRUE(Unmoved_Drawings(console_.Bytes()).empty());
   ASSERT_EQ(clock.Resume(), Call_Status::SERVED);
@@ -144,7 +193,6 @@ class Organizer_Threads : public Center_Test {
   center::Center_Record& Make_Organizer() {
     center::Organizer_Timing timing;
     timing.Tick = 1ms;
-    timing.Spin = 1ms;
     center::Center_Record& center =
         Make([timing](center::Center_Record& c, center::Mode_Type mode) -> std::unique_ptr<center::mode_task::Mode_Task> {
           if (mode != center::Mode_Type::ORGANIZER_MODE) return center::stand_in_modes::Make_Stand_In(c, mode);
