@@ -1,12 +1,17 @@
 #include "language/neural.hpp"
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
@@ -63,14 +68,137 @@ Seed_Record Seed_From_Time(dovevero::date_handler::Time now) {
           static_cast<int>(hundredths)};
 }
 
-int Default_Workers() {
-  const int processors = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(processors - 1, 0, 15);
+namespace {
+
+std::string Read_Small_File(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  std::getline(in, text, '\0');
+  return text;
 }
+
+// The fields of a line separated by Separator.
+std::vector<std::string_view> Fields(std::string_view line, char separator) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = line.find(separator, start);
+    fields.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return fields;
+    start = end + 1;
+  }
+}
+
+std::optional<double> Number_Of(std::string_view text) {
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// A control group hierarchy: where it is mounted and the path of this
+// process in it.
+struct Hierarchy {
+  std::filesystem::path directory;  // the process's group
+  std::filesystem::path top;        // the mount point: the walk up stops there
+};
+
+// The CPUs one group's own quota allows, if it has one.
+std::optional<double> Group_Limit(const std::filesystem::path& group, bool version_2) {
+  std::optional<double> quota, period;
+  if (version_2) {
+    // "max 100000" or "50000 100000".
+    std::string line = Read_Small_File(group / "cpu.max");
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    const auto fields = Fields(line, ' ');
+    if (fields.size() != 2) return std::nullopt;
+    quota = Number_Of(fields[0]);
+    period = Number_Of(fields[1]);
+  } else {
+    std::string quota_text = Read_Small_File(group / "cpu.cfs_quota_us");
+    std::string period_text = Read_Small_File(group / "cpu.cfs_period_us");
+    while (!quota_text.empty() && quota_text.back() == '\n') quota_text.pop_back();
+    while (!period_text.empty() && period_text.back() == '\n') period_text.pop_back();
+    quota = Number_Of(quota_text);
+    period = Number_Of(period_text);
+  }
+  if (!quota || !period || *quota <= 0.0 || *period <= 0.0) return std::nullopt;
+  return *quota / *period;
+}
+
+}  // namespace
+
+std::optional<double> Cgroup_Cpu_Limit(const std::filesystem::path& root) {
+  // This process's group in each hierarchy: "0::/path" (version 2) or
+  // "4:cpu,cpuacct:/path" (version 1).
+  std::optional<std::string> group_2, group_1;
+  const std::string groups = Read_Small_File(root / "proc/self/cgroup");
+  for (const std::string_view line : Fields(groups, '\n')) {
+    const auto fields = Fields(line, ':');
+    if (fields.size() < 3) continue;
+    const std::string path(line.substr(fields[0].size() + fields[1].size() + 2));
+    if (fields[0] == "0" && fields[1].empty()) group_2 = path;
+    for (const std::string_view controller : Fields(fields[1], ','))
+      if (controller == "cpu") group_1 = path;
+  }
+  // Where each hierarchy is mounted: "36 25 0:31 /root /mount rw - cgroup2 ..."
+  // (a group path is taken below the mount's own root).
+  std::vector<std::pair<Hierarchy, bool>> hierarchies;
+  const std::string mounts = Read_Small_File(root / "proc/self/mountinfo");
+  for (const std::string_view line : Fields(mounts, '\n')) {
+    const auto fields = Fields(line, ' ');
+    const auto dash = std::find(fields.begin(), fields.end(), "-");
+    if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) continue;
+    const std::string_view type = dash[1];
+    const bool version_2 = type == "cgroup2";
+    const auto& group = version_2 ? group_2 : group_1;
+    const auto options = Fields(dash[3], ',');
+    const bool cpu = std::find(options.begin(), options.end(), "cpu") != options.end();
+    if (!group || (!version_2 && (type != "cgroup" || !cpu))) continue;
+    const std::string mount_root(fields[3]);
+    std::string relative = *group;
+    if (mount_root != "/" && relative.starts_with(mount_root)) relative = relative.substr(mount_root.size());
+    const std::filesystem::path top = root / std::filesystem::path(fields[4]).relative_path();
+    hierarchies.push_back({{top / std::filesystem::path(relative).relative_path(), top}, version_2});
+  }
+  std::optional<double> limit;
+  for (const auto& [hierarchy, version_2] : hierarchies) {
+    // A quota set on a group above holds for the groups below it.
+    for (std::filesystem::path group = hierarchy.directory;; group = group.parent_path()) {
+      if (const auto group_limit = Group_Limit(group, version_2); group_limit && (!limit || *group_limit < *limit))
+        limit = group_limit;
+      if (group == hierarchy.top || !group.has_relative_path() || group == group.parent_path()) break;
+    }
+  }
+  return limit;
+}
+
+int Usable_Processors() {
+  // The mask grows until it holds every processor the system may have.
+  int processors = 0;
+  for (std::size_t count = 1024; count <= 1 << 20 && processors == 0; count *= 2) {
+    cpu_set_t* set = CPU_ALLOC(count);
+    if (set == nullptr) break;
+    const std::size_t size = CPU_ALLOC_SIZE(count);
+    if (::sched_getaffinity(0, size, set) == 0) processors = CPU_COUNT_S(size, set);
+    const bool too_small = processors == 0 && errno == EINVAL;
+    CPU_FREE(set);
+    if (!too_small) break;
+  }
+  if (processors <= 0) processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  if (const auto limit = Cgroup_Cpu_Limit(); limit)
+    processors = std::min(processors, std::max(1, static_cast<int>(std::ceil(*limit))));
+  return processors;
+}
+
+int Helper_Count(int processors) { return std::clamp(processors - 1, 0, 15); }
+
+int Default_Workers() { return Helper_Count(Usable_Processors()); }
 
 std::string Progress_Line(Real rms_error, int epoch) {
   return "\r   RMS_Error:" + Error_Image(rms_error) + "Epoch:" + vx::text::Integer_Image(epoch);
 }
+
+std::string Log_Line(Real rms_error, int epoch) { return Progress_Line(rms_error, epoch).substr(1) + "\n"; }
 
 namespace {
 
@@ -183,11 +311,15 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
     const Real rms_error = std::sqrt(error_sum / static_cast<Real>(patterns));
     ++epoch;
     const auto now = std::chrono::steady_clock::now();
-    Show(settings_.Status ? Status_Line(rms_error, epoch, converged, max_epochs, now - started)
-                          : Progress_Line(rms_error, epoch));
     const bool stopped = stop != nullptr && stop->load();
-    if ((epoch > 3 && rms_error <= converged) || epoch == max_epochs || stopped) {
-      Show("\n");
+    const bool last = (epoch > 3 && rms_error <= converged) || epoch == max_epochs || stopped;
+    // A terminal shows every epoch on one line; a file or a pipe keeps a
+    // line now and then rather than one endless line.
+    if (settings_.Status)
+      Show(Status_Line(rms_error, epoch, converged, max_epochs, now - started) + (last ? "\n" : ""));
+    else if (epoch % Log_Epochs == 0 || last)
+      Show(Log_Line(rms_error, epoch));
+    if (last) {
       Save_Locked();
       done = true;
       return rms_error;

@@ -38,7 +38,17 @@ struct Seed_Record {
 // the hundredths of the second, rounded (0 .. 100).
 Seed_Record Seed_From_Time(dovevero::date_handler::Time now);
 
-// One helper thread per processor beyond the caller's, at most 15.
+// The processors this process may run on: those of its affinity mask,
+// fewer where a CPU quota of its control group allows less (rounded up).
+int Usable_Processors();
+// The CPUs a quota of the control group of this process allows (the
+// tightest along its path, version 1 or 2), read from the proc and cgroup
+// files under Root; none when no quota is set.
+std::optional<double> Cgroup_Cpu_Limit(const std::filesystem::path& root = "/");
+// Helpers for Processors usable ones: one per processor beyond the caller's,
+// at most 15.
+int Helper_Count(int processors);
+// Helper_Count(Usable_Processors()).
 int Default_Workers();
 
 struct Neural_Settings {
@@ -55,8 +65,8 @@ struct Neural_Settings {
   std::chrono::steady_clock::duration Save_Interval = std::chrono::seconds(5);
   // Helper threads of a training; the results are the same with any count.
   int Workers = Default_Workers();
-  // Each epoch's progress as Status_Line rather than Progress_Line: for a
-  // person watching a long training on a terminal.
+  // Each epoch's progress as Status_Line, for a person watching a long
+  // training on a terminal; otherwise a Log_Line every Log_Epochs epochs.
   bool Status = false;
 };
 
@@ -72,8 +82,8 @@ class Neural {
   std::filesystem::path Weights_Path() const;
 
   // Trains on the first Num_Patterns samples (all of them when fewer), from
-  // random weights or, with Reuse, from the stored ones; prints each epoch's
-  // error over the line before; writes the weights file; returns the error of
+  // random weights or, with Reuse, from the stored ones; shows the epochs'
+  // errors as Status says; writes the weights file; returns the error of
   // the last epoch. Max_Epochs below 1 counts as 1. Spec_Error for an empty
   // samples set; Range_Error for a sample shorter than the network; the
   // weights file's errors as Load_Weights and Save_Weights give them. After a
@@ -137,6 +147,11 @@ class Request_NN {
 
 // "\r   RMS_Error:" and the error, then "Epoch:" and the epoch count.
 std::string Progress_Line(Real rms_error, int epoch);
+
+// Output that is not a terminal gets a line every this many epochs, and the
+// last epoch's: Progress_Line without its carriage return, ended.
+inline constexpr int Log_Epochs = 100;
+std::string Log_Line(Real rms_error, int epoch);
 
 // Progress_Line, then what a person waiting for the training wants to know:
 // the threshold, the pace so far, the time left until Max_Epochs at that

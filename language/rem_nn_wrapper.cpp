@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -301,9 +302,11 @@ std::uint64_t Pack(std::uint64_t generation, int chunks) {
   return generation << 16 | static_cast<std::uint64_t>(chunks);
 }
 
-// The next layer step follows within microseconds: a helper watches for it
-// a little while before it sleeps, which saves the wake-up.
-constexpr int Watch_Rounds = 2000;
+// The longest watch before a sleep, whatever the steps take: past it a
+// wake-up costs less than the watch.
+constexpr std::int64_t Longest_Watch_Nanoseconds = 50'000;
+// Pauses between two looks at the clock while watching.
+constexpr int Pauses_Per_Look = 16;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -328,8 +331,7 @@ class Node_Workers::Worker {
   void Body() {
     std::uint64_t seen = 0;
     for (;;) {
-      for (int n = 0; n < Watch_Rounds && crew_.state_.load(std::memory_order_acquire) == seen; ++n) Pause();
-      crew_.state_.wait(seen, std::memory_order_acquire);
+      crew_.Wait_Change(crew_.state_, seen);
       if (crew_.stopping_.load(std::memory_order_acquire)) return;
       seen = crew_.Take_Chunks(thread_);
     }
@@ -352,6 +354,23 @@ Node_Workers::~Node_Workers() {
   state_.store(Pack(generation_ + 1, 0), std::memory_order_release);
   state_.notify_all();
   workers_.clear();
+}
+
+template <typename T>
+void Node_Workers::Wait_Change(const std::atomic<T>& value, T seen) const {
+  const std::int64_t watch =
+      std::min(step_nanoseconds_.load(std::memory_order_relaxed), Longest_Watch_Nanoseconds);
+  if (watch > 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(watch);
+    for (;;) {
+      for (int n = 0; n < Pauses_Per_Look; ++n) {
+        if (value.load(std::memory_order_acquire) != seen) return;
+        Pause();
+      }
+      if (std::chrono::steady_clock::now() >= until) break;
+    }
+  }
+  value.wait(seen, std::memory_order_acquire);
 }
 
 std::uint64_t Node_Workers::Take_Chunks(int thread) {
@@ -385,6 +404,7 @@ void Node_Workers::For_Nodes(int nodes, const Job& job) {
     job(1, nodes);
     return;
   }
+  const auto started = std::chrono::steady_clock::now();
   const int most = Chunks_Per_Thread * threads_;
   chunk_size_ = (nodes + most - 1) / most;
   const int chunks = (nodes + chunk_size_ - 1) / chunk_size_;
@@ -396,8 +416,12 @@ void Node_Workers::For_Nodes(int nodes, const Job& job) {
   state_.notify_all();
   Take_Chunks(0);
   for (int done = done_.load(std::memory_order_acquire); done != chunks; done = done_.load(std::memory_order_acquire))
-    done_.wait(done, std::memory_order_acquire);
+    Wait_Change(done_, done);
   job_ = nullptr;
+  const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now() - started).count();
+  const std::int64_t mean = step_nanoseconds_.load(std::memory_order_relaxed);
+  step_nanoseconds_.store(mean + (took - mean) / 8, std::memory_order_relaxed);
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 

@@ -159,7 +159,10 @@ void Update_Weights(Weight_Record& weight, Number x, Number y, Number e, Number 
 // count. A layer step is one job cut into chunks of nodes: each thread first
 // takes the chunks of its own share, the same nodes at every step, whose
 // weights then stay in its cache; then it takes whatever chunks are left.
-// A helper the system has not scheduled in time holds nobody up.
+// A helper the system has not scheduled in time holds nobody up. A thread
+// with nothing to do watches for the next step about as long as a step
+// lately took, then sleeps until it is woken: steps that follow each other
+// find the helpers awake, a pause between them costs no processor time.
 class Node_Workers {
  public:
   using Job = std::function<void(int first, int last)>;
@@ -181,6 +184,10 @@ class Node_Workers {
   // Thread Thread (0 the caller, 1 .. Count the helpers) runs the chunks of
   // the current job that nobody has taken; returns the state it saw.
   std::uint64_t Take_Chunks(int thread);
+  // Returns once Value is no longer Seen: at once while it changes within
+  // the watch, else after a sleep until a notify.
+  template <typename T>
+  void Wait_Change(const std::atomic<T>& value, T seen) const;
 
   // Written by the caller while no chunk is taken, read by the thread that
   // takes one.
@@ -198,6 +205,9 @@ class Node_Workers {
   std::mutex error_mutex_;
   std::exception_ptr error_;
   std::atomic<bool> stopping_{false};
+  // How long the last steps took, in nanoseconds (a running mean): the
+  // watch before a sleep.
+  std::atomic<std::int64_t> step_nanoseconds_{0};
   std::vector<std::unique_ptr<Worker>> workers_;
 };
 

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/output_sink.hpp"
 #include "core/errors.hpp"
@@ -133,8 +139,121 @@ TEST_F(Neural_Test, OneEpochPrintsOneLineAndSaves) {
   Neural network(Small("one.wgt"));
   const Real error = network.Train(Samples(4), 1, false, 0.006L);
   const std::string printed = Printed();
-  EXPECT_EQ(printed, vx::neural::Progress_Line(error, 1) + "\n");
+  EXPECT_EQ(printed, vx::neural::Log_Line(error, 1));
+  EXPECT_EQ(printed.substr(0, 14), "   RMS_Error: ");
   EXPECT_TRUE(std::filesystem::exists("one.wgt"));
+}
+
+// Output that is not a terminal keeps a line every hundred epochs and the
+// last one, each a line of its own.
+TEST_F(Neural_Test, AwayFromATerminalALineEveryHundredEpochs) {
+  struct Case {
+    int epochs;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {{99, {99}}, {100, {100}}, {250, {100, 200, 250}}};
+  for (const Case& c : cases) {
+    Neural network(Small("log.wgt"));
+    network.Train(Samples(2), c.epochs, false, 0.0L);
+    const std::string printed = Printed();
+    std::string expected_epochs;
+    std::string shown_epochs;
+    for (const int epoch : c.shown) expected_epochs += " " + std::to_string(epoch);
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < printed.size();) {
+      const std::size_t end = printed.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << c.epochs << ": a line without its end";
+      const std::string line = printed.substr(start, end - start);
+      EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+      EXPECT_EQ(line.rfind("   RMS_Error:", 0), 0u) << line;
+      shown_epochs += " " + line.substr(line.rfind("Epoch:") + 7);
+      ++lines;
+      start = end + 1;
+    }
+    EXPECT_EQ(shown_epochs, expected_epochs) << c.epochs;
+    EXPECT_EQ(lines, c.shown.size()) << c.epochs;
+  }
+}
+
+TEST(NeuralHelpers, OnePerUsableProcessorBeyondTheCallers) {
+  struct Case {
+    int processors;
+    int helpers;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {8, 7}, {16, 15}, {64, 15}};
+  for (const Case& c : cases) EXPECT_EQ(vx::neural::Helper_Count(c.processors), c.helpers) << c.processors;
+}
+
+// The processors are those the process may run on, not the machine's: the
+// calling thread's affinity is narrowed as taskset would narrow it.
+TEST(NeuralHelpers, TheProcessorsAreThoseOfTheAffinityMask) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  const auto limit = vx::neural::Cgroup_Cpu_Limit();
+  const auto expected = [&](int count) {
+    return limit ? std::min(count, std::max(1, static_cast<int>(std::ceil(*limit)))) : count;
+  };
+  EXPECT_EQ(vx::neural::Usable_Processors(), expected(static_cast<int>(cpus.size())));
+  for (const std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+    if (count > cpus.size()) continue;
+    cpu_set_t narrowed;
+    CPU_ZERO(&narrowed);
+    for (std::size_t n = 0; n < count; ++n) CPU_SET(cpus[n], &narrowed);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+    EXPECT_EQ(vx::neural::Usable_Processors(), expected(static_cast<int>(count))) << count;
+    EXPECT_EQ(vx::neural::Default_Workers(), expected(static_cast<int>(count)) - 1) << count;
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  }
+}
+
+// A CPU quota of the control group counts too, the tightest on the way up,
+// in either version of the control groups.
+TEST(NeuralHelpers, ACgroupQuotaLimitsTheProcessors) {
+  vx::test::Temp_Home home;
+  const std::filesystem::path root = home.Path();
+  const auto write = [&](const std::filesystem::path& relative, const std::string& text) {
+    std::filesystem::create_directories((root / relative).parent_path());
+    vx::test::Write_File(root / relative, text);
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::optional<double> limit;
+  };
+  const std::string mount_2 = "30 20 0:26 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw,nsdelegate\n";
+  const std::string mount_1 =
+      "40 20 0:30 / /sys/fs/cgroup/cpu rw,nosuid - cgroup cgroup rw,cpu,cpuacct\n"
+      "41 20 0:31 / /sys/fs/cgroup/memory rw,nosuid - cgroup cgroup rw,memory\n";
+  const Case cases[] = {
+      {"version 2, the group's own quota",
+       {{"proc/self/cgroup", "0::/job\n"}, {"proc/self/mountinfo", mount_2},
+        {"sys/fs/cgroup/job/cpu.max", "250000 100000\n"}},
+       2.5},
+      {"version 2, a tighter quota above",
+       {{"proc/self/cgroup", "0::/a/b\n"}, {"proc/self/mountinfo", mount_2},
+        {"sys/fs/cgroup/a/cpu.max", "150000 100000\n"}, {"sys/fs/cgroup/a/b/cpu.max", "max 100000\n"}},
+       1.5},
+      {"version 2, no quota",
+       {{"proc/self/cgroup", "0::/a\n"}, {"proc/self/mountinfo", mount_2},
+        {"sys/fs/cgroup/a/cpu.max", "max 100000\n"}},
+       std::nullopt},
+      {"version 1",
+       {{"proc/self/cgroup", "5:memory:/x\n4:cpu,cpuacct:/x/y\n"}, {"proc/self/mountinfo", mount_1},
+        {"sys/fs/cgroup/cpu/x/y/cpu.cfs_quota_us", "-1\n"}, {"sys/fs/cgroup/cpu/x/y/cpu.cfs_period_us", "100000\n"},
+        {"sys/fs/cgroup/cpu/x/cpu.cfs_quota_us", "300000\n"}, {"sys/fs/cgroup/cpu/x/cpu.cfs_period_us", "100000\n"}},
+       3.0},
+      {"no control group files", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root / "proc");
+    std::filesystem::remove_all(root / "sys");
+    for (const auto& [relative, text] : c.files) write(relative, text);
+    EXPECT_EQ(vx::neural::Cgroup_Cpu_Limit(root), c.limit) << c.name;
+  }
 }
 
 TEST_F(Neural_Test, OnATerminalEachEpochRewritesOneStatusLine) {
@@ -161,7 +280,7 @@ TEST_F(Neural_Test, ConvergenceNeverStopsBeforeTheFourthEpoch) {
   Neural network(Small("conv.wgt"));
   network.Train(Samples(4), 100, false, 1.0L);
   const std::string printed = Printed();
-  EXPECT_EQ(Count_Of(printed, "Epoch:"), 4);
+  EXPECT_EQ(Count_Of(printed, "Epoch:"), 1);
   EXPECT_NE(printed.find("Epoch: 4\n"), std::string::npos);
 }
 
@@ -209,7 +328,9 @@ TEST_F(Neural_Test, ShortSamplesAreRefused) {
 }
 
 TEST_F(Neural_Test, AnUnwritableFileFailsAtTheFirstEpoch) {
-  Neural network(Small("no/such/dir/x.wgt"));
+  Neural_Settings settings = Small("no/such/dir/x.wgt");
+  settings.Status = true;  // every epoch shown
+  Neural network(settings);
   EXPECT_THROW(network.Train(Samples(4), 5, false, 0.006L), vx::errors::Io_Error);
   EXPECT_EQ(Count_Of(Printed(), "Epoch:"), 1);
 }
