@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "center/line_dialog.hpp"
 #include "console/ansi_console.hpp"
@@ -41,6 +42,83 @@ int Visible(std::u16string_view text) { return windows_console::Visible_Length(t
 strings::Wide_Text_Access Shown_Plain(const strings::Wide_Text_Access& line) {
   if (!line || !console::Needs_Stand_Ins(*line, console::Colours_Type::SHOWN)) return line;
   return strings::New_Wide_Text(console::Shown_Text(*line, console::Colours_Type::SHOWN));
+}
+
+// A line of the view as the highlighter coloured it: its characters, and for
+// each the colour sequences in force before it (since the last reset).
+struct Coloured_Line {
+  std::u16string Text;
+  std::vector<std::u16string> Colours;
+};
+
+bool Resets(std::u16string_view sequence) {
+  // ESC "[m", ESC "[0m", ESC "[00;34m": every colour set before is gone.
+  const std::u16string_view parameters = sequence.substr(2, sequence.size() - 3);
+  const std::u16string_view first = parameters.substr(0, parameters.find(u';'));
+  return first.find_first_not_of(u'0') == std::u16string_view::npos;
+}
+
+// Nothing when the line holds an escape other than a colour.
+std::optional<Coloured_Line> Colours_Of(std::u16string_view view) {
+  Coloured_Line line;
+  std::u16string colour;
+  for (std::size_t i = 0; i < view.size();) {
+    if (view[i] != u'\x1b') {
+      line.Text.push_back(view[i++]);
+      line.Colours.push_back(colour);
+      continue;
+    }
+    std::size_t end = i + 1;
+    if (end >= view.size() || view[end] != u'[') return std::nullopt;
+    ++end;
+    while (end < view.size() && ((view[end] >= u'0' && view[end] <= u'9') || view[end] == u';')) ++end;
+    if (end >= view.size() || view[end] != u'm') return std::nullopt;
+    const std::u16string_view sequence = view.substr(i, end + 1 - i);
+    if (Resets(sequence)) colour.clear();
+    colour += sequence;
+    i = end + 1;
+  }
+  return line;
+}
+
+// The edited line coloured at once from its coloured form before the edit,
+// so that it never shows plain between a key and the highlighter's colours:
+// the characters before and after the edit keep theirs, typed ones take the
+// colour of the character before them. Plain when the old colours do not
+// belong to the old text, or the line holds control characters of its own.
+strings::Wide_Text_Access Recoloured(const strings::Wide_Text_Access& old_view, const strings::Wide_Text_Access& old_line,
+                                     const strings::Wide_Text_Access& line) {
+  strings::Wide_Text_Access plain = Shown_Plain(line);
+  if (!old_view || !old_line || !line || plain != line || old_view == old_line) return plain;
+  const std::optional<Coloured_Line> old = Colours_Of(*old_view);
+  if (!old || old->Text != *old_line) return plain;
+  const std::u16string_view before = *old_line;
+  const std::u16string_view after = *line;
+  const std::size_t shorter = std::min(before.size(), after.size());
+  std::size_t prefix = 0;
+  while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
+  static const std::u16string none;
+  const auto colour_at = [&](std::size_t i) -> const std::u16string& {
+    if (i < prefix) return old->Colours[i];
+    if (i >= after.size() - suffix) return old->Colours[i - after.size() + before.size()];
+    if (prefix > 0) return old->Colours[prefix - 1];
+    if (suffix > 0) return old->Colours[before.size() - suffix];
+    return none;
+  };
+  std::u16string coloured;
+  std::u16string current;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const std::u16string& colour = colour_at(i);
+    if (colour != current) {
+      coloured += colour.empty() ? std::u16string(u"\x1b[m") : colour;
+      current = colour;
+    }
+    coloured.push_back(after[i]);
+  }
+  if (!current.empty()) coloured += u"\x1b[m";
+  return strings::New_Wide_Text(std::move(coloured));
 }
 
 // "y", "o" (oui) in either case, or any answer that starts with one.
@@ -218,7 +296,7 @@ Devel_Editor::Devel_Editor(const window::Window& layer, Editor_Services services
       document_lines_((errors::Require_In_Range(line_capacity >= Document_Help_Lines, "line capacity below 27"),
                        line_capacity)),
       view_lines_(line_capacity),
-      highlighter_(services_.Highlight, line_capacity) {
+      highlighter_(services_.Highlight) {
   const int frame_lines = 5 * ((screen_lines_ - 19) / 8);
   try {
     window::Window_Record frame;
@@ -626,7 +704,28 @@ bool Devel_Editor::Showing_Document() const {
 }
 
 bool Devel_Editor::Highlight_Due() const {
-  return Showing_Document() && view_valid_ && highlight_revision_ != revision_;
+  if (!Showing_Document() || !view_valid_) return false;
+  if (highlight_revision_ != revision_) return true;
+  // The view moved past the coloured lines.
+  const int first = cursor_.Top_Line + 1;
+  const int last = std::min(document_lines_.Last(), cursor_.Top_Line + text_height_);
+  return first <= last && (first < highlight_first_ || last > highlight_last_);
+}
+
+std::pair<int, int> Devel_Editor::Highlight_Range() const {
+  // A comment or a string opened up to a margin above the view comes out
+  // right; a screen below is ready for the moves down.
+  const int first = std::max(1, cursor_.Top_Line + 1 - Highlight_Margin);
+  const int last = std::min(document_lines_.Last(), cursor_.Top_Line + 2 * text_height_);
+  return {first, last};
+}
+
+void Devel_Editor::Request_Highlight() {
+  const auto [first, last] = Highlight_Range();
+  auto lines = std::make_shared<strings::Wide_String_Set>(std::max(0, last - first + 1));
+  for (int i = first; i <= last; ++i) lines->Items[i - first + 1] = document_lines_.Items[i];
+  lines->Set_Last(std::max(0, last - first + 1));
+  highlighter_.Request(Highlight_Excerpt{files::Link_Target(document_path_), std::move(lines), first}, revision_);
 }
 
 void Devel_Editor::Reset_View() {
@@ -639,14 +738,22 @@ void Devel_Editor::Reset_View() {
 void Devel_Editor::Apply_Highlight(const Highlighted& result) {
   // A run that ended after another key would put back what was edited since.
   if (result.Revision != revision_ || !Showing_Document()) return;
-  if (result.Lines) {
-    view_lines_ = *result.Lines;
-    Show_Controls_As_Text();
-    view_valid_ = true;
-  } else {
-    Reset_View();
+  if (!view_valid_) Reset_View();
+  const int last = std::min(document_lines_.Last(), result.First + result.Count - 1);
+  for (int i = std::max(1, result.First); i <= last; ++i) {
+    const int item = i - result.First + 1;
+    const strings::Wide_Text_Access& line = document_lines_.Items[i];
+    strings::Wide_Text_Access plain = Shown_Plain(line);
+    // Only the highlighter's colours may pass: a line whose text holds
+    // control characters of its own is shown plain, whatever it made of it.
+    if (result.Lines && item <= result.Lines->Last() && result.Lines->Items[item] && plain == line)
+      view_lines_.Items[i] = result.Lines->Items[item];
+    else
+      view_lines_.Items[i] = std::move(plain);
   }
   highlight_revision_ = revision_;
+  highlight_first_ = result.First;
+  highlight_last_ = result.First + result.Count - 1;
   const Screen_Hold hold(services_.Host);
   const console::Output_Batch batch;
   ansi_console::Save_Cursor_Position();
@@ -669,13 +776,7 @@ bool Devel_Editor::Idle() {
     ansi_console::Restore_Cursor_Position();
   }
   if (std::optional<Highlighted> result = highlighter_.Take()) Apply_Highlight(*result);
-  if (Highlight_Due() && !highlighter_.Running()) {
-    // The highlighter reads the file: only a file that holds the lines is worth colouring.
-    if (File_Holds(revision_))
-      highlighter_.Request(files::Link_Target(document_path_), revision_);
-    else if (!writer_.Busy())
-      highlight_revision_ = revision_;  // the file stays behind: the edited rows stay plain
-  }
+  if (Highlight_Due() && !highlighter_.Running()) Request_Highlight();
   return writer_.Busy() || highlighter_.Running() || Highlight_Due();
 }
 
@@ -774,16 +875,6 @@ void Devel_Editor::Show_Text() {
     highlight_revision_.reset();
   }
   Redraw_Text();
-}
-
-void Devel_Editor::Show_Controls_As_Text() {
-  // Only the highlighter's colours may pass: a line whose text holds control
-  // characters of its own is shown plain, whatever the highlighter made of it.
-  const int last = std::min(view_lines_.Last(), document_lines_.Last());
-  for (int i = 1; i <= last; ++i) {
-    if (strings::Wide_Text_Access shown = Shown_Plain(document_lines_.Items[i]); shown != document_lines_.Items[i])
-      view_lines_.Items[i] = std::move(shown);
-  }
 }
 
 void Devel_Editor::Redraw_Text() {
@@ -988,6 +1079,7 @@ void Devel_Editor::Store_Line(int index, std::u16string text) {
   if (index > document_lines_.Last()) index = document_lines_.Last() + 1;
   if (index > document_lines_.N) return;
   const bool follow = view_valid_ && view_lines_.Last() == document_lines_.Last();
+  const strings::Wide_Text_Access old_line = index <= document_lines_.Last() ? document_lines_.Items[index] : nullptr;
   // One line edited in its place may be drawn again alone.
   if (!follow || index > document_lines_.Last() || (edited_line_ && *edited_line_ != index)) {
     drawn_top_.reset();
@@ -1001,9 +1093,9 @@ void Devel_Editor::Store_Line(int index, std::u16string text) {
   }
   document_lines_.Items[index] = strings::New_Wide_Text(std::move(text));
   if (index > document_lines_.Last()) document_lines_.Set_Last(index);
-  // The edited line shows plain until the highlighter has seen it.
+  // The edited line keeps its colours until the highlighter has seen it.
   if (follow) {
-    view_lines_.Items[index] = Shown_Plain(document_lines_.Items[index]);
+    view_lines_.Items[index] = Recoloured(view_lines_.Items[index], old_line, document_lines_.Items[index]);
     view_lines_.Set_Last(document_lines_.Last());
   } else {
     view_valid_ = false;

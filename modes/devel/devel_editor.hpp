@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "center/line_buffers.hpp"
 #include "console/window.hpp"
@@ -123,6 +124,8 @@ class Devel_Editor {
  public:
   static constexpr int Max_Line_Length = 256;
   static constexpr int Default_Capacity = 16384;
+  // Lines coloured above the view, for the comments and strings opened there.
+  static constexpr int Highlight_Margin = 300;
 
   // The text window's geometry comes from the layer's screen size: Text_Width
   // = columns / 2 - 5, Text_Height = ((lines - 19) / 8) * 5 - 3, both at
@@ -133,7 +136,8 @@ class Devel_Editor {
 
   // Keys of the Document state. Editing keys and the other control keys
   // end by handing a changed document to its writer and showing the edited
-  // rows plain; the colours follow once the keys pause (Idle). While more
+  // rows in the colours they had; the highlighter's follow once the keys
+  // pause (Idle), for the rows around the view. While more
   // keys are waiting (Editor_Host::Keys_Waiting) a key draws nothing: the
   // last of them draws, or Draw_Due when they do not come.
   void Key(char16_t key);
@@ -262,10 +266,11 @@ class Devel_Editor {
   bool File_Holds(std::uint64_t revision) const;
   bool Showing_Document() const;
   bool Highlight_Due() const;
+  // The document's lines a run of the highlighter colours, first and last.
+  std::pair<int, int> Highlight_Range() const;
+  void Request_Highlight();
   // The view made afresh of the plain lines.
   void Reset_View();
-  // The view's lines whose document text holds control characters, shown plain.
-  void Show_Controls_As_Text();
   void Apply_Highlight(const Highlighted& result);
   bool Keep_Unsaved_Lines();
   // Message in a box centred on the screen at Line, read until Enter, or
@@ -327,6 +332,7 @@ class Devel_Editor {
   // View_Valid; the highlighter's colours stand for Highlight_Revision.
   bool view_valid_ = false;
   std::optional<std::uint64_t> highlight_revision_;
+  int highlight_first_ = 1, highlight_last_ = 0;  // the lines coloured for Highlight_Revision
 
   // The writer copies the lines on its own thread: every change of the
   // lines, the path or the revision is made under this lock, a key's edit

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,17 @@ namespace {
 // own, so it never meets the devel command log.
 constexpr std::string_view Message_Capture = ".highlight_messages.txt";
 
+std::filesystem::path Temporary_Directory() {
+  std::error_code error;
+  std::filesystem::path directory = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : directory;
+}
+
 // A new empty file only this user can read, removed with the object.
 class Private_File {
  public:
   Private_File() {
-    std::error_code error;
-    std::filesystem::path directory = std::filesystem::temp_directory_path(error);
-    if (error) directory = "/tmp";
-    std::string pattern = (directory / "vexmor-highlight-XXXXXX").string();
+    std::string pattern = (Temporary_Directory() / "vexmor-highlight-XXXXXX").string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return;
     ::close(fd);
@@ -44,6 +48,47 @@ class Private_File {
  private:
   std::string path_;
 };
+
+// A new directory only this user can enter, removed with what it holds.
+class Private_Directory {
+ public:
+  Private_Directory() {
+    std::string pattern = (Temporary_Directory() / "vexmor-excerpt-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  Private_Directory(const Private_Directory&) = delete;
+  Private_Directory& operator=(const Private_Directory&) = delete;
+  ~Private_Directory() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  bool Made() const { return !path_.empty(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string Excerpt_Bytes(const strings::Wide_String_Set& lines) {
+  std::string bytes;
+  for (int i = 1; i <= lines.Last(); ++i) {
+    if (lines.Items[i]) bytes += text::To_Utf8(*lines.Items[i]);
+    bytes.push_back('\n');
+  }
+  return bytes;
+}
+
+// Colours the excerpt in a file of the document's name in a private directory.
+bool Highlight_Excerpt_Copy(const Highlight_Function& highlight, const Highlight_Excerpt& excerpt,
+                            strings::Wide_String_Set& lines) {
+  const Private_Directory directory;
+  if (!directory.Made() || !excerpt.Lines) return false;
+  std::filesystem::path name = excerpt.Name.filename();
+  if (name.empty() || name == "." || name == "..") name = "document";
+  const std::filesystem::path copy = directory.Path() / name;
+  files::Write_Atomic(copy, Excerpt_Bytes(*excerpt.Lines));
+  return highlight(copy, lines);
+}
 
 }  // namespace
 
@@ -69,18 +114,18 @@ bool Highlight_File(const std::filesystem::path& path, strings::Wide_String_Set&
   return true;
 }
 
-Highlight_Worker::Highlight_Worker(Highlight_Function highlight, int capacity)
-    : highlight_(highlight ? std::move(highlight) : Highlight_File), capacity_(capacity) {
+Highlight_Worker::Highlight_Worker(Highlight_Function highlight)
+    : highlight_(highlight ? std::move(highlight) : Highlight_File) {
   task_.Start([this] { Body(); });
 }
 
-bool Highlight_Worker::Request(std::filesystem::path path, std::uint64_t revision) {
+bool Highlight_Worker::Request(Highlight_Excerpt excerpt, std::uint64_t revision) {
   // Only this thread sets the flag and only the worker clears it: a clear
   // flag means the worker is back in (or on its way to) its wait.
   if (running_.load()) return false;
   running_.store(true);
   const task::Call_Status status = task_.Call(Entry::Run, [&] {
-    path_ = std::move(path);
+    excerpt_ = std::move(excerpt);
     revision_ = revision;
   });
   if (status != task::Call_Status::SERVED) running_.store(false);
@@ -99,13 +144,15 @@ std::optional<Highlighted> Highlight_Worker::Take() {
 void Highlight_Worker::Body() {
   for (;;) {
     if (task_.Accept({Entry::Run, Entry::Wait}) != Entry::Run) continue;
-    Highlighted result{revision_, nullptr};
+    const int count = excerpt_.Lines ? excerpt_.Lines->Last() : 0;
+    Highlighted result{revision_, excerpt_.First, count, nullptr};
     try {
-      auto lines = std::make_shared<strings::Wide_String_Set>(capacity_);
-      if (highlight_(path_, *lines)) result.Lines = std::move(lines);
+      auto lines = std::make_shared<strings::Wide_String_Set>(std::max(count, 1));
+      if (Highlight_Excerpt_Copy(highlight_, excerpt_, *lines)) result.Lines = std::move(lines);
     } catch (const std::exception&) {
       // A highlighter that fails leaves the plain lines.
     }
+    excerpt_.Lines.reset();
     {
       const std::lock_guard lock(mutex_);
       done_ = std::move(result);

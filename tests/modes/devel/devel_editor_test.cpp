@@ -101,6 +101,7 @@ class Editor : public ::testing::Test {
     // The file read back as it is: the view follows the disk.
     services.Highlight = [this](const fs::path& path, strings::Wide_String_Set& lines) {
       ++highlights_;
+      if (on_highlight_) on_highlight_(path);
       lines.Set_Free();
       if (!highlighter_works_) return false;
       int index = 0;
@@ -142,6 +143,7 @@ class Editor : public ::testing::Test {
   Scripted_Dialogs dialogs_;
   Counting_Host host_;
   int highlights_ = 0;
+  std::function<void(const fs::path&)> on_highlight_;  // sees each run's file
   bool highlighter_works_ = true;
   std::u16string highlight_prefix_ = u">";
   Devel_Editor editor_;
@@ -366,6 +368,76 @@ TEST_F(Editor, The_View_Is_Highlighted_Or_Plain) {
   EXPECT_EQ(*editor_.View_Lines().Items[2], u"two");
 }
 
+TEST_F(Editor, The_Highlighter_Is_Given_The_Rows_Around_The_View) {
+  std::string document;
+  for (int i = 1; i <= 3000; ++i) document += "line " + std::to_string(i) + "\n";
+  test::Write_File(home_.Path() / "long.txt", document);
+  std::vector<std::string> given;
+  on_highlight_ = [&](const fs::path& path) {
+    given.clear();
+    text::For_Each_Line(test::Read_File(path), [&](std::string_view line) { given.emplace_back(line); });
+  };
+  highlight_prefix_ = u"\x1b[00;33m";
+  Open(u"long.txt");
+  editor_.Settle();
+  const int most = Devel_Editor::Highlight_Margin + 2 * editor_.Text_Height();
+  ASSERT_FALSE(given.empty());
+  EXPECT_LE(static_cast<int>(given.size()), most) << "not the whole document";
+  EXPECT_EQ(given.front(), "line 1");
+  EXPECT_EQ(screen_.Shown().At(9, 3).Foreground, 3) << "the view in colour";
+  // The view far down: the next pause colours the rows around it, a margin above.
+  Document_Cursor& cursor = editor_.Cursor();
+  cursor.Current_Line = 2500;
+  cursor.Line_Text = u"line 2500";
+  cursor.Line_Cursor = 0;
+  editor_.Place_Cursor();
+  editor_.Redraw_Text();
+  editor_.Settle();
+  ASSERT_FALSE(given.empty());
+  EXPECT_LE(static_cast<int>(given.size()), most);
+  const int first = std::stoi(given.front().substr(5));
+  EXPECT_EQ(first, editor_.Cursor().Top_Line + 1 - Devel_Editor::Highlight_Margin);
+  EXPECT_EQ(given[static_cast<std::size_t>(2500 - first)], "line 2500");
+  const int row = 8 + editor_.Cursor().Cursor_Row;
+  EXPECT_TRUE(screen_.Shown().Row(row).starts_with(" |line 2500 ")) << screen_.Shown().Row(row);
+  EXPECT_EQ(screen_.Shown().At(row, 3).Foreground, 3) << "the rows in view coloured";
+  EXPECT_EQ(*editor_.View_Lines().Items[2500], u"\x1b[00;33mline 2500");
+  // A move within the coloured rows runs nothing.
+  const int runs = highlights_;
+  editor_.Key_Down();
+  editor_.Settle();
+  EXPECT_EQ(highlights_, runs);
+}
+
+TEST_F(Editor, An_Edited_Row_Keeps_Its_Colours_Until_The_New_Ones_Come) {
+  highlight_prefix_ = u"\x1b[00;33m";
+  test::Write_File(home_.Path() / "c.txt", "one two\nthree\n");
+  Open(u"c.txt");
+  editor_.Settle();
+  ASSERT_EQ(screen_.Shown().At(9, 3).Foreground, 3);
+  const int runs = highlights_;
+  // Typed at the start, in the middle and rubbed out: no frame shows the row plain.
+  struct Case {
+    std::u16string keys;
+    std::string row;
+  };
+  const std::vector<Case> cases = {{u"x", " |xone two "}, {u"yz", " |xyzone two "}, {u"\x7f", " |xyone two "}};
+  for (const Case& step : cases) {
+    Type(step.keys);
+    EXPECT_EQ(highlights_, runs) << "no run yet";
+    const test::Screen& screen = screen_.Shown();
+    EXPECT_TRUE(screen.Row(9).starts_with(step.row)) << screen.Row(9);
+    for (int column = 3; column < static_cast<int>(step.row.size()); ++column)
+      if (step.row[static_cast<std::size_t>(column - 1)] != ' ')
+        EXPECT_EQ(screen.At(9, column).Foreground, 3) << text::To_Utf8(step.keys) << " column " << column;
+  }
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u"\x1b[00;33mxyone two\x1b[m");
+  editor_.Settle();
+  EXPECT_EQ(highlights_, runs + 1);
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u"\x1b[00;33mxyone two");
+  EXPECT_EQ(screen_.Shown().At(9, 3).Foreground, 3);
+}
+
 TEST_F(Editor, Typing_Into_An_Empty_File_Is_Saved) {
   const fs::path file = home_.Path() / "empty.txt";
   test::Write_File(file, "");
@@ -438,7 +510,7 @@ TEST_F(Editor, A_Failed_Save_Keeps_The_Lines_And_Says_So) {
   EXPECT_TRUE(editor_.Unsaved());
   EXPECT_THAT(Lines(), ElementsAre(u"xa"));
   EXPECT_THAT(editor_.View_Lines().Last(), 1);
-  EXPECT_EQ(*editor_.View_Lines().Items[1], u"xa") << "the plain lines, not the stale file";
+  EXPECT_EQ(*editor_.View_Lines().Items[1], u">xa") << "the lines typed, coloured, not the stale file";
   // Opening another file would drop them: refused while they cannot be written.
   dialogs_.Messages.clear();
   dialogs_.Titles.clear();
