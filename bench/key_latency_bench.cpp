@@ -226,7 +226,7 @@ void Dialog_Enter_To_Answer(benchmark::State& state) {
         return std::optional<neural::Samples_Set>(neural::Samples_Set{{a2, q}, {q, a1}});
       },
       center::dialog_request::Learning{[&](neural::Samples_Set samples) { retraining.Learn(std::move(samples)); },
-                                        [&] { retraining.Wait(); }});
+                                        [&] { retraining.Wait(); }, [&] { return retraining.Take_Failure(); }});
   editor.Start(u"");
   for (auto _ : state) {
     for (char16_t c : std::u16string_view(u"bonjour toi.")) editor.Key(c);

@@ -1,9 +1,13 @@
 #include "language/rem_nn_wrapper.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -139,9 +143,8 @@ Real Get_Extended(const char* record, std::size_t offset) {
 void Check_File_Size(std::size_t size, std::size_t count, std::string_view file_name) {
   const std::size_t need = count * Record_Size;
   if (size == need) return;
-  const std::string message = "weights file " + std::string(file_name) + " holds " + std::to_string(size) +
-                              " bytes; the network needs " + std::to_string(count) + " records of 80 bytes (" +
-                              std::to_string(need) + " bytes)";
+  const std::string message = std::string(file_name) + ": wrong size " + std::to_string(size) + " bytes, " +
+                              std::to_string(need) + " expected";
   if (size < need) throw vx::errors::End_Error(message);
   throw vx::errors::Data_Error(message);
 }
@@ -212,18 +215,36 @@ void Basic_Weight_Set<N>::Decode(std::string_view bytes, std::string_view file_n
 
 template <typename N>
 void Basic_Weight_Set<N>::Load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw vx::errors::Name_Error("cannot open the weights file " + path.string());
-  const auto end = in.tellg();
-  if (end < 0) throw vx::errors::Use_Error("cannot read the weights file " + path.string());
-  const auto size = static_cast<std::size_t>(end);
+  // Every complaint starts with the file's name and says why in the system's words.
+  const std::string shown = path.filename().string();
+  const auto failed = [&](int error) {
+    const std::string message = vx::errors::System_Message(shown, error);
+    if (error == ENOENT) throw vx::errors::Name_Error(message);
+    throw vx::errors::Use_Error(message);
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) failed(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) failed(errno);
+  if (S_ISDIR(status.st_mode)) failed(EISDIR);
+  const auto size = static_cast<std::size_t>(status.st_size);
   // A file of the wrong size is refused before it is read.
-  Check_File_Size(size, Count(), path.string());
+  Check_File_Size(size, Count(), shown);
   std::string bytes(size, '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-    throw vx::errors::Use_Error("cannot read the weights file " + path.string());
-  Decode(bytes, path.string());
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, bytes.data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  Decode(bytes, shown);
 }
 
 template <typename N>

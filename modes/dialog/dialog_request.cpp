@@ -1,6 +1,9 @@
 #include "modes/dialog/dialog_request.hpp"
 
 #include <exception>
+#include <utility>
+
+#include "core/errors.hpp"
 
 #include "console/output_sink.hpp"
 #include "core/text.hpp"
@@ -13,26 +16,75 @@ using dialog_view::Pane;
 
 namespace {
 
+// Runs Work; an error of the file at Path (reading or writing it) comes out
+// as a Storage_Failure naming the file and the reason.
+template <typename Work>
+void On_File(const std::filesystem::path& path, Work&& work) {
+  try {
+    work();
+  } catch (const errors::Io_Error& error) {
+    throw Storage_Failure(errors::System_Message(path.filename().string(), error.Error_Number()));
+  }
+}
+
+// The same for the weights file, whose reader names the file itself.
+template <typename Work>
+void On_Weights(const std::filesystem::path& path, Work&& work) {
+  try {
+    On_File(path, work);
+  } catch (const errors::Name_Error& error) {
+    throw Storage_Failure(error.what());
+  } catch (const errors::End_Error& error) {
+    throw Storage_Failure(error.what());
+  } catch (const errors::Data_Error& error) {
+    throw Storage_Failure(error.what());
+  } catch (const errors::Use_Error& error) {
+    throw Storage_Failure(error.what());
+  }
+}
+
+}  // namespace
+
+std::u16string Failure_Text(const Storage_Failure& failure) {
+  // File names are UTF-8 to the system; bytes that are not stand for themselves.
+  try {
+    return text::From_Utf8(failure.what());
+  } catch (const errors::Data_Error&) {
+    return text::Widen(failure.what());
+  }
+}
+
+namespace {
+
 class Hander_Dialog_Network : public Dialog_Network {
  public:
   Hander_Dialog_Network(hander::Hander& hander, int epochs) : hander_(hander), epochs_(epochs) {}
 
   std::size_t Cells() const override { return static_cast<std::size_t>(hander::Network_Cells); }
   void Encode(std::u16string_view text, Vector& question) override {
-    hander::Encode_Text(question, text, hander_.Words_Glossary);
+    On_File(hander_.Words_Glossary.File_Name(), [&] { hander::Encode_Text(question, text, hander_.Words_Glossary); });
   }
   std::u16string Decode(const Vector& answer) override {
     return lexics::Decode_Output(answer, hander_.Words_Glossary);
   }
   void Ask(const Vector& question, Vector& answer) override {
     // A query thread of its own each time, ended before the next begins.
-    neural::Request_NN request(hander_.Neural_Retrain);
-    request.Request(&question, &answer);
+    On_Weights(hander_.Neural_Retrain.Weights_Path(), [&] {
+      neural::Request_NN request(hander_.Neural_Retrain);
+      request.Request(&question, &answer);
+    });
   }
   void Retrain(const Samples_Set& samples, const std::atomic<bool>& stop) override {
     // The epochs' progress lines would land over the dialog screen.
     console::Output_Batch quiet;
-    hander_.Neural_Retrain.Train(samples, epochs_, true, 0.006L, &stop);
+    try {
+      On_Weights(hander_.Neural_Retrain.Weights_Path(),
+                 [&] { hander_.Neural_Retrain.Train(samples, epochs_, true, 0.006L, &stop); });
+    } catch (...) {
+      // A failed training's lines would land there all the same.
+      quiet.Drop();
+      throw;
+    }
     quiet.Drop();
   }
 
@@ -72,20 +124,30 @@ void Dialog_Requests::Append_And_Scroll(std::u16string_view line) {
 }
 
 bool Dialog_Requests::Code_Question(std::u16string_view text) {
+  failure_ = text::Widen(Request_Error);
   try {
     // Coded aside: a failing coding leaves the question as it was.
     Vector question(question_.size(), 0.0L);
     network_.Encode(text, question);
     question_ = std::move(question);
     return true;
+  } catch (const Storage_Failure& error) {
+    failure_ = Failure_Text(error);
   } catch (const std::exception&) {
-    return false;
   }
+  return false;
+}
+
+void Dialog_Requests::Note_Retrain_Failure(const std::u16string& failure) {
+  notices_.push_back(u"Retraining not saved : " + failure);
 }
 
 bool Dialog_Requests::Exchange(bool retrain) {
+  failure_ = text::Widen(Request_Error);
   // The queries ask the weights the last retraining leaves.
   if (learning_.Wait) learning_.Wait();
+  if (learning_.Failure)
+    if (std::optional<std::u16string> failure = learning_.Failure()) Note_Retrain_Failure(*failure);
   // A failed query leaves the answers and the question as they were: what
   // it would have shown is no answer of the network.
   try {
@@ -99,6 +161,9 @@ bool Dialog_Requests::Exchange(bool retrain) {
     answer_2_ = std::move(answer_2);
     *slots_.Answer_1 = strings::New_Wide_Text(std::move(text_1));
     *slots_.Answer_2 = strings::New_Wide_Text(std::move(text_2));
+  } catch (const Storage_Failure& error) {
+    failure_ = Failure_Text(error);
+    return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -112,6 +177,8 @@ bool Dialog_Requests::Exchange(bool retrain) {
           try {
             static const std::atomic<bool> never{false};
             network_.Retrain(*samples, never);
+          } catch (const Storage_Failure& error) {
+            Note_Retrain_Failure(Failure_Text(error));
           } catch (const std::exception&) {
             // The next answers come from the weights as they were.
           }
@@ -137,11 +204,12 @@ void Dialog_Requests::Show_Answer(const strings::Wide_Text_Access& answer, strin
 
 void Dialog_Requests::Show_Answers(bool answered) {
   if (!answered) {
-    Append_And_Scroll(text::Widen(Request_Error));
-    return;
+    Append_And_Scroll(failure_.empty() ? text::Widen(Request_Error) : failure_);
+  } else {
+    Show_Answer(*slots_.Answer_1, *slots_.Response_Lines, dialog_view::RESPONSE);
+    Show_Answer(*slots_.Answer_2, *slots_.Internal_Lines, dialog_view::INTERNAL_DIALOG);
   }
-  Show_Answer(*slots_.Answer_1, *slots_.Response_Lines, dialog_view::RESPONSE);
-  Show_Answer(*slots_.Answer_2, *slots_.Internal_Lines, dialog_view::INTERNAL_DIALOG);
+  for (const std::u16string& notice : std::exchange(notices_, {})) Append_And_Scroll(notice);
 }
 
 bool Dialog_Requests::Send_Line() {

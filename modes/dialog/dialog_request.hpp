@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "core/strings.hpp"
 #include "language/hander.hpp"
@@ -23,6 +25,16 @@ using neural::Vector;
 
 inline constexpr std::string_view Request_Error = "Error during network request !";
 
+// A language file that could not be read or written, its text naming the
+// file and the reason ("vexmor.wgt2: wrong size 5000000 bytes, 10310400
+// expected", "glossary.txt: File too large"): shown in place of the request
+// error, which says nothing of either.
+class Storage_Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+std::u16string Failure_Text(const Storage_Failure& failure);
+
 // The language side of the dialog. The program's stands on the Hander; tests
 // give a small one of their own.
 class Dialog_Network {
@@ -31,6 +43,7 @@ class Dialog_Network {
   // Question length of the network.
   virtual std::size_t Cells() const = 0;
   // Question := the coding of Text (the glossary may learn its words).
+  // Errors of the files (glossary, weights) come as Storage_Failure.
   virtual void Encode(std::u16string_view text, Vector& question) = 0;
   virtual std::u16string Decode(const Vector& answer) = 0;
   // One query; its errors reach the caller, Answer then unchanged.
@@ -64,6 +77,9 @@ using Deamon_Update = std::function<std::optional<Samples_Set>(const Vector&, co
 struct Learning {
   std::function<void(Samples_Set)> Learn;
   std::function<void()> Wait;
+  // Once none runs: the failure of the last retraining to keep what it
+  // learnt (its Storage_Failure text), given once.
+  std::function<std::optional<std::u16string>()> Failure;
 };
 
 class Dialog_Requests {
@@ -97,6 +113,8 @@ class Dialog_Requests {
   void Append_And_Scroll(std::u16string_view line);
   // Text coded into the question; False (with the error line) on failure.
   bool Code_Question(std::u16string_view text);
+  // A retraining that could not keep what it learnt, said after the answers.
+  void Note_Retrain_Failure(const std::u16string& failure);
 
   dialog_view::Dialog_View& view_;
   dialog_view::Dialog_State& state_;
@@ -109,6 +127,10 @@ class Dialog_Requests {
   Vector answer_1_;
   Vector answer_2_;
   std::atomic<bool> deamon_armed_{false};
+  // The line a failed request shows: the storage failure, else Request_Error.
+  std::u16string failure_;
+  // Said after the next answers.
+  std::vector<std::u16string> notices_;
 };
 
 }  // namespace vx::center::dialog_request

@@ -360,11 +360,19 @@ void Retraining::Body() {
     if (task_.Accept({Entry::Learn, Entry::Wait}) != Entry::Learn) continue;
     try {
       network_.Retrain(samples_, stop_);
+    } catch (const dialog_request::Storage_Failure& error) {
+      const std::lock_guard lock(failure_mutex_);
+      failure_ = dialog_request::Failure_Text(error);
     } catch (const std::exception&) {
       // The next answers come from the weights as they were.
     }
     running_.store(false);
   }
+}
+
+std::optional<std::u16string> Retraining::Take_Failure() {
+  const std::lock_guard lock(failure_mutex_);
+  return std::exchange(failure_, std::nullopt);
 }
 
 namespace {
@@ -406,7 +414,7 @@ Dialog_Proc::Dialog_Proc(Center_Record& center, Dialog_Settings settings,
               },
               dialog_request::Learning{
                   [this](dialog_request::Samples_Set samples) { retraining_.Learn(std::move(samples)); },
-                  [this] { retraining_.Wait(); }}),
+                  [this] { retraining_.Wait(); }, [this] { return retraining_.Take_Failure(); }}),
       clock_(
           settings.Clock_Tick,
           [this] {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "center/mode_task.hpp"
@@ -177,10 +179,14 @@ class Retraining {
   // whole, and every later one at its first: the mode is halting.
   void Stop() { stop_.store(true); }
   bool Running() const { return running_.load(); }
+  // The last retraining's failure to keep what it learnt, once.
+  std::optional<std::u16string> Take_Failure();
 
  private:
   void Body();
   dialog_request::Dialog_Network& network_;
+  std::mutex failure_mutex_;
+  std::optional<std::u16string> failure_;  // under failure_mutex_
   dialog_request::Samples_Set samples_;  // the one asked for, set in the rendezvous
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};

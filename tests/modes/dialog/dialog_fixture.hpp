@@ -36,6 +36,7 @@ class Fake_Network : public center::dialog_request::Dialog_Network {
   }
   void Ask(const center::dialog_request::Vector& question, center::dialog_request::Vector& answer) override {
     if (Fail_Ask) throw errors::Name_Error("vexmor.wgt2: no such file");
+    if (!Ask_Storage_Failure.empty()) throw center::dialog_request::Storage_Failure(Ask_Storage_Failure);
     Questions.push_back(question);
     answer = question;
     answer[1] = static_cast<long double>(++asked);
@@ -43,11 +44,15 @@ class Fake_Network : public center::dialog_request::Dialog_Network {
   // Queries so far; read on any thread.
   int Asked() const { return asked.load(); }
   void Retrain(const center::dialog_request::Samples_Set& samples, const std::atomic<bool>&) override {
+    if (!Retrain_Storage_Failure.empty()) throw center::dialog_request::Storage_Failure(Retrain_Storage_Failure);
     Retrained.push_back(samples);
   }
 
   bool Fail_Ask = false;
   bool Fail_Encode = false;
+  // The text of a Storage_Failure the call raises; none when empty.
+  std::string Ask_Storage_Failure;
+  std::string Retrain_Storage_Failure;
   int Silent_Answer = -1;
   std::vector<std::u16string> Coded;
   std::vector<center::dialog_request::Vector> Questions;

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "console/output_sink.hpp"
+#include "language/hander.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 #include "modes/dialog/dialog_view.hpp"
 #include "tests/modes/dialog/dialog_fixture.hpp"
@@ -11,6 +18,7 @@ namespace {
 
 using dialog_view::Pane;
 using test::Dialog_Screen;
+using dialog_request::Vector;
 
 struct Place_Case {
   Pane Which;
@@ -218,6 +226,78 @@ TEST(Dialog_Requests, Enter_Shows_The_Sentence_And_Two_Answers) {
   EXPECT_EQ(dialog.Conversation().size(), 6U);
   EXPECT_EQ(dialog.Conversation()[3], u"");
   EXPECT_NE(dialog.Inside(dialog_view::STATUS_PANEL)[2].find(" ; Lines count : 6"), std::string::npos);
+}
+
+TEST(Dialog_Requests, A_Storage_Failure_Names_The_File_And_The_Reason) {
+  Dialog_Screen dialog(67, 240, [](const Vector& answer_2, const Vector& question, const Vector& answer_1) {
+    return std::optional<dialog_request::Samples_Set>(dialog_request::Samples_Set{{answer_2, question}, {question, answer_1}});
+  });
+  dialog.Editor().Start(u"");
+  dialog.network_.Ask_Storage_Failure = "vexmor.wgt2: wrong size 5000000 bytes, 10310400 expected";
+  dialog.Type(u"salut\n");
+  EXPECT_EQ(dialog.Conversation(),
+            (std::vector<std::u16string>{u"salut", u"vexmor.wgt2: wrong size 5000000 bytes, 10310400 expected"}));
+  // A retraining that cannot keep what it learnt says so after the answers.
+  dialog.network_.Ask_Storage_Failure.clear();
+  dialog.network_.Retrain_Storage_Failure = "vexmor.wgt2: File too large";
+  dialog.Type(u"encore\n");
+  const std::vector<std::u16string> conversation = dialog.Conversation();
+  ASSERT_GE(conversation.size(), 3u);
+  EXPECT_EQ(std::vector<std::u16string>(conversation.end() - 3, conversation.end()),
+            (std::vector<std::u16string>{u"answer 1", u"answer 2", u"Retraining not saved : vexmor.wgt2: File too large"}));
+}
+
+// The program's network on its real files: each failure of the glossary or
+// the weights file comes out naming the file and the reason.
+TEST(Dialog_Storage, The_Hander_Network_Names_Its_Files) {
+  namespace fs = std::filesystem;
+  test::Temp_Home home;
+  fs::create_directory(home.Path() / "data");
+  test::Write_File(home.Path() / "data" / "glossary.txt", "Bonjour\n");
+  hander::Hander hander("vexmor");
+  console::Capture_Sink sink;
+  lexics::Load_Glossary(hander.Words_Glossary, "data/glossary.txt", &sink);
+  const std::unique_ptr<dialog_request::Dialog_Network> network = dialog_request::Hander_Network(hander, 1);
+  Vector question(network->Cells(), 0.0L);
+  Vector answer(network->Cells(), 0.0L);
+  const auto failure = [](const std::function<void()>& work) -> std::string {
+    try {
+      work();
+    } catch (const dialog_request::Storage_Failure& error) {
+      return error.what();
+    }
+    return "no storage failure";
+  };
+
+  {
+    const test::File_Size_Limit disk(fs::file_size(home.Path() / "data" / "glossary.txt") + 2);
+    EXPECT_EQ(failure([&] { network->Encode(u"bonsoir", question); }), "glossary.txt: File too large");
+  }
+  EXPECT_EQ(failure([&] { network->Ask(question, answer); }), "vexmor.wgt2: No such file or directory");
+  test::Write_File(home.Path() / "vexmor.wgt2", std::string(5000000, '\0'));
+  EXPECT_EQ(failure([&] { network->Ask(question, answer); }),
+            "vexmor.wgt2: wrong size 5000000 bytes, 10310400 expected");
+  if (::geteuid() != 0) {
+    ::chmod((home.Path() / "vexmor.wgt2").c_str(), 0);
+    EXPECT_EQ(failure([&] { network->Ask(question, answer); }), "vexmor.wgt2: Permission denied");
+  }
+  fs::remove(home.Path() / "vexmor.wgt2");
+  fs::create_directory(home.Path() / "vexmor.wgt2");
+  EXPECT_EQ(failure([&] { network->Ask(question, answer); }), "vexmor.wgt2: Is a directory");
+  fs::remove(home.Path() / "vexmor.wgt2");
+
+  // Weights that read well, then a retraining the disk cannot keep.
+  const dialog_request::Samples_Set samples{{question, answer}, {answer, question}};
+  {
+    console::Output_Batch quiet;
+    hander.Neural_Retrain.Train(samples, 1, false, 0.006L);
+    quiet.Drop();
+  }
+  const std::atomic<bool> never{false};
+  {
+    const test::File_Size_Limit disk(1000000);
+    EXPECT_EQ(failure([&] { network->Retrain(samples, never); }), "vexmor.wgt2: File too large");
+  }
 }
 
 TEST(Dialog_Requests, A_Failed_Query_Leaves_One_Error_Line) {
