@@ -1,6 +1,8 @@
 #include "core/result.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 
 #include "core/enum_image.hpp"
@@ -34,6 +36,11 @@ const std::u16string& Unbounded_Array::operator[](int index) const {
 }
 
 void Unbounded_Array::Append(std::u16string line) { items_.push_back(std::move(line)); }
+
+void Unbounded_Array::Drop_First(int count) {
+  if (count <= 0) return;
+  items_.erase(items_.begin(), items_.begin() + std::min<std::ptrdiff_t>(count, static_cast<std::ptrdiff_t>(items_.size())));
+}
 
 void Copy_Slice(Unbounded_Array& target, int target_first, const Unbounded_Array& source, int source_first,
                 int count) {

@@ -35,6 +35,9 @@ class Unbounded_Array {
   const std::u16string& operator[](int index) const;
 
   void Append(std::u16string line);
+  // The first Count lines removed (all of them when Count is larger): the
+  // front of a bounded log.
+  void Drop_First(int count);
 
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -70,17 +71,6 @@ std::string Read_From_Start(int fd, const std::string& path) {
   }
 }
 
-// The bytes of a file; empty when it does not exist.
-std::string Read_If_Present(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    throw errors::Io_Error(errors::System_Message("cannot open " + path, errno), errno);
-  }
-  const Descriptor file(fd);
-  return Read_From_Start(file.Fd(), path);
-}
-
 // UTF-8 lines; a line that is not valid UTF-8 is read byte by byte. No
 // output at all still gives one empty line.
 std::shared_ptr<result::Unbounded_Array> Lines_Of(std::string_view bytes) {
@@ -92,6 +82,27 @@ std::shared_ptr<result::Unbounded_Array> Lines_Of(std::string_view bytes) {
       lines->Append(text::Widen(line));
     }
   });
+  if (lines->Empty()) lines->Append(u"");
+  return lines;
+}
+
+// Appends Output to the log at Log_Path in one write, starting a line of its
+// own: only the log's last byte is read. Output ends with a line feed.
+void Append_To_Log(const std::string& log_path, std::string output) {
+  const int log = ::open(log_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (log >= 0) {
+    const Descriptor file(log);
+    struct stat status {};
+    char last = '\n';
+    if (::fstat(file.Fd(), &status) == 0 && status.st_size > 0 && ::pread(file.Fd(), &last, 1, status.st_size - 1) == 1 &&
+        last != '\n')
+      output.insert(output.begin(), '\n');
+  }
+  files::Append_Record(log_path, output);
+}
+
+// At least one line, as a result's Lines always holds.
+result::Unbounded_Array_Access Not_Empty(result::Unbounded_Array_Access lines) {
   if (lines->Empty()) lines->Append(u"");
   return lines;
 }
@@ -278,6 +289,64 @@ bool Is_Executable_File(const std::string& path) {
 
 }  // namespace
 
+result::Unbounded_Array_Access Output_Tail(std::string_view bytes) {
+  if (bytes.size() > Kept_Output_Bytes) {
+    const std::size_t cut = bytes.size() - Kept_Output_Bytes;
+    const bool at_line_start = bytes[cut - 1] == '\n';
+    bytes.remove_prefix(cut);
+    // The line cut in two is left out, unless it is the only one.
+    if (!at_line_start) {
+      const std::size_t end = bytes.find('\n');
+      if (end != std::string_view::npos && end + 1 < bytes.size()) bytes.remove_prefix(end + 1);
+    }
+  }
+  auto lines = std::make_shared<result::Unbounded_Array>();
+  if (bytes.empty()) return lines;
+  lines = Lines_Of(bytes);
+  Keep_Output_Tail(*lines);
+  return lines;
+}
+
+result::Unbounded_Array_Access Read_Output_Tail(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::make_shared<result::Unbounded_Array>();
+    throw errors::Io_Error(errors::System_Message("cannot open " + path.string(), errno), errno);
+  }
+  const Descriptor file(fd);
+  struct stat status {};
+  if (::fstat(file.Fd(), &status) != 0)
+    throw errors::Io_Error(errors::System_Message("cannot read " + path.string(), errno), errno);
+  // The byte before the kept end tells whether it starts a line.
+  const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+  const std::size_t from = size > Kept_Output_Bytes ? size - Kept_Output_Bytes - 1 : 0;
+  std::string bytes(size - from, '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pread(file.Fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(from + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw errors::Io_Error(errors::System_Message("cannot read " + path.string(), errno), errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return Output_Tail(bytes);
+}
+
+void Keep_Output_Tail(result::Unbounded_Array& lines) {
+  int drop = std::max(0, lines.Length() - Kept_Output_Lines);
+  // Code units kept, counted from the end.
+  std::size_t units = 0;
+  for (int i = lines.Last(); i > drop; --i) {
+    units += lines[i].size();
+    if (units > Kept_Output_Bytes && i < lines.Last()) {
+      drop = i;
+      break;
+    }
+  }
+  lines.Drop_First(drop);
+}
+
 Interrupts_Ignored::Interrupts_Ignored() {
   const std::lock_guard<std::mutex> hold(Interrupts_Lock());
   if (interrupt_guards++ > 0) return;
@@ -408,24 +477,19 @@ result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
   if (!prepared) return result;
   const std::string log_path = (prepared->home / log_name).string();
   // Only the update of the shared log is taken in turn.
-  const std::optional<std::string> output = Run_Captured(result, *prepared, program, arguments, working_directory);
-  if (!output) {
-    // The log as it stands, when it can be read at all.
-    const std::lock_guard<std::mutex> hold(Append_Lock());
-    try {
-      result.Lines = Lines_Of(Read_If_Present(log_path));
-    } catch (const errors::Io_Error&) {
-      result.Lines = Lines_Of({});
-    }
-    return result;
-  }
+  std::optional<std::string> output = Run_Captured(result, *prepared, program, arguments, working_directory);
   const std::lock_guard<std::mutex> hold(Append_Lock());
-  std::string log = Read_If_Present(log_path);
-  End_Line(log);
-  log += *output;
-  End_Line(log);
-  files::Write_Atomic(log_path, log);
-  result.Lines = Lines_Of(log);
+  if (output) {
+    End_Line(*output);
+    Append_To_Log(log_path, std::move(*output));
+  }
+  try {
+    result.Lines = Not_Empty(Read_Output_Tail(log_path));
+  } catch (const errors::Io_Error&) {
+    // The log as it stands, when it can be read at all.
+    if (output) throw;
+    result.Lines = Not_Empty(std::make_shared<result::Unbounded_Array>());
+  }
   return result;
 }
 
@@ -447,20 +511,9 @@ result::Spawn_Result_Record Execute_Append_New_Program(std::string_view program,
     return result;
   }
   End_Line(output);
-  result.Lines = Lines_Of(output);
+  result.Lines = Output_Tail(output);
   const std::lock_guard<std::mutex> hold(Append_Lock());
-  // Only the last byte of the log is read: a log that does not end its line
-  // gets one first, so the output starts a line of its own.
-  const int log = ::open(log_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (log >= 0) {
-    const Descriptor file(log);
-    struct stat status {};
-    char last = '\n';
-    if (::fstat(file.Fd(), &status) == 0 && status.st_size > 0 && ::pread(file.Fd(), &last, 1, status.st_size - 1) == 1 &&
-        last != '\n')
-      output.insert(output.begin(), '\n');
-  }
-  files::Append_Record(log_path, output);
+  Append_To_Log(log_path, std::move(output));
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -56,19 +57,39 @@ result::Spawn_Result_Record Execute_Program(std::string_view program, const std:
                                             const std::optional<std::filesystem::path>& working_directory,
                                             const Progress& progress);
 
+// What the output windows keep of a log: its last lines, within its last
+// bytes, so that a long output costs a few megabytes however long it is.
+// The whole output stays in the log file.
+inline constexpr int Kept_Output_Lines = 4096;
+inline constexpr std::size_t Kept_Output_Bytes = std::size_t{1} << 20;
+
+// The lines of Bytes (UTF-8, a line that is not read byte by byte) the
+// windows keep: those that start within the last Kept_Output_Bytes (the end
+// of a longer line when one line is all there is), the last Kept_Output_Lines
+// of them. Empty bytes give no line.
+result::Unbounded_Array_Access Output_Tail(std::string_view bytes);
+// The same of the file at Path, of which only the end is read; no line when
+// it is missing or empty. Io_Error when it cannot be read.
+result::Unbounded_Array_Access Read_Output_Tail(const std::filesystem::path& path);
+// Lines removed from the front until what is left is within what the
+// windows keep.
+void Keep_Output_Tail(result::Unbounded_Array& lines);
+
 // Runs Program with Arguments, appends its output to Home/Log_Name (created
-// when missing) and returns the whole log in Lines. Success is True when the
-// program exited with status 0; Return_Code as for Execute_Program. When
-// nothing could run, Lines is the log as it was. Calls are serialised. With
-// a Working_Directory the program runs there.
+// when missing) in one O_APPEND write that starts on a line of its own, and
+// returns the end of the log (Read_Output_Tail, one empty line at least) in
+// Lines. Success is True when the program exited with status 0; Return_Code
+// as for Execute_Program. When nothing could run, Lines is the end of the log
+// as it was. Calls are serialised. With a Working_Directory the program runs
+// there.
 result::Spawn_Result_Record Execute_Append_Program(std::string_view program,
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view log_name,
                                                    const std::optional<std::filesystem::path>& working_directory = {});
 
-// As Execute_Append_Program, but Lines holds only this run's output lines
-// (none when it printed nothing), appended to the log in one O_APPEND write
-// that starts on a line of its own: a run costs its output, not the log.
+// As Execute_Append_Program, but Lines holds only this run's output lines as
+// the windows keep them (Output_Tail; none when it printed nothing): a run
+// costs its output, not the log.
 result::Spawn_Result_Record Execute_Append_New_Program(
     std::string_view program, const std::vector<std::string>& arguments, std::string_view log_name,
     const std::optional<std::filesystem::path>& working_directory = {});

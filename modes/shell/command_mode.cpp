@@ -64,22 +64,15 @@ Shell_Log::Stamp Shell_Log::Current() const {
 const result::Unbounded_Array_Access& Shell_Log::Lines() {
   const Stamp now = Current();
   if (known_ && now == stamp_) return lines_;
-  auto lines = std::make_shared<result::Unbounded_Array>();
+  result::Unbounded_Array_Access lines = std::make_shared<result::Unbounded_Array>();
   if (now.present) {
-    std::string bytes;
     try {
-      bytes = files::Read_All(path_);
-    } catch (const errors::Name_Error&) {
-      // Gone between the look and the read: an empty log.
+      // Only the end the window keeps: the log may be of any length.
+      lines = operat::Read_Output_Tail(path_);
+    } catch (const errors::Io_Error&) {
+      // Unreadable or gone between the look and the read: an empty log.
     }
-    bytes_read_ += bytes.size();
-    text::For_Each_Line(bytes, [&](std::string_view line) {
-      try {
-        lines->Append(text::From_Utf8(line));
-      } catch (const errors::Data_Error&) {
-        lines->Append(text::Widen(line));
-      }
-    });
+    bytes_read_ += std::min<std::uint64_t>(static_cast<std::uint64_t>(now.size), operat::Kept_Output_Bytes + 1);
   }
   lines_ = std::move(lines);
   stamp_ = now;
@@ -92,6 +85,7 @@ void Shell_Log::Appended(const result::Unbounded_Array& lines) {
   // holds the one it has, and in place otherwise.
   if (lines_.use_count() > 1) lines_ = std::make_shared<result::Unbounded_Array>(*lines_);
   for (const std::u16string& line : lines) lines_->Append(line);
+  operat::Keep_Output_Tail(*lines_);
   stamp_ = Current();
   known_ = true;
 }

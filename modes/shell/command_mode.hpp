@@ -22,9 +22,10 @@ namespace vx::center {
 inline constexpr std::string_view Shell_Log_Name = ".shell_file.txt";
 inline constexpr std::string_view Shell_Outfile_Name = ".shell_outfile.txt";
 
-// The log's lines kept in memory with the file's identity, size and time:
-// read whole only when the file is not as the shell last left it, so a run
-// costs its own output and not the length of the log.
+// The end of the log the window keeps (operat::Output_Tail) held in memory
+// with the file's identity, size and time: read again (its end only) when the
+// file is not as the shell last left it, so a run costs its own output and
+// not the length of the log.
 class Shell_Log {
  public:
   explicit Shell_Log(std::filesystem::path path);

@@ -167,6 +167,66 @@ TEST(Operat, Execute_Append_Grows_The_Log) {
   EXPECT_EQ(test::Read_File("open.txt"), "half\ntail\n");
 }
 
+// The end of an output as the windows keep it, whatever the output's size.
+TEST(Operat, Output_Tails_Stay_Within_What_The_Windows_Keep) {
+  const auto units = [](const result::Unbounded_Array& lines) {
+    std::size_t total = 0;
+    for (const std::u16string& line : lines) total += line.size();
+    return total;
+  };
+  std::string many;
+  for (int i = 1; i <= 10000; ++i) many += std::to_string(i) + "\n";
+  const result::Unbounded_Array_Access counted = Output_Tail(many);
+  ASSERT_EQ(counted->Length(), Kept_Output_Lines);
+  EXPECT_EQ((*counted)[1], u"5905");
+  EXPECT_EQ((*counted)[Kept_Output_Lines], u"10000");
+
+  // Long lines: only those that start within the kept bytes, the one cut in two left out.
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += std::string(100000, static_cast<char>('a' + i % 26)) + "\n";
+  const result::Unbounded_Array_Access bounded = Output_Tail(wide);
+  EXPECT_LE(units(*bounded), Kept_Output_Bytes);
+  EXPECT_EQ(bounded->Length(), 10);
+  EXPECT_EQ((*bounded)[bounded->Last()], std::u16string(100000, u'a' + 39 % 26));
+
+  // One line longer than all of it: its end.
+  const result::Unbounded_Array_Access one = Output_Tail(std::string(3000000, 'y'));
+  ASSERT_EQ(one->Length(), 1);
+  EXPECT_EQ((*one)[1].size(), Kept_Output_Bytes);
+  EXPECT_TRUE(Output_Tail("")->Empty());
+
+  // A file gives what its bytes give, read from its end.
+  test::Temp_Home home;
+  test::Write_File("long.txt", wide);
+  EXPECT_EQ(*Read_Output_Tail(home.Path() / "long.txt"), *bounded);
+  test::Write_File("short.txt", "a\nb");
+  const result::Unbounded_Array_Access two = Read_Output_Tail(home.Path() / "short.txt");
+  EXPECT_EQ(std::vector<std::u16string>(two->begin(), two->end()), (std::vector<std::u16string>{u"a", u"b"}));
+  EXPECT_TRUE(Read_Output_Tail(home.Path() / "missing.txt")->Empty());
+
+  // Lines appended one by one are trimmed the same way.
+  result::Unbounded_Array grown;
+  for (int i = 1; i <= 5000; ++i) grown.Append(text::Widen(std::to_string(i)));
+  Keep_Output_Tail(grown);
+  ASSERT_EQ(grown.Length(), Kept_Output_Lines);
+  EXPECT_EQ(grown[1], u"905");
+}
+
+// Ten megabytes of output: the whole of it in the log, its end in the result.
+TEST(Operat, A_Long_Output_Is_Logged_Whole_And_Kept_By_Its_End) {
+  test::Temp_Home home;
+  for (const bool new_only : {true, false}) {
+    const std::string log = new_only ? "new.txt" : "whole.txt";
+    const auto ran = new_only ? Execute_Append_New_Program("sh", {"-c", "yes | head -c 10000000"}, log)
+                              : Execute_Append_Program("sh", {"-c", "yes | head -c 10000000"}, log);
+    EXPECT_TRUE(ran.Success) << log;
+    EXPECT_EQ(fs::file_size(home.Path() / log), 10000000u) << log;
+    ASSERT_TRUE(ran.Lines);
+    EXPECT_EQ(ran.Lines->Length(), Kept_Output_Lines) << log;
+    EXPECT_EQ((*ran.Lines)[ran.Lines->Last()], u"y") << log;
+  }
+}
+
 TEST(Operat, A_Capture_File_That_Cannot_Be_Made_Runs_Nothing) {
   test::Temp_Home home;
   test::Write_File("log.txt", "old\n");
