@@ -427,9 +427,11 @@ TEST_F(Editor, An_Edited_Row_Keeps_Its_Colours_Until_The_New_Ones_Come) {
     EXPECT_EQ(highlights_, runs) << "no run yet";
     const test::Screen& screen = screen_.Shown();
     EXPECT_TRUE(screen.Row(9).starts_with(step.row)) << screen.Row(9);
-    for (int column = 3; column < static_cast<int>(step.row.size()); ++column)
-      if (step.row[static_cast<std::size_t>(column - 1)] != ' ')
+    for (int column = 3; column < static_cast<int>(step.row.size()); ++column) {
+      if (step.row[static_cast<std::size_t>(column - 1)] != ' ') {
         EXPECT_EQ(screen.At(9, column).Foreground, 3) << text::To_Utf8(step.keys) << " column " << column;
+      }
+    }
   }
   EXPECT_EQ(*editor_.View_Lines().Items[1], u"\x1b[00;33mxyone two\x1b[m");
   editor_.Settle();
