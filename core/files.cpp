@@ -17,6 +17,10 @@
 #include "core/errors.hpp"
 
 namespace vx::files {
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 namespace {
 
 std::function<void()>& Mid_Write_Hook() {
@@ -36,17 +40,6 @@ void Write_Fully(int fd, const char* data, std::size_t size, const std::filesyst
   }
 }
 
-// Closes a descriptor at the end of its scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { ::close(fd_); }
-
- private:
-  int fd_;
-};
 
 // Up to Size bytes of Fd into Data; 0 at the end of the file.
 std::size_t Read_Some(int fd, char* data, std::size_t size, const std::filesystem::path& path) {

@@ -11,6 +11,19 @@
 
 namespace vx::files {
 
+// Closes a descriptor at the end of its scope, whatever way the scope ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // The mode of every file the program creates to hold the user's data.
 inline constexpr mode_t Private_Mode = 0600;
 

@@ -8,24 +8,12 @@
 #include <cstring>
 
 #include "core/errors.hpp"
+#include "core/files.hpp"
 
 namespace vx::data_file {
 
 namespace {
-// Closes the descriptor whatever way the read ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+using files::Descriptor;
 
 // A piece fits the processor's cache, and its pages are few: the first touch
 // of a fresh page costs more than a read.

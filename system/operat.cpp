@@ -32,17 +32,7 @@ namespace {
 constexpr std::string_view Not_Found = " : command not found.";
 constexpr std::string_view Append_Capture_Name = ".tmp_file.txt";
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { ::close(fd_); }
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+using files::Descriptor;
 
 // Removes the file when the run is over, whatever happened.
 class Capture_File {
