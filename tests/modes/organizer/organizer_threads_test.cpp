@@ -219,6 +219,14 @@ class Organizer_Threads : public Center_Test {
     Type_Keys(u"create contact Bob 555\r");
     ASSERT_EQ(Center().User_Terminal.Root->Children.Length(), 1);
   }
+  // A goal asked with F9 and a create, its request seen by Search.
+  void Ask_Goal(center::Center_Record& center, const std::shared_ptr<Recording_Search>& search) {
+    center.Path_Search = search;
+    ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
+    ASSERT_EQ(Organizer().Key_F9(), Call_Status::SERVED);
+    Type_Keys(u"create contact Bob 555\r");
+    ASSERT_TRUE(Eventually([&] { return search->Requests().size() == 1; }));
+  }
   std::string user_bytes_;
   std::string ai_bytes_;
 };
@@ -328,11 +336,7 @@ TEST_F(Organizer_Threads, A_File_That_Cannot_Be_Written_Does_Not_Stop_The_Other)
 TEST_F(Organizer_Threads, A_Goal_Line_Reaches_The_Relay_After_The_Key) {
   center::Center_Record& center = Make_Organizer();
   auto search = std::make_shared<Recording_Search>();
-  center.Path_Search = search;
-  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
-  ASSERT_EQ(Organizer().Key_F9(), Call_Status::SERVED);
-  Type_Keys(u"create contact Bob 555\r");
-  ASSERT_TRUE(Eventually([&] { return search->Requests().size() == 1; }));
+  Ask_Goal(center, search);
   EXPECT_EQ(search->Requests()[0].first, center.User_Terminal.Current);
   EXPECT_EQ(search->Requests()[0].second->Tag(), Class_Tag_Type::CONTACT);
   ASSERT_EQ(Organizer().Halt(), Call_Status::SERVED);
@@ -341,11 +345,7 @@ TEST_F(Organizer_Threads, A_Goal_Line_Reaches_The_Relay_After_The_Key) {
 TEST_F(Organizer_Threads, F10_Fetches_The_Path_Itself_And_Says_When_The_Search_Runs) {
   center::Center_Record& center = Make_Organizer();
   auto search = std::make_shared<Recording_Search>();
-  center.Path_Search = search;
-  ASSERT_EQ(Organizer().Start(), Call_Status::SERVED);
-  ASSERT_EQ(Organizer().Key_F9(), Call_Status::SERVED);
-  Type_Keys(u"create contact Bob 555\r");
-  ASSERT_TRUE(Eventually([&] { return search->Requests().size() == 1; }));
+  Ask_Goal(center, search);
   // Still searching: nothing to show, and the screen says so.
   ASSERT_EQ(Organizer().Key_F10(), Call_Status::SERVED);
   EXPECT_NE(Output().find("search still running"), std::string::npos);
