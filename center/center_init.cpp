@@ -198,7 +198,7 @@ void Store_At_Start(Center_Record& center, const std::function<void()>& store) {
     store();
   } catch (const errors::Io_Error& error) {
     if (center.Storage_Note.empty()) center.Storage_Note = error.what();
-    Put_Line(console::Shown_Outside(error.what()));
+    Put_Line(error.what());
   }
 }
 

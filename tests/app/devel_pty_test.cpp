@@ -13,6 +13,16 @@ namespace {
 
 using namespace vx::test::vexmor;
 
+// From the Command state: F8 to the Document state, then Ctrl+O opens Name.
+void Open_Document(Session& session, const std::string& name) {
+  session->Send("\x1b[19~");
+  ASSERT_TRUE(session->Wait_For_Text("Is Document mode")) << session->Shown().Text();
+  session->Send("\x0f");
+  ASSERT_TRUE(session->Wait_For_Text("Filename :")) << session->Shown().Text();
+  session->Send(name + "\r");
+  ASSERT_TRUE(session->Wait_For_Text("Openned : TRUE")) << session->Shown().Text();
+}
+
 TEST(Devel_Terminal, A_Command_Then_A_Document_Typed_Into) {
   Session session({"-q"}, "LOGNAME=tester");
   const std::filesystem::path home = session->Home();
@@ -28,12 +38,8 @@ TEST(Devel_Terminal, A_Command_Then_A_Document_Typed_Into) {
   const std::string directory = std::filesystem::canonical(home).string() + "/";
   ASSERT_TRUE(session->Wait_For_Text(directory)) << session->Shown().Text();
 
-  session->Send("\x1b[19~");
-  ASSERT_TRUE(session->Wait_For_Text("Is Document mode")) << session->Shown().Text();
-  session->Send("\x0f");
-  ASSERT_TRUE(session->Wait_For_Text("Filename :")) << session->Shown().Text();
-  session->Send("doc.txt\r");
-  ASSERT_TRUE(session->Wait_For_Text("Openned : TRUE")) << session->Shown().Text();
+  Open_Document(session, "doc.txt");
+  if (::testing::Test::HasFatalFailure()) return;
   session->Send("abc");
   // Waiting on the screen keeps reading what the program writes.
   ASSERT_TRUE(session->Wait_For([&](const vx::test::Screen&) {
@@ -87,12 +93,8 @@ TEST(Devel_Terminal, A_Failed_Save_Is_Said_At_Once_And_Asked_At_Leaving_And_Quit
   ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
   session->Send("2\r");
   ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
-  session->Send("\x1b[19~");
-  ASSERT_TRUE(session->Wait_For_Text("Is Document mode")) << session->Shown().Text();
-  session->Send("\x0f");
-  ASSERT_TRUE(session->Wait_For_Text("Filename :")) << session->Shown().Text();
-  session->Send("doc.txt\r");
-  ASSERT_TRUE(session->Wait_For_Text("Openned : TRUE")) << session->Shown().Text();
+  Open_Document(session, "doc.txt");
+  if (::testing::Test::HasFatalFailure()) return;
 
   // One key, and no other after it.
   session->Send("x");
