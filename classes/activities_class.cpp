@@ -5,15 +5,23 @@
 
 namespace vx::classe::activities_class {
 
-Activity_Class::Activity_Class() : Organizer_Class(Class_Tag_Type::ACTIVITY) { Init_Activity(*this); }
-
-void Init_Activity(Activity_Class& activity) {
-  Init_Object(activity, Class_Tag_Type::ACTIVITY);
+namespace {
+// The class's own fields at their initial values, after Init_Object: a new
+// object gets the common ones from its constructor, once.
+void Init_Fields(Activity_Class& activity) {
   activity.Raison = Blanks(Raison_Length);
   activity.Address = Blanks(Address_Length);
   activity.Ste_Type = Blanks(Ste_Type_Length);
   activity.Fiscal = Blanks(Fiscal_Length);
   activity.Affilia = Blanks(Affilia_Length);
+}
+}  // namespace
+
+Activity_Class::Activity_Class() : Organizer_Class(Class_Tag_Type::ACTIVITY) { Init_Fields(*this); }
+
+void Init_Activity(Activity_Class& activity) {
+  Init_Object(activity, Class_Tag_Type::ACTIVITY);
+  Init_Fields(activity);
 }
 
 // Affilia is written before Fiscal, unlike the declaration order.

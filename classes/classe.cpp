@@ -47,14 +47,15 @@ Position_Type Position_Type::From_Value(long double value) {
   return Position_Type(static_cast<std::uint32_t>(units));
 }
 
-Coordonate_Type::Coordonate_Type(std::int32_t arity) {
+Coordonate_Type::Coordonate_Type(std::int32_t arity) : arity_(arity) {
   if (arity < 0) throw errors::Range_Error("negative arity");
-  position_.resize(static_cast<std::size_t>(arity));
+  if (arity > In_Place) far_.resize(static_cast<std::size_t>(arity));
 }
 
 Coordonate_Type& Coordonate_Type::operator=(const Coordonate_Type& other) {
   if (other.Arity() != Arity()) throw errors::Range_Error("coordinate of another arity");
-  position_ = other.position_;
+  near_ = other.near_;
+  far_ = other.far_;
   T = other.T;
   return *this;
 }
@@ -63,7 +64,7 @@ Coordonate_Type& Coordonate_Type::operator=(Coordonate_Type&& other) { return *t
 
 Position_Type& Coordonate_Type::Position(std::int32_t index) {
   if (index < 1 || index > Arity()) throw errors::Range_Error("coordinate index out of range");
-  return position_[static_cast<std::size_t>(index - 1)];
+  return Positions()[index - 1];
 }
 
 const Position_Type& Coordonate_Type::Position(std::int32_t index) const {
@@ -108,17 +109,15 @@ void Init_Object(Abstracted_Class& object, Class_Tag_Type tag) {
   object.Created = Clock();
   if (object.Attributes.N == Attribute_Capacity) {
     object.Attributes.Last = 0;
-    for (attrib::Attribut_Record& item : object.Attributes.Items) item = attrib::Attribut_Record();
+    object.Attributes.Items = attrib::Attribut_Array(Attribute_Capacity);
   } else {
     object.Attributes = attrib::Attribut_Set(Attribute_Capacity);
   }
   object.Low = 0.0f;
   object.High = 0.0f;
-  // A spare array that nobody else holds is as good as a fresh one.
-  if (object.Spare_Array && object.Spare_Array.use_count() == 1)
-    object.Spare_Array->clear();
-  else
-    object.Spare_Array = std::make_shared<Spare_Array_Type>();
+  // The new empty spare array is no storage at all: nothing reads or fills
+  // it, and a tree of thousands of objects would hold thousands of them.
+  object.Spare_Array.reset();
 }
 
 bool Abstracted_Class::Header_Equals(const Abstracted_Class& other) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -85,7 +86,7 @@ class Coordonate_Type {
   Coordonate_Type& operator=(Coordonate_Type&& other);
   virtual ~Coordonate_Type() = default;
 
-  std::int32_t Arity() const { return static_cast<std::int32_t>(position_.size()); }
+  std::int32_t Arity() const { return arity_; }
   // Positions 1 .. Arity; Range_Error outside.
   Position_Type& Position(std::int32_t index);
   const Position_Type& Position(std::int32_t index) const;
@@ -95,7 +96,14 @@ class Coordonate_Type {
   bool operator==(const Coordonate_Type&) const = default;
 
  private:
-  std::vector<Position_Type> position_;
+  // Every object holds a coordinate: the organizer's three positions stay in
+  // place, only a longer coordinate takes heap storage.
+  static constexpr std::int32_t In_Place = 3;
+  Position_Type* Positions() { return arity_ <= In_Place ? near_.data() : far_.data(); }
+
+  std::int32_t arity_;
+  std::array<Position_Type, In_Place> near_{};
+  std::vector<Position_Type> far_;
 };
 
 class Abstracted_Class;
@@ -125,7 +133,8 @@ class Abstracted_Vectors {
   std::vector<Object_Access> items_;
 };
 
-// Spare storage that no operation fills; it only travels with copies.
+// Spare storage that no operation fills; it only travels with copies. A new
+// object's is empty, held as no array at all.
 using Spare_Array_Type = std::vector<std::int32_t>;
 
 inline constexpr std::int32_t Name_Length = 16;

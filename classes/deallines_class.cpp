@@ -9,7 +9,8 @@
 
 namespace vx::classe::deallines_class {
 
-Deal_Class::Deal_Class() : Organizer_Class(Class_Tag_Type::DEAL) { Init_Deal(*this); }
+// The line and state start at their initial values; Init_Object has run once.
+Deal_Class::Deal_Class() : Organizer_Class(Class_Tag_Type::DEAL) {}
 
 void Init_Deal(Deal_Class& deal) {
   Init_Object(deal, Class_Tag_Type::DEAL);

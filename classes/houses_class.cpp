@@ -5,14 +5,22 @@
 
 namespace vx::classe::houses_class {
 
-House_Class::House_Class() : Organizer_Class(Class_Tag_Type::HOUSE) { Init_House(*this); }
-
-void Init_House(House_Class& house) {
-  Init_Object(house, Class_Tag_Type::HOUSE);
+namespace {
+// The class's own fields at their initial values, after Init_Object: a new
+// object gets the common ones from its constructor, once.
+void Init_Fields(House_Class& house) {
   house.Surface = Blanks(Surface_Length);
   house.Address = Blanks(Address_Length);
   house.Code = Blanks(Code_Length);
   house.City = Blanks(City_Length);
+}
+}  // namespace
+
+House_Class::House_Class() : Organizer_Class(Class_Tag_Type::HOUSE) { Init_Fields(*this); }
+
+void Init_House(House_Class& house) {
+  Init_Object(house, Class_Tag_Type::HOUSE);
+  Init_Fields(house);
 }
 
 void House_Class::Save(text_record::Record_Writer& file) const {

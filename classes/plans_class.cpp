@@ -5,14 +5,22 @@
 
 namespace vx::classe::plans_class {
 
-Plan_Class::Plan_Class() : Organizer_Class(Class_Tag_Type::PLAN) { Init_Plan(*this); }
-
-void Init_Plan(Plan_Class& plan) {
-  Init_Object(plan, Class_Tag_Type::PLAN);
+namespace {
+// The class's own fields at their initial values, after Init_Object: a new
+// object gets the common ones from its constructor, once.
+void Init_Fields(Plan_Class& plan) {
   plan.Plan_Date = Clock();
   plan.End_Date = Clock();
   plan.Period = Duration(0);
   plan.Description = Blanks(Description_Length);
+}
+}  // namespace
+
+Plan_Class::Plan_Class() : Organizer_Class(Class_Tag_Type::PLAN) { Init_Fields(*this); }
+
+void Init_Plan(Plan_Class& plan) {
+  Init_Object(plan, Class_Tag_Type::PLAN);
+  Init_Fields(plan);
 }
 
 void Plan_Class::Save(text_record::Record_Writer& file) const {

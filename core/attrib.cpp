@@ -1,5 +1,6 @@
 #include "core/attrib.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -82,7 +83,45 @@ Attribut_Record To_Attribut(std::string_view name, std::string_view value) {
   return attribute;
 }
 
-Attribut_Set::Attribut_Set(std::int32_t n) : N(n), Items(1, n) {}
+Attribut_Array::Attribut_Array(int length) : length_(length) {
+  if (length < 0) throw errors::Range_Error("array bounds out of order");
+}
+
+std::size_t Attribut_Array::Position(int index) const {
+  if (index < 1 || index > length_)
+    throw errors::Range_Error("index " + std::to_string(index) + " outside 1 .. " + std::to_string(length_));
+  return static_cast<std::size_t>(index - 1);
+}
+
+Attribut_Record& Attribut_Array::operator[](int index) {
+  const std::size_t at = Position(index);
+  if (items_.empty()) items_.resize(static_cast<std::size_t>(length_));
+  return items_[at];
+}
+
+const Attribut_Record& Attribut_Array::operator[](int index) const {
+  static const Attribut_Record empty;
+  const std::size_t at = Position(index);
+  return items_.empty() ? empty : items_[at];
+}
+
+Attribut_Array& Attribut_Array::operator=(const Attribut_Array& other) {
+  if (other.length_ != length_) throw errors::Range_Error("arrays of different lengths");
+  items_ = other.items_;
+  return *this;
+}
+
+bool Attribut_Array::operator==(const Attribut_Array& other) const {
+  if (length_ != other.length_) return false;
+  if (items_.empty() || other.items_.empty()) {
+    const std::vector<Attribut_Record>& stored = items_.empty() ? other.items_ : items_;
+    const Attribut_Record empty;
+    return std::all_of(stored.begin(), stored.end(), [&](const Attribut_Record& item) { return item == empty; });
+  }
+  return items_ == other.items_;
+}
+
+Attribut_Set::Attribut_Set(std::int32_t n) : N(n), Items(n) {}
 
 Attribut_Set& Attribut_Set::operator=(const Attribut_Set& other) {
   if (other.N != N) throw errors::Range_Error("attribute sets of different capacities");

@@ -63,8 +63,33 @@ Attribut_Record To_Attribut(std::string_view name, std::string_view value);
 std::optional<std::int32_t> Read_Integer_Value(std::string_view text);
 
 // Attributes indexed from 1 to a length fixed at creation; Range_Error
-// outside.
-using Attribut_Array = arrays::Array<Attribut_Record>;
+// outside. The items take storage only once one is written to: most
+// organizer objects hold no attribute, and a tree holds thousands of
+// objects. Until then every item reads as an empty record.
+class Attribut_Array {
+ public:
+  // Range_Error for a negative length.
+  explicit Attribut_Array(int length);
+
+  int First() const { return 1; }
+  int Last() const { return length_; }
+  int Length() const { return length_; }
+
+  Attribut_Record& operator[](int index);
+  const Attribut_Record& operator[](int index) const;
+
+  // Only between arrays of the same length (Range_Error otherwise).
+  Attribut_Array& operator=(const Attribut_Array& other);
+  Attribut_Array(const Attribut_Array&) = default;
+  // Item by item, an array without storage holding empty records.
+  bool operator==(const Attribut_Array& other) const;
+
+ private:
+  std::size_t Position(int index) const;
+
+  int length_;
+  std::vector<Attribut_Record> items_;  // empty, or Length items
+};
 
 // A set of capacity N fixed at creation. Holders add an attribute by storing
 // it at Last + 1 and then raising Last, after checking Last < N; items above

@@ -51,8 +51,12 @@ std::optional<Class_Tag_Type> Named_Tag(Record_Reader& file) {
     return all;
   }();
   const std::string_view line = file.Get_Line_Bytes();
-  for (int tag = 0; tag < Tags; ++tag)
-    if (line == images[static_cast<std::size_t>(tag)]) return static_cast<Class_Tag_Type>(tag);
+  if (!line.empty())
+    for (int tag = 0; tag < Tags; ++tag) {
+      const std::string_view image = images[static_cast<std::size_t>(tag)];
+      if (image.size() == line.size() && image.front() == line.front() && image == line)
+        return static_cast<Class_Tag_Type>(tag);
+    }
   return Named_Tag(text::From_Utf8(line));
 }
 

@@ -76,6 +76,24 @@ TEST(Field_Integrity, A_Cut_Never_Splits_A_Pair) {
   EXPECT_THROW(reader.Get_Text(5), errors::Length_Error);
 }
 
+TEST(Field_Integrity, Coordinates_Of_Every_Arity_Hold_Their_Positions) {
+  for (const std::int32_t arity : {0, 1, 3, 4, 7}) {
+    Coordonate_Type coordinate(arity);
+    EXPECT_EQ(coordinate.Arity(), arity);
+    for (std::int32_t i = 1; i <= arity; ++i) coordinate.Position(i) = Position_Type(static_cast<std::uint32_t>(i * 10));
+    EXPECT_THROW(coordinate.Position(0), errors::Range_Error);
+    EXPECT_THROW(coordinate.Position(arity + 1), errors::Range_Error);
+    Coordonate_Type copy(arity);
+    copy = coordinate;
+    EXPECT_EQ(copy, coordinate);
+    for (std::int32_t i = 1; i <= arity; ++i) EXPECT_EQ(copy.Position(i).Units(), static_cast<std::uint32_t>(i * 10));
+    if (arity > 0) {
+      copy.Position(arity) = Position_Type(1);
+      EXPECT_NE(copy, coordinate) << arity;
+    }
+  }
+}
+
 TEST(Field_Integrity, A_Coordinate_Keeps_Its_Arity) {
   universe_class::Universe_Class universe;
   Coordonate_Type two(2);

@@ -26,8 +26,8 @@ TEST(Abstracted_Class, A_Fresh_Object_Has_The_Initial_Values) {
   EXPECT_EQ(contact.High, 0.0f);
   EXPECT_GE(contact.Created, before);
   EXPECT_LE(contact.Created, Clock());
-  ASSERT_TRUE(contact.Spare_Array);
-  EXPECT_TRUE(contact.Spare_Array->empty());
+  // The empty spare array is held as no array: no storage per object.
+  EXPECT_FALSE(contact.Spare_Array);
 }
 
 TEST(Abstracted_Class, A_Copy_Shares_Children_But_Not_The_Vector) {

@@ -133,6 +133,25 @@ TEST(Attrib, SetHasFixedCapacityAndOneBasedItems) {
   EXPECT_THROW(Attribut_Set(-1), vx::errors::Range_Error);
 }
 
+TEST(Attrib, ASetNeverWrittenHoldsEmptyItems) {
+  const Attribut_Set unwritten(4);
+  EXPECT_EQ(unwritten.Items[4], Attribut_Record());
+  EXPECT_THROW(unwritten.Items[5], vx::errors::Range_Error);
+  Attribut_Set emptied(4);
+  emptied.Items[2] = To_Attribut("a", "1");
+  EXPECT_NE(emptied, unwritten);
+  EXPECT_NE(unwritten, emptied);
+  emptied.Items[2] = Attribut_Record();
+  EXPECT_EQ(emptied, unwritten);
+  EXPECT_EQ(unwritten, emptied);
+  Attribut_Set copy(4);
+  copy.Items[1] = To_Attribut("b", "2");
+  copy = unwritten;
+  EXPECT_EQ(copy, unwritten);
+  EXPECT_FALSE(copy.Items[1].Name);
+  EXPECT_NE(Attribut_Set(3), Attribut_Set(4));
+}
+
 struct Split_Case {
   std::u16string line;
   const char* name;
