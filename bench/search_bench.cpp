@@ -1,14 +1,18 @@
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -182,6 +186,17 @@ void Save_Tree(benchmark::State& state) {
 }
 BENCHMARK(Save_Tree)->Unit(benchmark::kMillisecond);
 
+// The tree the last load replaced, released whole outside the timing: the
+// release thread done, and the allocator's merging of the small blocks it
+// freed, which glibc leaves to the next request for a larger block (the
+// next load's read buffer), made here with one such block. The program's
+// loads replace no tree: each terminal is empty at start.
+void Finish_Release() {
+  engine::Replaced_Trees().Drain();
+  const auto block = std::make_unique<char[]>(4096);
+  benchmark::DoNotOptimize(block.get());
+}
+
 // The load the program makes at start (engine::Load_Objects), from the
 // file on disk (in the page cache, as a file saved before is): the file
 // read, its tree built, and its .bak compared. Arg 0: the .bak holds the
@@ -190,8 +205,9 @@ BENCHMARK(Save_Tree)->Unit(benchmark::kMillisecond);
 // objects, as at the first start after a session that added some: passed
 // over by its size, its records counted in pieces, then kept as .bak.1 and
 // replaced (its write and fsync timed; it is put back outside the timing).
-// The tree a load replaces goes to the release thread, drained outside the
-// timing as in Load_Tree_In_Memory; the program's first load replaces none.
+// Each round replaces the tree of the round before, released outside the
+// timing (Finish_Release); its memory is then reused warm, where the start
+// builds in fresh memory: that load is Load_Tree_Fresh_Process.
 void Load_Tree(benchmark::State& state) {
   const Bench_Directory directory;
   engine::Save_Objects(Big_Tree(), "objects.txt");
@@ -210,7 +226,7 @@ void Load_Tree(benchmark::State& state) {
     if (engine::Load_Objects(terminal, "objects.txt").Status != engine::Load_Status::LOADED)
       state.SkipWithError("load failed");
     state.PauseTiming();
-    engine::Replaced_Trees().Drain();
+    Finish_Release();
     state.ResumeTiming();
   }
   if (vx::files::Read_All(spare) != vx::files::Read_All(directory.Path() / "objects.txt"))
@@ -227,6 +243,54 @@ BENCHMARK(Load_Tree)->ArgName("bak_renewed")->Arg(0)->Arg(1)->Unit(benchmark::kM
 //   Load_Tree_In_Memory (earlier)     9.0 ms  114 MB/s
 // The read and the .bak comparison are about 1.4 ms of the load; the rest
 // is the building of the tree, which keeps the load below 200 MB/s.
+
+// CPU time of one objects_process run: the thread CPU time of its load, in
+// seconds; nullopt when it failed.
+std::optional<double> Load_In_Process(const std::filesystem::path& file, const std::filesystem::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string program = VX_OBJECTS_PROCESS;
+  const std::string argument = file.string();
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+  pid_t child = 0;
+  const int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return std::nullopt;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return std::stod(vx::files::Read_All(output)) * 1e-9;
+}
+
+// The load as the program's start makes it: objects_process loads the file
+// in a process of its own, so the tree is built in fresh memory (every page
+// touched for the first time) and replaces none; the .bak holds the same
+// text. Median and best of 15 processes; rates by the load's CPU time.
+void Load_Tree_Fresh_Process(benchmark::State& state) {
+  const Bench_Directory directory;
+  engine::Save_Objects(Big_Tree(), "objects.txt");
+  const std::filesystem::path path = directory.Path() / "objects.txt";
+  vx::files::Write_Atomic(directory.Path() / "objects.txt.bak", vx::files::Read_All(path));
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    for (int run = 0; run < 15; ++run) {
+      const std::optional<double> time = Load_In_Process(path, directory.Path() / "time.txt");
+      if (!time) {
+        state.SkipWithError("objects_process failed");
+        return;
+      }
+      seconds.push_back(*time);
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double megabytes = static_cast<double>(File_Size(path)) / (1024.0 * 1024.0);
+  const double median = seconds[seconds.size() / 2];
+  state.counters["load_cpu_ms"] = median * 1e3;
+  state.counters["best_cpu_ms"] = seconds.front() * 1e3;
+  state.counters["MiB_per_s"] = megabytes / median;
+}
+BENCHMARK(Load_Tree_Fresh_Process)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The reference of Load_Tree in the same run: the same file read from disk
 // by the program's reader and cut into lines with memchr.
@@ -292,7 +356,7 @@ void Load_Tree_In_Memory(benchmark::State& state) {
     if (engine::Load_Objects_Text(terminal, bytes).Status != engine::Load_Status::LOADED)
       state.SkipWithError("load failed");
     state.PauseTiming();
-    engine::Replaced_Trees().Drain();
+    Finish_Release();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
