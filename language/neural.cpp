@@ -293,21 +293,18 @@ Real Neural::Train(const Samples_Set& samples, int max_epochs, bool reuse, Real 
   network.Initialize_Targets();
 
   const auto outputs = static_cast<std::size_t>(settings_.Num_Outputs);
-  Vector output(outputs, 0.0L);
   int epoch = 0;
   const auto started = std::chrono::steady_clock::now();
   auto last_save = started;
   for (;;) {
     Real error_sum = 0.0L;
-    for (int p = 1; p <= patterns; ++p) {
-      network.Adjust_Weights();
-      network.Compute_Output(p, output);
+    network.Train_Patterns(patterns, [&](int p, std::span<const Real> output) {
       const Vector& desired = samples[static_cast<std::size_t>(p - 1)].Output;
       Real sum = 0.0L;
       for (std::size_t j = 0; j < outputs; ++j) sum = sum + (desired[j] - output[j]);
       const Real mean = sum / static_cast<Real>(settings_.Num_Outputs);
       error_sum = error_sum + mean * mean;
-    }
+    });
     const Real rms_error = std::sqrt(error_sum / static_cast<Real>(patterns));
     ++epoch;
     const auto now = std::chrono::steady_clock::now();

@@ -29,6 +29,13 @@ constexpr std::size_t Mean_Square_Sensitivity_Offset = 64;
 
 constexpr Number Limit = 100.0;
 
+// Output nodes whose back shares are added together first; the hidden layer
+// then adds these sums. A fixed grouping keeps the sums the same whatever
+// the count of threads, and a thread hands on one row of sums per group
+// rather than one per output node, which would cross between the
+// processors' caches at every step.
+constexpr int Share_Group = 8;
+
 // Both comparisons are always made, which lets the compiler turn a loop of
 // clamps into vector instructions.
 Number Clamp(Number value, Number limit) {
@@ -377,24 +384,31 @@ std::uint64_t Node_Workers::Take_Chunks(int thread) {
   const std::uint64_t state = state_.load(std::memory_order_acquire);
   const std::uint64_t generation = state >> 16;
   const int chunks = static_cast<int>(state & 0xFFFF);
-  const int own = thread * chunks / threads_;
-  for (int n = 0; n < chunks; ++n) {
-    const int k = (own + n) % chunks;
+  const auto take = [&](int k) {
     std::atomic<std::uint64_t>& taken = taken_[static_cast<std::size_t>(k)];
     std::uint64_t last = taken.load(std::memory_order_relaxed);
     if (last >= generation ||
         !taken.compare_exchange_strong(last, generation, std::memory_order_acq_rel, std::memory_order_relaxed))
-      continue;
+      return;
     // The chunk is ours: the caller waits for it before it changes the job.
-    const int first = 1 + k * chunk_size_;
-    const int last_node = std::min(nodes_, first + chunk_size_ - 1);
-    try {
-      (*job_)(first, last_node);
-    } catch (const std::exception&) {
-      std::scoped_lock lock(error_mutex_);
-      if (!error_) error_ = std::current_exception();
+    const int first = 1 + static_cast<int>(static_cast<std::int64_t>(k) * nodes_ / chunks);
+    const int last_node = static_cast<int>(static_cast<std::int64_t>(k + 1) * nodes_ / chunks);
+    if (first <= last_node) {
+      try {
+        (*job_)(first, last_node);
+      } catch (const std::exception&) {
+        std::scoped_lock lock(error_mutex_);
+        if (!error_) error_ = std::current_exception();
+      }
     }
     if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) done_.notify_all();
+  };
+  // Its own share front to back, then the others' from their far end, where
+  // their owners come last.
+  for (int n = 0; n < Chunks_Per_Thread; ++n) take(thread * Chunks_Per_Thread + n);
+  for (int other = 1; other < threads_; ++other) {
+    const int owner = (thread + other) % threads_;
+    for (int n = Chunks_Per_Thread - 1; n >= 0; --n) take(owner * Chunks_Per_Thread + n);
   }
   return state;
 }
@@ -405,9 +419,8 @@ void Node_Workers::For_Nodes(int nodes, const Job& job) {
     return;
   }
   const auto started = std::chrono::steady_clock::now();
-  const int most = Chunks_Per_Thread * threads_;
-  chunk_size_ = (nodes + most - 1) / most;
-  const int chunks = (nodes + chunk_size_ - 1) / chunk_size_;
+  // Every thread's share is as large as the others', to a node.
+  const int chunks = Chunks_Per_Thread * threads_;
   job_ = &job;
   nodes_ = nodes;
   error_ = nullptr;
@@ -465,8 +478,9 @@ Rem_Network::Rem_Network(Weight_Set& weights, int num_patterns, const Samples_Se
   output_.assign(no, 0.0);
   output_slope_.assign(no, 0.0);
   targets_.assign(static_cast<std::size_t>(num_patterns) * no, 0.0);
-  error_share_.assign(no * Num_Hidden, 0.0);
-  slope_share_.assign(no * Num_Hidden, 0.0);
+  const auto groups = static_cast<std::size_t>(Output_Groups());
+  error_share_.assign(groups * Num_Hidden, 0.0);
+  slope_share_.assign(groups * Num_Hidden, 0.0);
   draws_.assign(2 * no, 0.0);
 }
 
@@ -491,7 +505,7 @@ void Rem_Network::Check_Output(std::size_t size) const {
   Require_Length(size, output_.size(), "output vector shorter than the network's outputs");
 }
 
-void Rem_Network::Compute_Output(int pattern, std::span<Real> output) {
+const Sample_Record& Rem_Network::Sample(int pattern) const {
   if (samples_ == nullptr || pattern < 1 || pattern > num_patterns_ ||
       static_cast<std::size_t>(pattern) > samples_->size())
     throw vx::errors::Range_Error("pattern number out of range");
@@ -499,10 +513,19 @@ void Rem_Network::Compute_Output(int pattern, std::span<Real> output) {
   Require_Length(sample.Input.size(), static_cast<std::size_t>(Num_Inputs()),
                  "sample input shorter than the network's inputs");
   Require_Length(sample.Output.size(), desired_.size(), "sample output shorter than the network's outputs");
-  Check_Output(output.size());
+  return sample;
+}
+
+void Rem_Network::Take_Desired(const Sample_Record& sample, int pattern) {
   std::transform(sample.Output.begin(), sample.Output.begin() + static_cast<std::ptrdiff_t>(desired_.size()),
                  desired_.begin(), [](Real d) { return static_cast<Number>(d); });
   current_pattern_ = pattern;
+}
+
+void Rem_Network::Compute_Output(int pattern, std::span<Real> output) {
+  const Sample_Record& sample = Sample(pattern);
+  Check_Output(output.size());
+  Take_Desired(sample, pattern);
   Forward_Pass(sample.Input);
   std::copy(output_.begin(), output_.end(), output.begin());
 }
@@ -521,19 +544,68 @@ void Rem_Network::Forward_Pass(std::span<const Real> input) {
   workers_.For_Nodes(Num_Hidden, [this](int first, int last) {
     Forward_Hidden(weights_, inputs_, first, last, hidden_output_.data(), hidden_slope_.data());
   });
+  Forward_Output_Layer();
+}
+
+void Rem_Network::Forward_Output_Layer() {
   hidden_.Take(std::span<const Number>(hidden_output_));
-  workers_.For_Nodes(Num_Outputs(), [this](int first, int last) {
+  For_Output_Groups([this](int first, int last) {
     Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
   });
 }
 
-void Rem_Network::Adjust_Weights() {
+int Rem_Network::Output_Groups() const { return (Num_Outputs() + Share_Group - 1) / Share_Group; }
+
+void Rem_Network::For_Output_Groups(const Node_Workers::Job& job) {
+  workers_.For_Nodes(Output_Groups(), [&](int first, int last) {
+    job((first - 1) * Share_Group + 1, std::min(last * Share_Group, Num_Outputs()));
+  });
+}
+
+void Rem_Network::Draw() {
   // Every draw of the step is taken first, in the order the nodes use them.
-  for (Number& u : draws_) u = static_cast<Number>(random_.Random());
+  for (Number& u : draws_) u = random_.Random();
+}
+
+void Rem_Network::Adjust_Weights() {
+  Draw();
   // The output layer learns first; the hidden layer then learns from the
   // shares of the output weights as they were before this step.
-  workers_.For_Nodes(Num_Outputs(), [this](int first, int last) { Learn_Output_Nodes(first, last); });
+  For_Output_Groups([this](int first, int last) { Learn_Output_Nodes(first, last); });
   workers_.For_Nodes(Num_Hidden, [this](int first, int last) { Learn_Hidden_Nodes(first, last); });
+}
+
+void Rem_Network::Train_Patterns(int count, const Pattern_Output& each) {
+  for (int p = 1; p <= count; ++p) Sample(p);
+  Vector output(output_.size());
+  Draw();
+  For_Output_Groups([this](int first, int last) { Learn_Output_Nodes(first, last); });
+  for (int p = 1; p <= count; ++p) {
+    const Sample_Record& sample = Sample(p);
+    next_inputs_.Take(std::span<const Real>(sample.Input).first(static_cast<std::size_t>(Num_Inputs())));
+    // A hidden node's new weights are all its forward pass needs.
+    workers_.For_Nodes(Num_Hidden, [this](int first, int last) {
+      Learn_Hidden_Nodes(first, last);
+      Forward_Hidden(weights_, next_inputs_, first, last, hidden_output_.data(), hidden_slope_.data());
+    });
+    std::swap(inputs_, next_inputs_);
+    Take_Desired(sample, p);
+    hidden_.Take(std::span<const Number>(hidden_output_));
+    if (p < count) {
+      // An output node's learning needs its own output and no other.
+      Draw();
+      For_Output_Groups([this](int first, int last) {
+        Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
+        Learn_Output_Nodes(first, last);
+      });
+    } else {
+      For_Output_Groups([this](int first, int last) {
+        Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
+      });
+    }
+    std::copy(output_.begin(), output_.end(), output.begin());
+    each(p, output);
+  }
 }
 
 void Rem_Network::Learn_Output_Nodes(int first, int last) {
@@ -553,12 +625,17 @@ void Rem_Network::Learn_Output_Nodes(int first, int last) {
     const std::size_t base = weights_.Output_Index(j, 0);
     const Number* node_value = value + base + 1;
     const std::uint8_t* node_active = active + base + 1;
-    Number* error_share = error_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
-    Number* slope_share = slope_share_.data() + static_cast<std::size_t>(j - 1) * Num_Hidden;
+    const std::size_t group = static_cast<std::size_t>((j - 1) / Share_Group);
+    Number* error_share = error_share_.data() + group * Num_Hidden;
+    Number* slope_share = slope_share_.data() + group * Num_Hidden;
+    if ((j - 1) % Share_Group == 0) {
+      std::fill_n(error_share, Num_Hidden, 0.0);
+      std::fill_n(slope_share, Num_Hidden, 0.0);
+    }
     for (int i = 0; i < Num_Hidden; ++i) {
       const bool on = node_active[i] != 0;
-      error_share[i] = on ? e * node_value[i] : 0.0;
-      slope_share[i] = on ? s_noisy * node_value[i] : 0.0;
+      error_share[i] = error_share[i] + (on ? e * node_value[i] : 0.0);
+      slope_share[i] = slope_share[i] + (on ? s_noisy * node_value[i] : 0.0);
     }
     Step_Weights(value + base, active + base, weights_.Mean_Error.data() + base, weights_.Mean_Gradient.data() + base,
                  weights_.Mean_Square_Sensitivity.data() + base, hidden_.X.data(),
@@ -569,17 +646,16 @@ void Rem_Network::Learn_Output_Nodes(int first, int last) {
 
 void Rem_Network::Learn_Hidden_Nodes(int first, int last) {
   const int ni = Num_Inputs();
-  const int no = Num_Outputs();
   const Rem_Constants& k = constants_;
   Number* value = weights_.Value.data();
   std::uint8_t* active = weights_.Active.data();
-  // The sums over the output nodes, for this range of hidden nodes at once:
-  // each output node's shares are adjacent, and every sum still adds them
-  // in the order of the output nodes.
+  // The sums over the groups of output nodes, for this range of hidden
+  // nodes at once: each group's sums are adjacent, and every sum still adds
+  // them in the order of the groups.
   const auto count = static_cast<std::size_t>(last - first + 1);
   std::vector<Number> error_sum(count, 0.0), slope_sum(count, 0.0);
-  for (int j = 0; j < no; ++j) {
-    const std::size_t row = static_cast<std::size_t>(j) * Num_Hidden + static_cast<std::size_t>(first - 1);
+  for (int g = 0; g < Output_Groups(); ++g) {
+    const std::size_t row = static_cast<std::size_t>(g) * Num_Hidden + static_cast<std::size_t>(first - 1);
     const Number* error_share = error_share_.data() + row;
     const Number* slope_share = slope_share_.data() + row;
     for (std::size_t n = 0; n < count; ++n) {

@@ -156,9 +156,11 @@ void Update_Weights(Weight_Record& weight, Number x, Number y, Number e, Number 
 // Helper threads that share the per-node work of one layer with the calling
 // thread. Every node's arithmetic is the same whichever thread runs it, and
 // no two threads write the same cells, so the results do not depend on the
-// count. A layer step is one job cut into chunks of nodes: each thread first
-// takes the chunks of its own share, the same nodes at every step, whose
-// weights then stay in its cache; then it takes whatever chunks are left.
+// count. A layer step is one job cut into chunks of nodes, an equal share
+// for each thread: each thread first takes the chunks of its own share, the
+// same nodes at every step, whose weights then stay in its cache; then it
+// takes what is left of the others' shares from their far end, where their
+// owners come last.
 // A helper the system has not scheduled in time holds nobody up. A thread
 // with nothing to do watches for the next step about as long as a step
 // lately took, then sleeps until it is woken: steps that follow each other
@@ -193,7 +195,6 @@ class Node_Workers {
   // takes one.
   const Job* job_ = nullptr;
   int nodes_ = 0;
-  int chunk_size_ = 1;
   std::uint64_t generation_ = 0;
   // The job's generation and its count of chunks, in one word.
   std::atomic<std::uint64_t> state_{0};
@@ -241,7 +242,9 @@ void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<N
 // only reads.
 class Rem_Network {
  public:
-  using Generator = universal_random::Universal_Random<Real>;
+  // Its values are multiples of 2^-24, which double holds exactly: the
+  // sequence of the 80-bit type, at the speed of double.
+  using Generator = universal_random::Universal_Random<Number>;
 
   // Range_Error when Num_Patterns < 1. Workers helper threads share each
   // layer's nodes.
@@ -269,6 +272,14 @@ class Rem_Network {
 
   // One REM learning step over every weight, from the last forward pass.
   void Adjust_Weights();
+  // For patterns 1 .. Count in turn, Adjust_Weights then Compute_Output of
+  // the pattern, with the same results; Each gets every pattern's output.
+  // The threads meet twice per pattern rather than four times: the hidden
+  // nodes learn and take the next input at once, and the output nodes
+  // compute a pattern's output and learn from it at once. Range_Error as
+  // Compute_Output gives it, before any step.
+  using Pattern_Output = std::function<void(int pattern, std::span<const Real> output)>;
+  void Train_Patterns(int count, const Pattern_Output& each);
 
   Real Target(int pattern, int output) const {
     return targets_[static_cast<std::size_t>(pattern - 1) * static_cast<std::size_t>(Num_Outputs()) +
@@ -279,7 +290,17 @@ class Rem_Network {
  private:
   // Range_Error unless Output can hold the network's outputs.
   void Check_Output(std::size_t size) const;
+  // Pattern's sample; Range_Error when it or its parts are out of range.
+  const Sample_Record& Sample(int pattern) const;
+  // The desired output of a forward pass and its pattern.
+  void Take_Desired(const Sample_Record& sample, int pattern);
   void Forward_Pass(std::span<const Real> input);
+  void Forward_Output_Layer();
+  // The output layer's work goes by whole groups of nodes, each group's
+  // shares summed by one thread in order.
+  int Output_Groups() const;
+  void For_Output_Groups(const Node_Workers::Job& job);
+  void Draw();
   void Learn_Output_Nodes(int first, int last);
   void Learn_Hidden_Nodes(int first, int last);
 
@@ -293,13 +314,15 @@ class Rem_Network {
   // forward pass.
   Node_Inputs inputs_;
   Node_Inputs hidden_;
+  // The input of the pattern that follows, while the hidden nodes learn.
+  Node_Inputs next_inputs_;
   std::vector<Number> desired_;
   int current_pattern_ = 1;
   std::vector<Number> hidden_output_, hidden_slope_;
   std::vector<Number> output_, output_slope_;
   std::vector<Number> targets_;
-  // Back shares by output node then hidden node (j-major), and the draws of
-  // one step taken in order before any node learns.
+  // Back shares summed by group of output nodes, then by hidden node, and
+  // the draws of one step taken in order before any node learns.
   std::vector<Number> error_share_, slope_share_;
   std::vector<Number> draws_;
   Node_Workers workers_;

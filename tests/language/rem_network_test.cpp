@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -313,8 +314,10 @@ struct Training_Record {
   std::string File;
 };
 
+// By_Patterns: each epoch in one call of Train_Patterns.
 template <typename Network, typename Weights>
-Training_Record Train_Form(const rem::Samples_Set& samples, int cells, int epochs, int workers) {
+Training_Record Train_Form(const rem::Samples_Set& samples, int cells, int epochs, int workers,
+                           bool by_patterns = false) {
   Weights weights(cells, cells);
   const int patterns = static_cast<int>(samples.size());
   Network network(weights, patterns, &samples, workers);
@@ -325,13 +328,19 @@ Training_Record Train_Form(const rem::Samples_Set& samples, int cells, int epoch
   rem::Vector output(static_cast<std::size_t>(cells));
   for (int epoch = 1; epoch <= epochs; ++epoch) {
     Real error_sum = 0.0L;
-    for (int p = 1; p <= patterns; ++p) {
-      network.Adjust_Weights();
-      network.Compute_Output(p, output);
+    const auto add_error = [&](int p, std::span<const Real> output) {
       Real sum = 0.0L;
       for (int j = 0; j < cells; ++j) sum += samples[static_cast<std::size_t>(p - 1)].Output[j] - output[j];
       const Real mean = sum / cells;
       error_sum += mean * mean;
+    };
+    if constexpr (requires { network.Train_Patterns(patterns, add_error); }) {
+      if (by_patterns) network.Train_Patterns(patterns, add_error);
+    }
+    for (int p = 1; p <= patterns && !by_patterns; ++p) {
+      network.Adjust_Weights();
+      network.Compute_Output(p, output);
+      add_error(p, output);
     }
     record.Rms.push_back(std::sqrt(error_sum / patterns));
   }
@@ -376,6 +385,27 @@ TEST(RemEquivalence, TheDoubleNetworkFollowsTheExtendedOne) {
     ASSERT_EQ(read.Mean_Square_Sensitivity[n], static_cast<Real>(written.Mean_Square_Sensitivity[n]));
   }
   EXPECT_EQ(read.Encode(), fast.File);
+}
+
+// Train_Patterns steps as Adjust_Weights then Compute_Output for each
+// pattern in turn, bit for bit, with output nodes that the groups of their
+// sums do not divide; a pattern out of range is refused before any step.
+TEST(RemTraining, TrainPatternsStepsAsAdjustThenCompute) {
+  constexpr int Cells = 19;
+  rem::Samples_Set samples;
+  for (unsigned n = 0; n < 4; ++n) samples.push_back({Bits(2 * n + 1, Cells), Bits(2 * n + 2, Cells)});
+  const Training_Record stepwise = Train_Form<rem::Rem_Network, rem::Weight_Set>(samples, Cells, 30, 0);
+  const Training_Record whole = Train_Form<rem::Rem_Network, rem::Weight_Set>(samples, Cells, 30, 0, true);
+  EXPECT_EQ(whole.Rms, stepwise.Rms);
+  EXPECT_EQ(whole.Answers, stepwise.Answers);
+  EXPECT_EQ(whole.File, stepwise.File);
+  EXPECT_LT(whole.Rms.back(), whole.Rms.front());
+
+  rem::Weight_Set weights(Cells, Cells);
+  rem::Rem_Network network(weights, 5, &samples);
+  const std::string before = weights.Encode();
+  EXPECT_THROW(network.Train_Patterns(5, [](int, std::span<const Real>) {}), vx::errors::Range_Error);
+  EXPECT_EQ(weights.Encode(), before);
 }
 
 }  // namespace
