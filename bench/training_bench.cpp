@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,7 +53,8 @@ rem::Samples_Set Shipped_Samples() {
   return vx::center::center_init::Read_Samples("data/samples_set.txt", glossary);
 }
 
-// One epoch as Train runs it: a learning step and a forward pass per pattern.
+// One epoch as Train runs it: a learning step and a forward pass per
+// pattern (in one call for the network in double, as Train makes it).
 template <typename Network, typename Weights>
 void Epoch(benchmark::State& state) {
   Bench_Directory directory;
@@ -63,10 +66,15 @@ void Epoch(benchmark::State& state) {
   network.Randomize_Weights();
   network.Initialize_Targets();
   rem::Vector output(Cells);
+  const auto take = [&](int, std::span<const rem::Real> last) { std::copy(last.begin(), last.end(), output.begin()); };
   for (auto _ : state) {
-    for (int p = 1; p <= patterns; ++p) {
-      network.Adjust_Weights();
-      network.Compute_Output(p, output);
+    if constexpr (requires { network.Train_Patterns(patterns, take); }) {
+      network.Train_Patterns(patterns, take);
+    } else {
+      for (int p = 1; p <= patterns; ++p) {
+        network.Adjust_Weights();
+        network.Compute_Output(p, output);
+      }
     }
     benchmark::DoNotOptimize(output.data());
   }
