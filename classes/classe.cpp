@@ -81,6 +81,9 @@ void Abstracted_Vectors::Append(Object_Access object) {
   if (Length() >= Capacity)
     throw errors::Capacity_Error(
         "Classes.Abstracted_Vectors.Append_Slow_Path: vector is already at its maximum length");
+  // Room for every child at the first: a tree loaded from a file fills many
+  // vectors one child at a time.
+  if (items_.empty()) items_.reserve(Capacity);
   items_.push_back(std::move(object));
 }
 
