@@ -207,7 +207,7 @@ void Go_Up(Terminal_Record& terminal, std::u16string& name);
 // Appends Child to Parent's children with its place there as its Index: the
 // objects files read an Index of 1 as "first child of the object before".
 // Range_Error, with nothing changed, on a parent that is full.
-void Link_Child(classe::Abstracted_Class& parent, const classe::Object_Access& child);
+void Link_Child(classe::Abstracted_Class& parent, classe::Object_Access child);
 
 struct Search_Result {
   std::int32_t Count;

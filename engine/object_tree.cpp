@@ -83,9 +83,10 @@ void Go_Up(Terminal_Record& terminal, std::u16string& name) {
   if (length > 1) terminal.Path.Delete(length, 1);
 }
 
-void Link_Child(classe::Abstracted_Class& parent, const classe::Object_Access& child) {
-  parent.Children.Append(child);
-  child->Index = parent.Children.Length();
+void Link_Child(classe::Abstracted_Class& parent, classe::Object_Access child) {
+  classe::Abstracted_Class& linked = *child;
+  parent.Children.Append(std::move(child));
+  linked.Index = parent.Children.Length();
 }
 
 Search_Result Search_Object(Terminal_Record& terminal, std::u16string_view name, std::int32_t count,

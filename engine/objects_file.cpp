@@ -60,9 +60,9 @@ std::optional<Class_Tag_Type> Named_Tag(Record_Reader& file) {
   return Named_Tag(text::From_Utf8(line));
 }
 
-void Append_Child(const Object_Access& parent, const Object_Access& child) {
+void Append_Child(const Object_Access& parent, Object_Access child) {
   if (!parent) throw errors::Reference_Error("objects file: no object to attach to");
-  Link_Child(*parent, child);
+  Link_Child(*parent, std::move(child));
 }
 
 // Blanks and line ends only: a file that holds no record.
@@ -110,7 +110,7 @@ Object_Access Read_Object(Record_Reader& file, const Object_Access& fallback) {
     tag = Named_Tag(file);
   }
   if (!tag) throw errors::Range_Error("objects file: two lines in a row name no class");
-  const Object_Access object = intell::New_Object(*tag);
+  Object_Access object = intell::New_Object(*tag);
   if (!object) throw errors::Reference_Error("objects file: an object of class NULL_TAG");
   object->Load(file);
   const Abstract_Object& range = Class_Ranges[static_cast<int>(*tag)];
@@ -126,7 +126,7 @@ std::int64_t Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Loa
   for (;;) {
     const std::int32_t levels = file.Skip_Controls(Bel);
     if (file.End_Of_File()) return objects;
-    const Object_Access object = Read_Object(file, nullptr);
+    Object_Access object = Read_Object(file, nullptr);
     // A blank line at the very end leaves nothing more to read.
     if (!object) return objects;
     ++objects;
@@ -153,7 +153,7 @@ std::int64_t Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Loa
         if (!Switch_Object(terminal, terminal.Current->Children.Length(), name))
           throw errors::Range_Error("objects file: cannot go down to the last child");
       }
-      Append_Child(terminal.Current, object);
+      Append_Child(terminal.Current, std::move(object));
     } catch (const errors::Capacity_Error&) {
       throw errors::Range_Error("more than " + std::to_string(classe::Abstracted_Vectors::Capacity) +
                                 " objects below one object, more than the organizer holds");
