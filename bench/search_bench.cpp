@@ -234,15 +234,21 @@ void Load_Tree(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * File_Size(directory.Path() / "objects.txt"));
 }
 BENCHMARK(Load_Tree)->ArgName("bak_renewed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-// Release build, 2026-12-17 17:50, load average 26.7 on 8 cores shared with
-// other builds (wall times 2-5x the CPU times), medians of 5, rates by the
-// bench thread's CPU time, a file of about 1 MB:
-//   Load_Tree/bak_renewed:0          10.4 ms   96 MB/s
-//   Load_Tree/bak_renewed:1          12.9 ms   78 MB/s (68 ms wall: the fsync)
-//   Memchr_Line_Split_From_Disk      0.73 ms  1.35 GB/s
-//   Load_Tree_In_Memory (earlier)     9.0 ms  114 MB/s
-// The read and the .bak comparison are about 1.4 ms of the load; the rest
-// is the building of the tree, which keeps the load below 200 MB/s.
+// Release build, 2026-12-17 19:20-19:52, medians of 5, rates by the bench
+// thread's CPU time (Load_Tree_Fresh_Process: by the load's own CPU time,
+// median of 15 processes), a file of 1 031 KiB, 8 cores shared with other
+// builds and training runs (load average 4.2-9); the quietest run first:
+//   Load_Tree/bak_renewed:0        4.6 ms  220 MB/s;  5.1-7.6 ms 132-196 MB/s
+//   Load_Tree/bak_renewed:1        8.7 ms  116 MB/s;  8.9-10.9 ms 92-113 MB/s
+//   Load_Tree_Fresh_Process        9.3 ms  108 MB/s;  11-15 ms    69-88 MB/s
+//   Memchr_Line_Split_From_Disk    0.60 ms 1.63 GB/s; 0.61-0.75 ms 1.31-1.61 GB/s
+// Before, in runs taken in turn with these (load 4.2-5.5):
+// Load_Tree/bak_renewed:0 with this bench 6.8-9.4 ms (107-149 MB/s), the
+// fresh process 18-23 ms (45-56 MB/s). Per object
+// the load now makes one heap block for the object and one per text field
+// (its name included), and nothing else; those blocks, the clock read each
+// object is made with, and touching the tree's memory are most of what is
+// left: the read and the .bak comparison are about 0.7 ms.
 
 // CPU time of one objects_process run: the thread CPU time of its load, in
 // seconds; nullopt when it failed.
