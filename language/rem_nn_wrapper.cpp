@@ -413,9 +413,20 @@ std::uint64_t Node_Workers::Take_Chunks(int thread) {
   return state;
 }
 
-void Node_Workers::For_Nodes(int nodes, const Job& job) {
+void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void()>& first) {
+  std::exception_ptr first_error;
+  const auto run_first = [&] {
+    if (!first) return;
+    try {
+      first();
+    } catch (const std::exception&) {
+      first_error = std::current_exception();
+    }
+  };
   if (Count() == 0 || nodes <= 1) {
+    run_first();
     job(1, nodes);
+    if (first_error) std::rethrow_exception(first_error);
     return;
   }
   const auto started = std::chrono::steady_clock::now();
@@ -427,6 +438,7 @@ void Node_Workers::For_Nodes(int nodes, const Job& job) {
   done_.store(0, std::memory_order_relaxed);
   state_.store(Pack(++generation_, chunks), std::memory_order_release);
   state_.notify_all();
+  run_first();
   Take_Chunks(0);
   for (int done = done_.load(std::memory_order_acquire); done != chunks; done = done_.load(std::memory_order_acquire))
     Wait_Change(done_, done);
@@ -436,6 +448,7 @@ void Node_Workers::For_Nodes(int nodes, const Job& job) {
   const std::int64_t mean = step_nanoseconds_.load(std::memory_order_relaxed);
   step_nanoseconds_.store(mean + (took - mean) / 8, std::memory_order_relaxed);
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  if (first_error) std::rethrow_exception(first_error);
 }
 
 void Forward(const Weight_Set& weights, std::span<const Real> input, std::span<Number> hidden_output,
@@ -556,10 +569,13 @@ void Rem_Network::Forward_Output_Layer() {
 
 int Rem_Network::Output_Groups() const { return (Num_Outputs() + Share_Group - 1) / Share_Group; }
 
-void Rem_Network::For_Output_Groups(const Node_Workers::Job& job) {
-  workers_.For_Nodes(Output_Groups(), [&](int first, int last) {
-    job((first - 1) * Share_Group + 1, std::min(last * Share_Group, Num_Outputs()));
-  });
+void Rem_Network::For_Output_Groups(const Node_Workers::Job& job, const std::function<void()>& first) {
+  workers_.For_Nodes(
+      Output_Groups(),
+      [&](int first_group, int last_group) {
+        job((first_group - 1) * Share_Group + 1, std::min(last_group * Share_Group, Num_Outputs()));
+      },
+      first);
 }
 
 void Rem_Network::Draw() {
@@ -577,35 +593,53 @@ void Rem_Network::Adjust_Weights() {
 
 void Rem_Network::Train_Patterns(int count, const Pattern_Output& each) {
   for (int p = 1; p <= count; ++p) Sample(p);
+  const auto sample = [this](int p) -> const Sample_Record& { return (*samples_)[static_cast<std::size_t>(p - 1)]; };
+  const auto take_input = [&](int p) {
+    next_inputs_.Take(std::span<const Real>(sample(p).Input).first(static_cast<std::size_t>(Num_Inputs())));
+  };
   Vector output(output_.size());
   Draw();
   For_Output_Groups([this](int first, int last) { Learn_Output_Nodes(first, last); });
+  take_input(1);
+  // What the caller alone can do is done while the helpers start on a
+  // step, and never touches what that step reads or writes.
   for (int p = 1; p <= count; ++p) {
-    const Sample_Record& sample = Sample(p);
-    next_inputs_.Take(std::span<const Real>(sample.Input).first(static_cast<std::size_t>(Num_Inputs())));
     // A hidden node's new weights are all its forward pass needs.
-    workers_.For_Nodes(Num_Hidden, [this](int first, int last) {
-      Learn_Hidden_Nodes(first, last);
-      Forward_Hidden(weights_, next_inputs_, first, last, hidden_output_.data(), hidden_slope_.data());
-    });
+    workers_.For_Nodes(
+        Num_Hidden,
+        [this](int first, int last) {
+          Learn_Hidden_Nodes(first, last);
+          Forward_Hidden(weights_, next_inputs_, first, last, hidden_output_.data(), hidden_slope_.data());
+        },
+        [&] {
+          if (p > 1) {
+            std::copy(output_.begin(), output_.end(), output.begin());
+            each(p - 1, output);
+          }
+          if (p < count) Draw();
+          Take_Desired(sample(p), p);
+        });
     std::swap(inputs_, next_inputs_);
-    Take_Desired(sample, p);
     hidden_.Take(std::span<const Number>(hidden_output_));
+    const auto next = [&] {
+      if (p < count) take_input(p + 1);
+    };
     if (p < count) {
       // An output node's learning needs its own output and no other.
-      Draw();
-      For_Output_Groups([this](int first, int last) {
-        Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
-        Learn_Output_Nodes(first, last);
-      });
+      For_Output_Groups(
+          [this](int first, int last) {
+            Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
+            Learn_Output_Nodes(first, last);
+          },
+          next);
     } else {
       For_Output_Groups([this](int first, int last) {
         Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
       });
     }
-    std::copy(output_.begin(), output_.end(), output.begin());
-    each(p, output);
   }
+  std::copy(output_.begin(), output_.end(), output.begin());
+  each(count, output);
 }
 
 void Rem_Network::Learn_Output_Nodes(int first, int last) {

@@ -176,8 +176,10 @@ class Node_Workers {
 
   int Count() const { return threads_ - 1; }
   // Job on nodes 1 .. Nodes, cut into ranges; returns when all are done,
-  // with the first error a range raised.
-  void For_Nodes(int nodes, const Job& job);
+  // with the first error a range raised. First, when given, is the caller's
+  // own work, done once the helpers have started and before the caller
+  // takes its ranges; it must not touch what Job reads or writes.
+  void For_Nodes(int nodes, const Job& job, const std::function<void()>& first = {});
 
  private:
   class Worker;
@@ -299,7 +301,7 @@ class Rem_Network {
   // The output layer's work goes by whole groups of nodes, each group's
   // shares summed by one thread in order.
   int Output_Groups() const;
-  void For_Output_Groups(const Node_Workers::Job& job);
+  void For_Output_Groups(const Node_Workers::Job& job, const std::function<void()>& first = {});
   void Draw();
   void Learn_Output_Nodes(int first, int last);
   void Learn_Hidden_Nodes(int first, int last);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -86,6 +87,22 @@ TEST(Node_Workers, EveryNodeOnceAndErrorsReachTheCaller) {
     int count = 0;
     workers.For_Nodes(1, [&](int first, int last) { count += last - first + 1; });
     EXPECT_EQ(count, 1);
+    // The caller's own work runs once beside the ranges; its error, too,
+    // comes after every range ended.
+    std::fill(done.begin(), done.end(), 0);
+    int firsts = 0;
+    EXPECT_THROW(workers.For_Nodes(
+                     80,
+                     [&](int first, int last) {
+                       for (int n = first; n <= last; ++n) ++done[static_cast<std::size_t>(n - 1)];
+                     },
+                     [&] {
+                       ++firsts;
+                       throw vx::errors::Range_Error("caller");
+                     }),
+                 vx::errors::Range_Error);
+    EXPECT_EQ(firsts, 1);
+    EXPECT_EQ(done, std::vector<int>(80, 1));
   }
 }
 
