@@ -305,8 +305,8 @@ namespace {
 // enough that taking one costs nothing beside its work.
 constexpr int Chunks_Per_Thread = 4;
 
-std::uint64_t Pack(std::uint64_t generation, int chunks) {
-  return generation << 16 | static_cast<std::uint64_t>(chunks);
+std::uint64_t Pack(std::uint64_t generation, bool backward, int chunks) {
+  return generation << 16 | (backward ? 0x8000U : 0U) | static_cast<std::uint64_t>(chunks);
 }
 
 // The longest watch before a sleep, whatever the steps take: past it a
@@ -358,7 +358,7 @@ Node_Workers::Node_Workers(int count) : threads_(std::max(count, 0) + 1) {
 
 Node_Workers::~Node_Workers() {
   stopping_.store(true, std::memory_order_release);
-  state_.store(Pack(generation_ + 1, 0), std::memory_order_release);
+  state_.store(Pack(generation_ + 1, false, 0), std::memory_order_release);
   state_.notify_all();
   workers_.clear();
 }
@@ -383,7 +383,8 @@ void Node_Workers::Wait_Change(const std::atomic<T>& value, T seen) const {
 std::uint64_t Node_Workers::Take_Chunks(int thread) {
   const std::uint64_t state = state_.load(std::memory_order_acquire);
   const std::uint64_t generation = state >> 16;
-  const int chunks = static_cast<int>(state & 0xFFFF);
+  const int chunks = static_cast<int>(state & 0x7FFF);
+  const bool backward = (state & 0x8000) != 0;
   const auto take = [&](int k) {
     std::atomic<std::uint64_t>& taken = taken_[static_cast<std::size_t>(k)];
     std::uint64_t last = taken.load(std::memory_order_relaxed);
@@ -403,17 +404,18 @@ std::uint64_t Node_Workers::Take_Chunks(int thread) {
     }
     if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) done_.notify_all();
   };
-  // Its own share front to back, then the others' from their far end, where
-  // their owners come last.
-  for (int n = 0; n < Chunks_Per_Thread; ++n) take(thread * Chunks_Per_Thread + n);
+  // Its own share in the step's order, then the others' from their far end,
+  // where their owners come last.
+  const auto piece = [&](int n) { return backward ? Chunks_Per_Thread - 1 - n : n; };
+  for (int n = 0; n < Chunks_Per_Thread; ++n) take(thread * Chunks_Per_Thread + piece(n));
   for (int other = 1; other < threads_; ++other) {
     const int owner = (thread + other) % threads_;
-    for (int n = Chunks_Per_Thread - 1; n >= 0; --n) take(owner * Chunks_Per_Thread + n);
+    for (int n = Chunks_Per_Thread - 1; n >= 0; --n) take(owner * Chunks_Per_Thread + piece(n));
   }
   return state;
 }
 
-void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void()>& first) {
+void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void()>& first, bool backward) {
   std::exception_ptr first_error;
   const auto run_first = [&] {
     if (!first) return;
@@ -436,7 +438,7 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
   nodes_ = nodes;
   error_ = nullptr;
   done_.store(0, std::memory_order_relaxed);
-  state_.store(Pack(++generation_, chunks), std::memory_order_release);
+  state_.store(Pack(++generation_, backward, chunks), std::memory_order_release);
   state_.notify_all();
   run_first();
   Take_Chunks(0);
@@ -554,7 +556,7 @@ void Rem_Network::Compute_Output(std::span<const Real> question, std::span<Real>
 
 void Rem_Network::Forward_Pass(std::span<const Real> input) {
   inputs_.Take(input.first(static_cast<std::size_t>(Num_Inputs())));
-  workers_.For_Nodes(Num_Hidden, [this](int first, int last) {
+  For_Hidden_Nodes([this](int first, int last) {
     Forward_Hidden(weights_, inputs_, first, last, hidden_output_.data(), hidden_slope_.data());
   });
   Forward_Output_Layer();
@@ -570,12 +572,18 @@ void Rem_Network::Forward_Output_Layer() {
 int Rem_Network::Output_Groups() const { return (Num_Outputs() + Share_Group - 1) / Share_Group; }
 
 void Rem_Network::For_Output_Groups(const Node_Workers::Job& job, const std::function<void()>& first) {
+  output_backward_ = !output_backward_;
   workers_.For_Nodes(
       Output_Groups(),
       [&](int first_group, int last_group) {
         job((first_group - 1) * Share_Group + 1, std::min(last_group * Share_Group, Num_Outputs()));
       },
-      first);
+      first, output_backward_);
+}
+
+void Rem_Network::For_Hidden_Nodes(const Node_Workers::Job& job, const std::function<void()>& first) {
+  hidden_backward_ = !hidden_backward_;
+  workers_.For_Nodes(Num_Hidden, job, first, hidden_backward_);
 }
 
 void Rem_Network::Draw() {
@@ -588,7 +596,7 @@ void Rem_Network::Adjust_Weights() {
   // The output layer learns first; the hidden layer then learns from the
   // shares of the output weights as they were before this step.
   For_Output_Groups([this](int first, int last) { Learn_Output_Nodes(first, last); });
-  workers_.For_Nodes(Num_Hidden, [this](int first, int last) { Learn_Hidden_Nodes(first, last); });
+  For_Hidden_Nodes([this](int first, int last) { Learn_Hidden_Nodes(first, last); });
 }
 
 void Rem_Network::Train_Patterns(int count, const Pattern_Output& each) {
@@ -605,8 +613,7 @@ void Rem_Network::Train_Patterns(int count, const Pattern_Output& each) {
   // step, and never touches what that step reads or writes.
   for (int p = 1; p <= count; ++p) {
     // A hidden node's new weights are all its forward pass needs.
-    workers_.For_Nodes(
-        Num_Hidden,
+    For_Hidden_Nodes(
         [this](int first, int last) {
           Learn_Hidden_Nodes(first, last);
           Forward_Hidden(weights_, next_inputs_, first, last, hidden_output_.data(), hidden_slope_.data());

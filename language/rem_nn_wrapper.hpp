@@ -178,8 +178,11 @@ class Node_Workers {
   // Job on nodes 1 .. Nodes, cut into ranges; returns when all are done,
   // with the first error a range raised. First, when given, is the caller's
   // own work, done once the helpers have started and before the caller
-  // takes its ranges; it must not touch what Job reads or writes.
-  void For_Nodes(int nodes, const Job& job, const std::function<void()>& first = {});
+  // takes its ranges; it must not touch what Job reads or writes. Backward:
+  // each thread takes its own ranges from the last; a caller that turns it
+  // at every step of a layer has each thread meet first the weights it left
+  // last, which its cache still holds.
+  void For_Nodes(int nodes, const Job& job, const std::function<void()>& first = {}, bool backward = false);
 
  private:
   class Worker;
@@ -302,6 +305,7 @@ class Rem_Network {
   // shares summed by one thread in order.
   int Output_Groups() const;
   void For_Output_Groups(const Node_Workers::Job& job, const std::function<void()>& first = {});
+  void For_Hidden_Nodes(const Node_Workers::Job& job, const std::function<void()>& first = {});
   void Draw();
   void Learn_Output_Nodes(int first, int last);
   void Learn_Hidden_Nodes(int first, int last);
@@ -327,6 +331,9 @@ class Rem_Network {
   // the draws of one step taken in order before any node learns.
   std::vector<Number> error_share_, slope_share_;
   std::vector<Number> draws_;
+  // The order of the threads' ranges in the last step of each layer.
+  bool hidden_backward_ = false;
+  bool output_backward_ = false;
   Node_Workers workers_;
 };
 

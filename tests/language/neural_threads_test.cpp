@@ -71,9 +71,12 @@ TEST(Node_Workers, EveryNodeOnceAndErrorsReachTheCaller) {
     for (const int nodes : {1, 2, 5, 80, 801}) {
       std::vector<int> done(static_cast<std::size_t>(nodes), 0);
       for (int round = 0; round < 3; ++round)
-        workers.For_Nodes(nodes, [&](int first, int last) {
-          for (int n = first; n <= last; ++n) ++done[static_cast<std::size_t>(n - 1)];
-        });
+        workers.For_Nodes(
+            nodes,
+            [&](int first, int last) {
+              for (int n = first; n <= last; ++n) ++done[static_cast<std::size_t>(n - 1)];
+            },
+            {}, round % 2 == 1);
       EXPECT_EQ(done, std::vector<int>(static_cast<std::size_t>(nodes), 3)) << helpers << " helpers";
     }
     std::vector<int> done(80, 0);
