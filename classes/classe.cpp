@@ -14,12 +14,18 @@ namespace {
 using namespace std::chrono;
 
 Time Year_Start(int year) { return Time(sys_days(std::chrono::year(year) / January / 1)); }
+
+thread_local const Time* held_time = nullptr;
 }  // namespace
 
 Time Calendar_First() { return Year_Start(Calendar_First_Year); }
 Time Calendar_Last() { return Year_Start(Calendar_Last_Year + 1) - Time::duration(1); }
 
-Time Clock() { return time_point_cast<Time::duration>(system_clock::now()); }
+Time Clock() { return held_time != nullptr ? *held_time : time_point_cast<Time::duration>(system_clock::now()); }
+
+Clock_Held::Clock_Held(Time held) : held_(held), outer_(held_time) { held_time = &held_; }
+
+Clock_Held::~Clock_Held() { held_time = outer_; }
 
 Time Add(Time time, Duration span) {
   std::int64_t sum = 0;

@@ -42,8 +42,23 @@ class Time_Error : public errors::Range_Error {
   using errors::Range_Error::Range_Error;
 };
 
-// The current calendar time.
+// The current calendar time, or the time a Clock_Held on this thread holds.
 Time Clock();
+
+// While one stands, Clock() on its thread gives Held: the objects read from
+// a file are made with creation times that their records then replace, and
+// the reader gives them all one reading of the clock instead of one each.
+class Clock_Held {
+ public:
+  explicit Clock_Held(Time held);
+  ~Clock_Held();
+  Clock_Held(const Clock_Held&) = delete;
+  Clock_Held& operator=(const Clock_Held&) = delete;
+
+ private:
+  Time held_;
+  const Time* outer_;
+};
 
 // Time + Span, the span cut to whole microseconds; Time_Error when the
 // result leaves the calendar.

@@ -103,16 +103,20 @@ void Save_Objects(const Object_Access& root, const std::filesystem::path& file_n
   files::Write_Atomic(files::In_Start_Directory(file_name), file.Bytes());
 }
 
-Object_Access Read_Object(Record_Reader& file, const Object_Access& fallback) {
+Object_Access Read_Object(Record_Reader& file, const Object_Access& fallback, classe::Time made) {
   std::optional<Class_Tag_Type> tag;
   for (int attempt = 0; attempt < 2 && !tag; ++attempt) {
     if (file.End_Of_File()) return fallback;
     tag = Named_Tag(file);
   }
   if (!tag) throw errors::Range_Error("objects file: two lines in a row name no class");
-  Object_Access object = intell::New_Object(*tag);
-  if (!object) throw errors::Reference_Error("objects file: an object of class NULL_TAG");
-  object->Load(file);
+  Object_Access object;
+  {
+    const classe::Clock_Held held(made);
+    object = intell::New_Object(*tag);
+    if (!object) throw errors::Reference_Error("objects file: an object of class NULL_TAG");
+    object->Load(file);
+  }
   const Abstract_Object& range = Class_Ranges[static_cast<int>(*tag)];
   const Costs costs = Sum_Costs(object, range.Low, range.High);
   object->Low = costs.Low;
@@ -120,13 +124,13 @@ Object_Access Read_Object(Record_Reader& file, const Object_Access& fallback) {
   return object;
 }
 
-std::int64_t Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Load_View& view) {
+std::int64_t Read_Tree(Terminal_Record& terminal, Record_Reader& file, const Load_View& view, classe::Time made) {
   std::u16string name;
   std::int64_t objects = 0;
   for (;;) {
     const std::int32_t levels = file.Skip_Controls(Bel);
     if (file.End_Of_File()) return objects;
-    Object_Access object = Read_Object(file, nullptr);
+    Object_Access object = Read_Object(file, nullptr, made);
     // A blank line at the very end leaves nothing more to read.
     if (!object) return objects;
     ++objects;
@@ -187,14 +191,16 @@ Load_Result Load_Bytes(Terminal_Record& terminal, std::string& bytes, const Load
   std::int64_t objects = 0;
   Record_Reader file(std::move(bytes));
   const Hand_Back hand_back{file, bytes};
+  // One reading of the clock for every object the load makes.
+  const classe::Time made = classe::Clock();
   try {
-    loaded.Root = Read_Object(file, nullptr);
+    loaded.Root = Read_Object(file, nullptr, made);
     // Not a tree: the file is no good copy to keep.
     if (!loaded.Root) throw errors::Data_Error("no object in the file");
     loaded.Current = loaded.Root;
     loaded.Path = classe::Abstracted_Vectors();
     objects = 1;
-    if (!file.End_Of_File()) objects += Read_Tree(loaded, file, view);
+    if (!file.End_Of_File()) objects += Read_Tree(loaded, file, view, made);
   } catch (const std::exception& error) {
     std::string cause = error.what();
     if (cause.starts_with("objects file: ")) cause.erase(0, 14);

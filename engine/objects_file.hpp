@@ -34,8 +34,10 @@ void Save_Objects(const classe::Object_Access& root, const std::filesystem::path
 // is passed over), a new object of that class, its record, its costs from
 // its class range. Fallback when the file ends before a tag line. A second
 // line that names no class, the tag NULL_TAG, or a record that does not
-// read (short, bad data) raise.
-classe::Object_Access Read_Object(classe::text_record::Record_Reader& file, const classe::Object_Access& fallback);
+// read (short, bad data) raise. The new object is made with Made for the
+// clock: its record gives it its own times.
+classe::Object_Access Read_Object(classe::text_record::Record_Reader& file, const classe::Object_Access& fallback,
+                                  classe::Time made = classe::Clock());
 
 // What the reading shows as it goes: each object read, and the current
 // object after each climb.
@@ -45,8 +47,9 @@ struct Load_View {
 };
 
 // Reads the objects after the root into Terminal's tree; how many it read.
+// Each is made with Made for the clock, as in Read_Object.
 std::int64_t Read_Tree(Terminal_Record& terminal, classe::text_record::Record_Reader& file,
-                       const Load_View& view = {});
+                       const Load_View& view = {}, classe::Time made = classe::Clock());
 
 // MISSING: no file of that name.
 enum class Load_Status : std::uint8_t { LOADED, EMPTY, FAILED, MISSING };

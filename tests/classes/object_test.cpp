@@ -1,4 +1,5 @@
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,28 @@ TEST(Abstracted_Class, A_Fresh_Object_Has_The_Initial_Values) {
   EXPECT_LE(contact.Created, Clock());
   // The empty spare array is held as no array: no storage per object.
   EXPECT_FALSE(contact.Spare_Array);
+}
+
+TEST(Clock_Held, The_Held_Time_Stands_Until_Released) {
+  using std::chrono::sys_days;
+  using namespace std::chrono_literals;
+  const Time outer{sys_days(std::chrono::year(2001) / 2 / 3)};
+  const Time inner{sys_days(std::chrono::year(2002) / 3 / 4)};
+  const Time before = Clock();
+  {
+    const Clock_Held held(outer);
+    EXPECT_EQ(Clock(), outer);
+    EXPECT_EQ(contacts_class::Contact_Class().Created, outer);
+    {
+      const Clock_Held nested(inner);
+      EXPECT_EQ(Clock(), inner);
+    }
+    EXPECT_EQ(Clock(), outer);
+  }
+  const Time after = Clock();
+  EXPECT_GE(after, before);
+  std::this_thread::sleep_for(2ms);
+  EXPECT_GT(Clock(), after) << "the clock runs again";
 }
 
 TEST(Abstracted_Class, A_Copy_Shares_Children_But_Not_The_Vector) {

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.hpp"
 #include "core/files.hpp"
+#include "classes/deallines_class.hpp"
 #include "classes/notes_class.hpp"
 #include "core/text.hpp"
 #include "tests/classes/sample_objects.hpp"
@@ -211,6 +213,34 @@ TEST_F(Objects_File, AFileThatDoesNotReadChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(home.Path() / "bad.txt.bak")) << c.what;
   }
   EXPECT_EQ(engine::Load_Objects(terminal, "missing.txt").Status, Load_Status::MISSING);
+}
+
+// The load reads the clock once: a deal's operation date, which its record
+// does not hold, is the load's time for every deal; the clock runs on after
+// a load, whether it read or not.
+TEST_F(Objects_File, ALoadReadsTheClockOnceAndLeavesItRunning) {
+  using Deal = vx::classe::deallines_class::Deal_Class;
+  using namespace std::chrono_literals;
+  const Object_Access root = Named(T::UNIVERSE, u"Deals");
+  for (int i = 0; i < 24; ++i) Link(root, Named(T::DEAL, u"D"));
+  const std::string good = Bytes_Of(root);
+  vx::test::Write_File(home.Path() / "deals.txt", good);
+  const vx::classe::Time before = vx::classe::Clock();
+  ASSERT_EQ(engine::Load_Objects(terminal, "deals.txt").Status, Load_Status::LOADED);
+  const vx::classe::Time after = vx::classe::Clock();
+  ASSERT_EQ(terminal.Root->Children.Length(), 24);
+  const vx::classe::Time first = std::dynamic_pointer_cast<Deal>(terminal.Root->Children.Element(1))->Line.Date_Opp;
+  EXPECT_GE(first, before);
+  EXPECT_LE(first, after);
+  for (const Object_Access& deal : terminal.Root->Children)
+    EXPECT_EQ(std::dynamic_pointer_cast<Deal>(deal)->Line.Date_Opp, first);
+  EXPECT_EQ(Bytes_Of(terminal.Root), good);
+  vx::test::Write_File(home.Path() / "bad.txt", good + "DEAL\n1\n");
+  EXPECT_EQ(engine::Load_Objects(terminal, "bad.txt").Status, Load_Status::FAILED);
+  const vx::classe::Time failed = vx::classe::Clock();
+  EXPECT_GE(failed, after);
+  std::this_thread::sleep_for(2ms);
+  EXPECT_GT(vx::classe::Clock(), failed);
 }
 
 TEST_F(Objects_File, SavingNothingLeavesTheFileAlone) {
