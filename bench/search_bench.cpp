@@ -246,9 +246,20 @@ BENCHMARK(Load_Tree)->ArgName("bak_renewed")->Arg(0)->Arg(1)->Unit(benchmark::kM
 // Load_Tree/bak_renewed:0 with this bench 6.8-9.4 ms (107-149 MB/s), the
 // fresh process 18-23 ms (45-56 MB/s). Per object
 // the load now makes one heap block for the object and one per text field
-// (its name included), and nothing else; those blocks, the clock read each
-// object is made with, and touching the tree's memory are most of what is
-// left: the read and the .bak comparison are about 0.7 ms.
+// (its name included), and nothing else; those blocks and touching the
+// tree's memory are most of what is left (the clock read each object was
+// made with is now one read per load, below): the read and the .bak
+// comparison are about 0.7 ms.
+// 2026-12-17 20:28-20:31, after the load took one reading of the clock for
+// all its objects (load average 1.5-2.4, three runs of medians of 5):
+//   Load_Tree/bak_renewed:0        3.4-5.9 ms 171-293 MB/s
+//   Load_Tree/bak_renewed:1        6.4-7.4 ms 136-159 MB/s
+//   Load_Tree_Fresh_Process        8.5-8.7 ms 116-119 MB/s (best 8.2-8.5 ms)
+//   Memchr_Line_Split_From_Disk    0.59-0.60 ms 1.63-1.66 GB/s
+// The build before, in runs taken in turn with these: 3.8-5.3 ms
+// (189-266 MB/s), 6.8-8.1 ms, 8.4-9.1 ms (111-121 MB/s): the machine's
+// noise is larger than the change, which the profile shows instead: the
+// clock's share of Read_Tree_In_Memory went from 5.4 % to under 0.3 %.
 
 // CPU time of one objects_process run: the thread CPU time of its load, in
 // seconds; nullopt when it failed.
