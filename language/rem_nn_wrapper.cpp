@@ -627,23 +627,18 @@ void Rem_Network::Train_Patterns(int count, const Pattern_Output& each) {
           Take_Desired(sample(p), p);
         });
     std::swap(inputs_, next_inputs_);
-    hidden_.Take(std::span<const Number>(hidden_output_));
-    const auto next = [&] {
-      if (p < count) take_input(p + 1);
-    };
-    if (p < count) {
-      // An output node's learning needs its own output and no other.
-      For_Output_Groups(
-          [this](int first, int last) {
-            Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
-            Learn_Output_Nodes(first, last);
-          },
-          next);
-    } else {
-      For_Output_Groups([this](int first, int last) {
-        Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
-      });
+    if (p == count) {
+      Forward_Output_Layer();
+      break;
     }
+    hidden_.Take(std::span<const Number>(hidden_output_));
+    // An output node's learning needs its own output and no other.
+    For_Output_Groups(
+        [this](int first, int last) {
+          Forward_Outputs(weights_, hidden_, first, last, output_.data(), output_slope_.data());
+          Learn_Output_Nodes(first, last);
+        },
+        [&] { take_input(p + 1); });
   }
   std::copy(output_.begin(), output_.end(), output.begin());
   each(count, output);
