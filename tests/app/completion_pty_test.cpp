@@ -79,13 +79,7 @@ TEST(Completion_Terminal, Names_Complete_In_The_Quoting_Of_The_Line_And_Run_Noth
       << session->Shown().Text();
   EXPECT_EQ(Planted(session->Home()), std::vector<std::string>{});
 
-  session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-  session.Leave_The_Mode();
-  session->Send("1\r");
-  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
-  session->Send("1\r");
-  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  const std::optional<int> status = session.Quit_Through_The_Dialog();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(Planted(session->Home()), std::vector<std::string>{});
 }

@@ -28,11 +28,8 @@ TEST(Devel_Terminal, A_Command_Then_A_Document_Typed_Into) {
   const std::filesystem::path home = session->Home();
   vx::test::Write_File(home / "doc.txt", "");
   session.Ready();
-  ASSERT_TRUE(session->Wait_For_Text("Password :"));
-  session->Send("secret\r");
-  ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
-  session->Send("2\r");
-  ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
+  session.Log_In_To("2\r", "Is Command mode");
+  if (::testing::Test::HasFatalFailure()) return;
 
   session->Send("pwd\r");
   const std::string directory = std::filesystem::canonical(home).string() + "/";
@@ -55,13 +52,7 @@ TEST(Devel_Terminal, A_Command_Then_A_Document_Typed_Into) {
 
   // A double escape does nothing in the devel mode: F1 goes to the dialog
   // mode, which the double escape leaves for the halting menu, and Quit.
-  session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-  session.Leave_The_Mode();
-  session->Send("1\r");
-  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
-  session->Send("1\r");
-  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  const std::optional<int> status = session.Quit_Through_The_Dialog();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_TRUE(In_Order(session->Output(), {"Halting devel", "Devel halted"}));
@@ -88,11 +79,8 @@ TEST(Devel_Terminal, A_Failed_Save_Is_Said_At_Once_And_Asked_At_Leaving_And_Quit
   ASSERT_EQ(document.size(), 4096u);
   vx::test::Write_File(home / "doc.txt", document);
   session.Ready();
-  ASSERT_TRUE(session->Wait_For_Text("Password :"));
-  session->Send("secret\r");
-  ASSERT_TRUE(session->Wait_For_Text("Choose the starting mode"));
-  session->Send("2\r");
-  ASSERT_TRUE(session->Wait_For_Text("Is Command mode")) << session->Shown().Text();
+  session.Log_In_To("2\r", "Is Command mode");
+  if (::testing::Test::HasFatalFailure()) return;
   Open_Document(session, "doc.txt");
   if (::testing::Test::HasFatalFailure()) return;
 

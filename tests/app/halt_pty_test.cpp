@@ -63,17 +63,13 @@ TEST(Halt_Terminal, ClosingTheTerminalHaltsInOrderAndSaves) {
        [](Session& s) {
          Create_A_Contact(s);
          if (::testing::Test::HasFatalFailure()) return;
-         s->Send("\x1b[[A");
-         ASSERT_TRUE(s->Wait_For_Text(Dialog_Screen));
-         s.Leave_The_Mode();
+         s.To_The_Halting_Menu();
        }},
       {"main menu", true,
        [](Session& s) {
          Create_A_Contact(s);
          if (::testing::Test::HasFatalFailure()) return;
-         s->Send("\x1b[[A");
-         ASSERT_TRUE(s->Wait_For_Text(Dialog_Screen));
-         s.Leave_The_Mode();
+         s.To_The_Halting_Menu();
          s->Send("1\r");
          ASSERT_TRUE(s->Wait_For_Text("Enter Choice:"));
        }},

@@ -35,13 +35,7 @@ TEST(Multi_Terminal, A_Line_Runs_And_Every_Thread_Halts_Once) {
     ASSERT_TRUE(session->Wait_For_Text("cmd:"));
   }
   // The double escape does nothing here: F1 to the dialog mode, and out.
-  session->Send("\x1b[[A");
-  ASSERT_TRUE(session->Wait_For_Text(Dialog_Screen));
-  session.Leave_The_Mode();
-  session->Send("1\r");
-  ASSERT_TRUE(session->Wait_For_Text("Main menu"));
-  session->Send("1\r");
-  const std::optional<int> status = session->Wait_Exit(std::chrono::seconds(30));
+  const std::optional<int> status = session.Quit_Through_The_Dialog();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   const std::string out = session->Output();

@@ -100,12 +100,16 @@ class Session {
     ASSERT_TRUE(program_.Wait_For_Text("Is Command mode")) << program_.Shown().Text();
     Back_Through_The_Dialog();
   }
-  // From a work mode: F1 to the dialog mode, out to the halting menu, and
-  // Quit there: the main menu is on the screen.
-  void Back_Through_The_Dialog() {
+  // From a work mode: F1 to the dialog mode and out to the halting menu.
+  void To_The_Halting_Menu() {
     program_.Send("\x1b[[A");
     ASSERT_TRUE(program_.Wait_For_Text(Dialog_Screen));
     Leave_The_Mode();
+  }
+  // The same, and Quit there: the main menu is on the screen.
+  void Back_Through_The_Dialog() {
+    To_The_Halting_Menu();
+    if (::testing::Test::HasFatalFailure()) return;
     program_.Send("1\r");
     ASSERT_TRUE(program_.Wait_For_Text("Main menu"));
   }
@@ -113,6 +117,7 @@ class Session {
   // ended.
   std::optional<int> Quit_Through_The_Dialog() {
     Back_Through_The_Dialog();
+    if (::testing::Test::HasFatalFailure()) return std::nullopt;
     program_.Send("1\r");
     return program_.Wait_Exit(std::chrono::seconds(30));
   }
