@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -95,10 +96,13 @@ void Step_Weights(Number* __restrict value, std::uint8_t* __restrict active, Num
 }
 
 // Ez of Step_Weights for the weights of one node: e^z where X is not zero.
-// Ez holds 1.0 everywhere else, before and after.
+// Ez holds 1.0 everywhere else, before and after. One array per thread,
+// kept between steps: a step's ranges are too short to pay for a new one.
 class Exponentials {
  public:
-  explicit Exponentials(std::size_t count) : ez_(count, 1.0) {}
+  explicit Exponentials(std::size_t count) : ez_(Held()) {
+    if (ez_.size() < count) ez_.resize(count, 1.0);
+  }
   const Number* Fill(const Node_Inputs& inputs, const Number* value, Number y) {
     for (const int n : inputs.Live) ez_[n] = std::exp(2.0 * inputs.X[n] * y * value[n]);
     return ez_.data();
@@ -108,7 +112,11 @@ class Exponentials {
   }
 
  private:
-  std::vector<Number> ez_;
+  static std::vector<Number>& Held() {
+    thread_local std::vector<Number> held;
+    return held;
+  }
+  std::vector<Number>& ez_;
 };
 
 // Node K of a layer: its bias, then its active weights times the live
@@ -301,13 +309,14 @@ void Update_Weights(Weight_Record& weight, Number x, Number y, Number e, Number 
 
 namespace {
 
-// Chunks per thread: enough to even out threads the system runs late, few
-// enough that taking one costs nothing beside its work.
-constexpr int Chunks_Per_Thread = 4;
+std::uint64_t Pack(std::uint64_t generation, bool backward) { return generation << 1 | (backward ? 1U : 0U); }
 
-std::uint64_t Pack(std::uint64_t generation, bool backward, int chunks) {
-  return generation << 16 | (backward ? 0x8000U : 0U) | static_cast<std::uint64_t>(chunks);
+// A thread's nodes still untaken in a job: the job's generation (its low
+// 32 bits), then the first node and the end, from 0.
+std::uint64_t Pack_Range(std::uint64_t generation, int first, int end) {
+  return (generation & 0xFFFF'FFFFU) << 32 | static_cast<std::uint64_t>(first) << 16 | static_cast<std::uint64_t>(end);
 }
+constexpr int Most_Nodes = 0xFFFF;
 
 // The longest watch before a sleep, whatever the steps take: past it a
 // wake-up costs less than the watch.
@@ -340,7 +349,7 @@ class Node_Workers::Worker {
     for (;;) {
       crew_.Wait_Change(crew_.state_, seen);
       if (crew_.stopping_.load(std::memory_order_acquire)) return;
-      seen = crew_.Take_Chunks(thread_);
+      seen = crew_.Take_Nodes(thread_);
     }
   }
 
@@ -349,16 +358,15 @@ class Node_Workers::Worker {
   vx::task::Task<Entry> task_;
 };
 
-Node_Workers::Node_Workers(int count) : threads_(std::max(count, 0) + 1) {
-  const auto chunks = static_cast<std::size_t>(Chunks_Per_Thread * threads_);
-  taken_ = std::make_unique<std::atomic<std::uint64_t>[]>(chunks);
-  for (std::size_t k = 0; k < chunks; ++k) taken_[k].store(0, std::memory_order_relaxed);
+Node_Workers::Node_Workers(int count)
+    : threads_(std::max(count, 0) + 1), ranges_(std::make_unique<Node_Range[]>(static_cast<std::size_t>(threads_))) {
+  for (int t = 0; t < threads_; ++t) ranges_[static_cast<std::size_t>(t)].Untaken.store(0, std::memory_order_relaxed);
   for (int n = 1; n <= count; ++n) workers_.push_back(std::make_unique<Worker>(*this, n));
 }
 
 Node_Workers::~Node_Workers() {
   stopping_.store(true, std::memory_order_release);
-  state_.store(Pack(generation_ + 1, false, 0), std::memory_order_release);
+  state_.store(Pack(generation_ + 1, false), std::memory_order_release);
   state_.notify_all();
   workers_.clear();
 }
@@ -380,50 +388,84 @@ void Node_Workers::Wait_Change(const std::atomic<T>& value, T seen) const {
   value.wait(seen, std::memory_order_acquire);
 }
 
-std::uint64_t Node_Workers::Take_Chunks(int thread) {
+std::uint64_t Node_Workers::Take_Nodes(int thread) {
   const std::uint64_t state = state_.load(std::memory_order_acquire);
-  const std::uint64_t generation = state >> 16;
-  const int chunks = static_cast<int>(state & 0x7FFF);
-  const bool backward = (state & 0x8000) != 0;
-  const auto take = [&](int k) {
-    std::atomic<std::uint64_t>& taken = taken_[static_cast<std::size_t>(k)];
-    std::uint64_t last = taken.load(std::memory_order_relaxed);
-    if (last >= generation ||
-        !taken.compare_exchange_strong(last, generation, std::memory_order_acq_rel, std::memory_order_relaxed))
-      return;
-    // The chunk is ours: the caller waits for it before it changes the job.
-    const int first = 1 + static_cast<int>(static_cast<std::int64_t>(k) * nodes_ / chunks);
-    const int last_node = static_cast<int>(static_cast<std::int64_t>(k + 1) * nodes_ / chunks);
-    if (first <= last_node) {
-      try {
-        (*job_)(first, last_node);
-      } catch (const std::exception&) {
-        std::scoped_lock lock(error_mutex_);
-        if (!error_) error_ = std::current_exception();
+  const std::uint64_t generation = (state >> 1) & 0xFFFF'FFFFU;
+  const bool backward = (state & 1) != 0;
+  // One node off Owner's untaken range, from its front or its back; -1
+  // once it is empty or belongs to another job.
+  const auto take = [&](int owner, bool front) {
+    std::atomic<std::uint64_t>& untaken = ranges_[static_cast<std::size_t>(owner)].Untaken;
+    std::uint64_t seen = untaken.load(std::memory_order_relaxed);
+    for (;;) {
+      const int first = static_cast<int>(seen >> 16 & 0xFFFF);
+      const int end = static_cast<int>(seen & 0xFFFF);
+      if (seen >> 32 != generation || first >= end) return -1;
+      const int node = front ? first : end - 1;
+      const std::uint64_t rest = front ? Pack_Range(generation, first + 1, end) : Pack_Range(generation, first, end - 1);
+      if (untaken.compare_exchange_weak(seen, rest, std::memory_order_acq_rel, std::memory_order_relaxed)) return node;
+    }
+  };
+  // A node taken is ours: the caller waits for it before it changes the job.
+  int ran = 0;
+  const auto run = [&](int node) {
+    try {
+      (*job_)(node + 1, node + 1);
+    } catch (const std::exception&) {
+      std::scoped_lock lock(error_mutex_);
+      if (!error_) error_ = std::current_exception();
+    }
+    ++ran;
+  };
+  // Its own nodes in the step's order, then one at a time from the far end
+  // of whoever has the most left, where the owner comes last.
+  for (int node = take(thread, !backward); node >= 0; node = take(thread, !backward)) run(node);
+  for (;;) {
+    int most = 0;
+    int owner = -1;
+    for (int other = 1; other < threads_; ++other) {
+      const int t = (thread + other) % threads_;
+      const std::uint64_t seen = ranges_[static_cast<std::size_t>(t)].Untaken.load(std::memory_order_relaxed);
+      const int left = static_cast<int>(seen & 0xFFFF) - static_cast<int>(seen >> 16 & 0xFFFF);
+      if (seen >> 32 == generation && left > most) {
+        most = left;
+        owner = t;
       }
     }
-    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) done_.notify_all();
-  };
-  // Its own share in the step's order, then the others' from their far end,
-  // where their owners come last.
-  const auto piece = [&](int n) { return backward ? Chunks_Per_Thread - 1 - n : n; };
-  for (int n = 0; n < Chunks_Per_Thread; ++n) take(thread * Chunks_Per_Thread + piece(n));
-  for (int other = 1; other < threads_; ++other) {
-    const int owner = (thread + other) % threads_;
-    for (int n = Chunks_Per_Thread - 1; n >= 0; --n) take(owner * Chunks_Per_Thread + piece(n));
+    if (owner < 0) break;
+    const int node = take(owner, backward);
+    if (node >= 0) run(node);
+  }
+  if (ran > 0) {
+    const int nodes = nodes_;
+    if (done_.fetch_add(ran, std::memory_order_acq_rel) + ran == nodes) done_.notify_all();
   }
   return state;
 }
 
-void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void()>& first, bool backward) {
+int Node_Workers::Share_Start(int thread) const {
+  if (thread == 0) return 0;
+  const std::int64_t helpers = threads_ - 1;
+  return static_cast<int>(nodes_ * (caller_weight_ + Full_Weight * (thread - 1)) /
+                          (caller_weight_ + Full_Weight * helpers));
+}
+
+void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void()>& first, bool backward,
+                             std::int64_t* first_nanoseconds) {
+  vx::errors::Require_In_Range(nodes <= Most_Nodes, "too many nodes for the helper threads");
   std::exception_ptr first_error;
   const auto run_first = [&] {
     if (!first) return;
+    const auto started = std::chrono::steady_clock::now();
     try {
       first();
     } catch (const std::exception&) {
       first_error = std::current_exception();
     }
+    if (first_nanoseconds == nullptr) return;
+    const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - started).count();
+    *first_nanoseconds += (took - *first_nanoseconds) / 8;
   };
   if (Count() == 0 || nodes <= 1) {
     run_first();
@@ -432,17 +474,25 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
     return;
   }
   const auto started = std::chrono::steady_clock::now();
-  // Every thread's share is as large as the others', to a node.
-  const int chunks = Chunks_Per_Thread * threads_;
   job_ = &job;
   nodes_ = nodes;
+  // The caller comes to its share once its own work is done: its share is
+  // what is left of the step after that work, and the helpers' the rest.
+  const std::int64_t step = step_nanoseconds_.load(std::memory_order_relaxed);
+  caller_weight_ = Full_Weight;
+  if (first && first_nanoseconds != nullptr && step > 0)
+    caller_weight_ = std::clamp<std::int64_t>(Full_Weight * (step - *first_nanoseconds) / step, 0, Full_Weight);
   error_ = nullptr;
   done_.store(0, std::memory_order_relaxed);
-  state_.store(Pack(++generation_, backward, chunks), std::memory_order_release);
+  ++generation_;
+  for (int t = 0; t < threads_; ++t)
+    ranges_[static_cast<std::size_t>(t)].Untaken.store(Pack_Range(generation_, Share_Start(t), Share_Start(t + 1)),
+                                                       std::memory_order_relaxed);
+  state_.store(Pack(generation_, backward), std::memory_order_release);
   state_.notify_all();
   run_first();
-  Take_Chunks(0);
-  for (int done = done_.load(std::memory_order_acquire); done != chunks; done = done_.load(std::memory_order_acquire))
+  Take_Nodes(0);
+  for (int done = done_.load(std::memory_order_acquire); done != nodes; done = done_.load(std::memory_order_acquire))
     Wait_Change(done_, done);
   job_ = nullptr;
   const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -578,12 +628,12 @@ void Rem_Network::For_Output_Groups(const Node_Workers::Job& job, const std::fun
       [&](int first_group, int last_group) {
         job((first_group - 1) * Share_Group + 1, std::min(last_group * Share_Group, Num_Outputs()));
       },
-      first, output_backward_);
+      first, output_backward_, &output_first_nanoseconds_);
 }
 
 void Rem_Network::For_Hidden_Nodes(const Node_Workers::Job& job, const std::function<void()>& first) {
   hidden_backward_ = !hidden_backward_;
-  workers_.For_Nodes(Num_Hidden, job, first, hidden_backward_);
+  workers_.For_Nodes(Num_Hidden, job, first, hidden_backward_, &hidden_first_nanoseconds_);
 }
 
 void Rem_Network::Draw() {

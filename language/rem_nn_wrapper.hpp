@@ -156,11 +156,12 @@ void Update_Weights(Weight_Record& weight, Number x, Number y, Number e, Number 
 // Helper threads that share the per-node work of one layer with the calling
 // thread. Every node's arithmetic is the same whichever thread runs it, and
 // no two threads write the same cells, so the results do not depend on the
-// count. A layer step is one job cut into chunks of nodes, an equal share
-// for each thread: each thread first takes the chunks of its own share, the
-// same nodes at every step, whose weights then stay in its cache; then it
-// takes what is left of the others' shares from their far end, where their
-// owners come last.
+// count. A layer step is one job on a range of nodes, a share of it for
+// each thread: each thread first takes the nodes of its own share one by
+// one, the same nodes at every step, whose weights then stay in its cache;
+// then it takes one node at a time from the far end of whichever share has
+// the most left, where its owner comes last. A thread the system runs slow
+// thus holds the others up by one node at most.
 // A helper the system has not scheduled in time holds nobody up. A thread
 // with nothing to do watches for the next step about as long as a step
 // lately took, then sleeps until it is woken: steps that follow each other
@@ -175,38 +176,51 @@ class Node_Workers {
   ~Node_Workers();
 
   int Count() const { return threads_ - 1; }
-  // Job on nodes 1 .. Nodes, cut into ranges; returns when all are done,
-  // with the first error a range raised. First, when given, is the caller's
-  // own work, done once the helpers have started and before the caller
-  // takes its ranges; it must not touch what Job reads or writes. Backward:
+  // Job on nodes 1 .. Nodes (at most 65 535, else Range_Error), in ranges;
+  // returns when all are done, with the first error a range raised. First,
+  // when given, is the caller's own work, done once the helpers have started
+  // and before the caller takes its ranges; it must not touch what Job
+  // reads or writes. Backward:
   // each thread takes its own ranges from the last; a caller that turns it
   // at every step of a layer has each thread meet first the weights it left
-  // last, which its cache still holds.
-  void For_Nodes(int nodes, const Job& job, const std::function<void()>& first = {}, bool backward = false);
+  // last, which its cache still holds. First_Nanoseconds, when given, holds
+  // how long First lately took, for this kind of step: the caller's own
+  // ranges are made that much shorter, so that no thread waits for it.
+  void For_Nodes(int nodes, const Job& job, const std::function<void()>& first = {}, bool backward = false,
+                 std::int64_t* first_nanoseconds = nullptr);
 
  private:
   class Worker;
   // The helpers and the caller.
   const int threads_;
-  // Thread Thread (0 the caller, 1 .. Count the helpers) runs the chunks of
+  // Thread Thread (0 the caller, 1 .. Count the helpers) runs the nodes of
   // the current job that nobody has taken; returns the state it saw.
-  std::uint64_t Take_Chunks(int thread);
+  std::uint64_t Take_Nodes(int thread);
   // Returns once Value is no longer Seen: at once while it changes within
   // the watch, else after a sleep until a notify.
   template <typename T>
   void Wait_Change(const std::atomic<T>& value, T seen) const;
 
-  // Written by the caller while no chunk is taken, read by the thread that
+  // Written by the caller while no node is taken, read by the thread that
   // takes one.
   const Job* job_ = nullptr;
   int nodes_ = 0;
+  // The caller's share beside a helper's, which is Full_Weight.
+  static constexpr std::int64_t Full_Weight = 16;
+  std::int64_t caller_weight_ = Full_Weight;
+  // Where Thread's share of the job's nodes starts, counted from 0; the
+  // share of the last thread ends at Nodes.
+  int Share_Start(int thread) const;
   std::uint64_t generation_ = 0;
-  // The job's generation and its count of chunks, in one word.
+  // The job's generation and its direction, in one word.
   std::atomic<std::uint64_t> state_{0};
-  // By chunk, the generation of the job that last took it: taking a chunk
-  // of a job that has been replaced fails.
-  std::unique_ptr<std::atomic<std::uint64_t>[]> taken_;
-  // Chunks finished.
+  // By thread, its nodes of the current job that nobody has taken yet;
+  // a line each, as every thread takes from them.
+  struct alignas(64) Node_Range {
+    std::atomic<std::uint64_t> Untaken;
+  };
+  std::unique_ptr<Node_Range[]> ranges_;
+  // Nodes finished.
   std::atomic<int> done_{0};
   std::mutex error_mutex_;
   std::exception_ptr error_;
@@ -334,6 +348,9 @@ class Rem_Network {
   // The order of the threads' ranges in the last step of each layer.
   bool hidden_backward_ = false;
   bool output_backward_ = false;
+  // How long the caller's own work lately took at each layer's step.
+  std::int64_t hidden_first_nanoseconds_ = 0;
+  std::int64_t output_first_nanoseconds_ = 0;
   Node_Workers workers_;
 };
 

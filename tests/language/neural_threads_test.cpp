@@ -63,22 +63,29 @@ TEST_F(Request_Threads, HelperThreadsChangeNoBitOfTheTraining) {
 }
 
 // Every node is done exactly once per job, whatever the count of helpers
-// and nodes; an error of one range reaches the caller after all ranges
-// ended, and the helpers take the next job as before.
+// and nodes, the direction, and the caller's share (whole, part, or none
+// when its own work lately took longer than a step); an error of one range
+// reaches the caller after all ranges ended, and the helpers take the next
+// job as before.
 TEST(Node_Workers, EveryNodeOnceAndErrorsReachTheCaller) {
   for (const int helpers : {0, 1, 3, 7}) {
     dovevero::rem_nn_wrapper::Node_Workers workers(helpers);
     for (const int nodes : {1, 2, 5, 80, 801}) {
       std::vector<int> done(static_cast<std::size_t>(nodes), 0);
-      for (int round = 0; round < 3; ++round)
+      int firsts = 0;
+      for (int round = 0; round < 4; ++round) {
+        std::int64_t first_nanoseconds = round == 3 ? 1'000'000'000'000 : 0;
         workers.For_Nodes(
             nodes,
             [&](int first, int last) {
               for (int n = first; n <= last; ++n) ++done[static_cast<std::size_t>(n - 1)];
             },
-            {}, round % 2 == 1);
-      EXPECT_EQ(done, std::vector<int>(static_cast<std::size_t>(nodes), 3)) << helpers << " helpers";
+            [&] { ++firsts; }, round % 2 == 1, round >= 2 ? &first_nanoseconds : nullptr);
+      }
+      EXPECT_EQ(done, std::vector<int>(static_cast<std::size_t>(nodes), 4)) << helpers << " helpers";
+      EXPECT_EQ(firsts, 4);
     }
+    EXPECT_THROW(workers.For_Nodes(65'536, [](int, int) {}), vx::errors::Range_Error);
     std::vector<int> done(80, 0);
     EXPECT_THROW(workers.For_Nodes(80,
                                    [&](int first, int last) {
