@@ -100,7 +100,7 @@ std::string Choose_Samples_File(const Center_Record& center, std::istream& in) {
 std::string Int_Image(std::int64_t value) { return text::Integer_Image(value); }
 
 // How long the default training takes, for the reader of the start-up note.
-constexpr std::string_view Training_Time = "1.5 minutes on 8 processors, 4 on 2";
+constexpr std::string_view Training_Time = "1 minute on 8 processors, 3 on 2";
 
 void Train_First_Network(Center_Record& center, hander::Hander& hander) {
   Put_Line("Going to train neural_network...");
