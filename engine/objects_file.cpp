@@ -177,10 +177,30 @@ Load_Result Outcome(Load_Status status, std::string message = {}) {
   return result;
 }
 
+// The tree a load replaces, handed to the release thread when this goes.
+// Made before the load's text, it goes after it: glibc's free of a block of
+// 64 KiB or more (the text) first merges every small block freed so far,
+// which with the release thread at work is the old tree, on the load's time.
+struct Replaced_Tree {
+  std::vector<Object_Access> objects;
+  Replaced_Tree() = default;
+  Replaced_Tree(const Replaced_Tree&) = delete;
+  Replaced_Tree& operator=(const Replaced_Tree&) = delete;
+  ~Replaced_Tree() {
+    if (objects.empty()) return;
+    try {
+      Replaced_Trees().Take(objects);
+    } catch (const std::exception&) {
+      // Not taken: released here, as when the thread has halted.
+    }
+  }
+};
+
 // The text of an objects file read into Terminal; Where names the file in
 // the messages (empty: no name). A line at fault is named by its number.
-// Bytes is handed back as it came.
-Load_Result Load_Bytes(Terminal_Record& terminal, std::string& bytes, const Load_View& view, const std::string& where) {
+// Bytes is handed back as it came; the tree replaced goes to Replaced.
+Load_Result Load_Bytes(Terminal_Record& terminal, std::string& bytes, const Load_View& view, const std::string& where,
+                       Replaced_Tree& replaced) {
   if (Is_Blank(bytes)) return Outcome(Load_Status::EMPTY);
   struct Hand_Back {
     Record_Reader& file;
@@ -213,14 +233,13 @@ Load_Result Load_Bytes(Terminal_Record& terminal, std::string& bytes, const Load
   // The reader's walk is over: the user starts at the root, with nothing
   // above it to go back to. The tree replaced goes to the release thread
   // (or is released here, when that thread has halted).
-  std::vector<Object_Access> replaced(terminal.Path.begin(), terminal.Path.end());
+  replaced.objects.assign(terminal.Path.begin(), terminal.Path.end());
   for (Object_Access* old : {&terminal.Root, &terminal.Current})
-    if (*old) replaced.push_back(std::move(*old));
+    if (*old) replaced.objects.push_back(std::move(*old));
   terminal.Root = loaded.Root;
   terminal.Current = loaded.Root;
   terminal.Path = classe::Abstracted_Vectors();
   terminal.Path.Append(loaded.Root);
-  if (!replaced.empty()) Replaced_Trees().Take(replaced);
   Load_Result result = Outcome(Load_Status::LOADED);
   result.Objects = objects;
   return result;
@@ -229,7 +248,7 @@ Load_Result Load_Bytes(Terminal_Record& terminal, std::string& bytes, const Load
 // The file at Path read into Bytes and loaded into Terminal; MISSING when
 // there is no such file.
 Load_Result Load_Path(Terminal_Record& terminal, const std::filesystem::path& path, const Load_View& view,
-                      std::string& bytes) {
+                      std::string& bytes, Replaced_Tree& replaced) {
   std::error_code absent;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, absent))) return Outcome(Load_Status::MISSING);
   try {
@@ -239,15 +258,16 @@ Load_Result Load_Path(Terminal_Record& terminal, const std::filesystem::path& pa
   } catch (const std::exception& error) {
     return Outcome(Load_Status::FAILED, "cannot read " + path.string() + ": " + error.what());
   }
-  return Load_Bytes(terminal, bytes, view, path.string());
+  return Load_Bytes(terminal, bytes, view, path.string(), replaced);
 }
 
 // The objects in the spare copy at Path, when it reads; read into a
 // terminal of its own, which nobody keeps.
 std::optional<std::int64_t> Spare_Count(const std::filesystem::path& path) {
   Terminal_Record scratch;
+  Replaced_Tree replaced;
   std::string bytes;
-  const Load_Result result = Load_Path(scratch, path, {}, bytes);
+  const Load_Result result = Load_Path(scratch, path, {}, bytes, replaced);
   if (result.Status != Load_Status::LOADED) return std::nullopt;
   return result.Objects;
 }
@@ -306,7 +326,9 @@ void Renew_Spare(const std::filesystem::path& spare, std::string_view bytes) {
 }  // namespace
 
 Load_Result Load_Objects_Text(Terminal_Record& terminal, std::string bytes, const Load_View& view) {
-  return Load_Bytes(terminal, bytes, view, {});
+  Replaced_Tree replaced;
+  std::string text = std::move(bytes);
+  return Load_Bytes(terminal, text, view, {}, replaced);
 }
 
 std::filesystem::path Spare_Of(const std::filesystem::path& file_name) {
@@ -314,16 +336,18 @@ std::filesystem::path Spare_Of(const std::filesystem::path& file_name) {
 }
 
 Load_Result Load_Spare(Terminal_Record& terminal, const std::filesystem::path& file_name) {
+  Replaced_Tree replaced;
   std::string bytes;
-  return Load_Path(terminal, Spare_Of(file_name), {}, bytes);
+  return Load_Path(terminal, Spare_Of(file_name), {}, bytes, replaced);
 }
 
 Load_Result Load_Objects(Terminal_Record& terminal, const std::filesystem::path& file_name, const Load_View& view,
                          Spare_Use use) {
   const std::filesystem::path path = files::In_Start_Directory(file_name);
   const std::filesystem::path spare = Spare_Of(file_name);
+  Replaced_Tree replaced;
   std::string bytes;
-  Load_Result result = Load_Path(terminal, path, view, bytes);
+  Load_Result result = Load_Path(terminal, path, view, bytes, replaced);
   const std::string name = file_name.string();
   const std::string spare_name = name + ".bak";
   if (result.Status != Load_Status::LOADED) {
