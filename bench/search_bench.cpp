@@ -260,6 +260,18 @@ BENCHMARK(Load_Tree)->ArgName("bak_renewed")->Arg(0)->Arg(1)->Unit(benchmark::kM
 // (189-266 MB/s), 6.8-8.1 ms, 8.4-9.1 ms (111-121 MB/s): the machine's
 // noise is larger than the change, which the profile shows instead: the
 // clock's share of Read_Tree_In_Memory went from 5.4 % to under 0.3 %.
+// 2026-12-17 22:57-23:00, after the load hands its old tree to the release
+// thread only once its text is freed (load average 18 falling to 2.7),
+// medians of 5 in three runs taken in turn with the build before:
+//   Load_Tree/bak_renewed:0        2.38-2.87 ms 350-422 MB/s; before 2.94-4.58 ms 220-342 MB/s
+//   Load_Tree/bak_renewed:1        2.78-3.15 ms 320-362 MB/s; before 3.41-4.09 ms 246-295 MB/s
+//   Load_Tree_Fresh_Process        21.4-22.7 ms 47 MiB/s;     before 22.2-22.5 ms (same)
+//   Memchr_Line_Split_From_Disk    0.48-0.54 ms 1.83-2.06 GB/s
+// The text's free had merged the blocks the release thread was freeing
+// meanwhile (glibc merges small free blocks at any free of 64 KiB or
+// more): about 1 ms of the load. The fresh process does not meet it and is
+// unchanged; the machine gave both builds 2.6 times the 8.5 ms of 20:28,
+// a quarter of it in the kernel (first touches of its pages).
 
 // CPU time of one objects_process run: the thread CPU time of its load, in
 // seconds; nullopt when it failed.
