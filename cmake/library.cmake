@@ -9,8 +9,10 @@ function(vx_library name)
 endfunction()
 
 # Every test fails after this many seconds, so a hang ends a run within
-# minutes; a test is expected to take a second or so.
-set(VX_TEST_TIMEOUT 120 CACHE STRING "Seconds before a hung test is stopped")
+# minutes; a test is expected to take a second or so, but the typed-ahead
+# pty tests start 200 programs each and take one to two minutes under the
+# sanitizers when the tests run side by side.
+set(VX_TEST_TIMEOUT 300 CACHE STRING "Seconds before a hung test is stopped")
 
 # Tests of one folder: <folder>_tests from *_test.cpp, and <folder>_thread_tests
 # from *_threads_test.cpp, labelled "threads" for the ThreadSanitizer pass.
