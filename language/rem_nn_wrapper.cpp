@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -311,10 +310,22 @@ namespace {
 
 std::uint64_t Pack(std::uint64_t generation, bool backward) { return generation << 1 | (backward ? 1U : 0U); }
 
-// A thread's nodes still untaken in a job: the job's generation (its low
-// 32 bits), then the first node and the end, from 0.
+// A thread's nodes still untaken in a job, in one word: the job's
+// generation (its low 32 bits), then the first node and the end, from 0.
+struct Untaken_Nodes {
+  std::uint64_t Generation;
+  int First;
+  int End;
+};
 std::uint64_t Pack_Range(std::uint64_t generation, int first, int end) {
   return (generation & 0xFFFF'FFFFU) << 32 | static_cast<std::uint64_t>(first) << 16 | static_cast<std::uint64_t>(end);
+}
+Untaken_Nodes Unpack_Range(std::uint64_t word) {
+  return {word >> 32, static_cast<int>(word >> 16 & 0xFFFF), static_cast<int>(word & 0xFFFF)};
+}
+
+std::int64_t Nanoseconds_Since(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
 }
 constexpr int Most_Nodes = 0xFFFF;
 
@@ -398,11 +409,11 @@ std::uint64_t Node_Workers::Take_Nodes(int thread) {
     std::atomic<std::uint64_t>& untaken = ranges_[static_cast<std::size_t>(owner)].Untaken;
     std::uint64_t seen = untaken.load(std::memory_order_relaxed);
     for (;;) {
-      const int first = static_cast<int>(seen >> 16 & 0xFFFF);
-      const int end = static_cast<int>(seen & 0xFFFF);
-      if (seen >> 32 != generation || first >= end) return -1;
+      const auto [job, first, end] = Unpack_Range(seen);
+      if (job != generation || first >= end) return -1;
       const int node = front ? first : end - 1;
-      const std::uint64_t rest = front ? Pack_Range(generation, first + 1, end) : Pack_Range(generation, first, end - 1);
+      const std::uint64_t rest =
+          front ? Pack_Range(generation, first + 1, end) : Pack_Range(generation, first, end - 1);
       if (untaken.compare_exchange_weak(seen, rest, std::memory_order_acq_rel, std::memory_order_relaxed)) return node;
     }
   };
@@ -426,9 +437,9 @@ std::uint64_t Node_Workers::Take_Nodes(int thread) {
     for (int other = 1; other < threads_; ++other) {
       const int t = (thread + other) % threads_;
       const std::uint64_t seen = ranges_[static_cast<std::size_t>(t)].Untaken.load(std::memory_order_relaxed);
-      const int left = static_cast<int>(seen & 0xFFFF) - static_cast<int>(seen >> 16 & 0xFFFF);
-      if (seen >> 32 == generation && left > most) {
-        most = left;
+      const auto [job, first, end] = Unpack_Range(seen);
+      if (job == generation && end - first > most) {
+        most = end - first;
         owner = t;
       }
     }
@@ -443,13 +454,6 @@ std::uint64_t Node_Workers::Take_Nodes(int thread) {
   return state;
 }
 
-int Node_Workers::Share_Start(int thread) const {
-  if (thread == 0) return 0;
-  const std::int64_t helpers = threads_ - 1;
-  return static_cast<int>(nodes_ * (caller_weight_ + Full_Weight * (thread - 1)) /
-                          (caller_weight_ + Full_Weight * helpers));
-}
-
 void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void()>& first, bool backward,
                              std::int64_t* first_nanoseconds) {
   vx::errors::Require_In_Range(nodes <= Most_Nodes, "too many nodes for the helper threads");
@@ -462,10 +466,7 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
     } catch (const std::exception&) {
       first_error = std::current_exception();
     }
-    if (first_nanoseconds == nullptr) return;
-    const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now() - started).count();
-    *first_nanoseconds += (took - *first_nanoseconds) / 8;
+    if (first_nanoseconds != nullptr) *first_nanoseconds += (Nanoseconds_Since(started) - *first_nanoseconds) / 8;
   };
   if (Count() == 0 || nodes <= 1) {
     run_first();
@@ -477,16 +478,22 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
   job_ = &job;
   nodes_ = nodes;
   // The caller comes to its share once its own work is done: its share is
-  // what is left of the step after that work, and the helpers' the rest.
+  // what is left of the step after that work, beside a helper's Full share.
+  constexpr std::int64_t Full = 16;
   const std::int64_t step = step_nanoseconds_.load(std::memory_order_relaxed);
-  caller_weight_ = Full_Weight;
+  std::int64_t caller = Full;
   if (first && first_nanoseconds != nullptr && step > 0)
-    caller_weight_ = std::clamp<std::int64_t>(Full_Weight * (step - *first_nanoseconds) / step, 0, Full_Weight);
+    caller = std::clamp<std::int64_t>(Full * (step - *first_nanoseconds) / step, 0, Full);
+  // Where Thread's share starts, from 0; the last one ends at Nodes.
+  const auto share_start = [&](int thread) {
+    if (thread == 0) return 0;
+    return static_cast<int>(nodes * (caller + Full * (thread - 1)) / (caller + Full * Count()));
+  };
   error_ = nullptr;
   done_.store(0, std::memory_order_relaxed);
   ++generation_;
   for (int t = 0; t < threads_; ++t)
-    ranges_[static_cast<std::size_t>(t)].Untaken.store(Pack_Range(generation_, Share_Start(t), Share_Start(t + 1)),
+    ranges_[static_cast<std::size_t>(t)].Untaken.store(Pack_Range(generation_, share_start(t), share_start(t + 1)),
                                                        std::memory_order_relaxed);
   state_.store(Pack(generation_, backward), std::memory_order_release);
   state_.notify_all();
@@ -495,8 +502,7 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
   for (int done = done_.load(std::memory_order_acquire); done != nodes; done = done_.load(std::memory_order_acquire))
     Wait_Change(done_, done);
   job_ = nullptr;
-  const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now() - started).count();
+  const std::int64_t took = Nanoseconds_Since(started);
   const std::int64_t mean = step_nanoseconds_.load(std::memory_order_relaxed);
   step_nanoseconds_.store(mean + (took - mean) / 8, std::memory_order_relaxed);
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));

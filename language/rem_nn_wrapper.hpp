@@ -205,12 +205,6 @@ class Node_Workers {
   // takes one.
   const Job* job_ = nullptr;
   int nodes_ = 0;
-  // The caller's share beside a helper's, which is Full_Weight.
-  static constexpr std::int64_t Full_Weight = 16;
-  std::int64_t caller_weight_ = Full_Weight;
-  // Where Thread's share of the job's nodes starts, counted from 0; the
-  // share of the last thread ends at Nodes.
-  int Share_Start(int thread) const;
   std::uint64_t generation_ = 0;
   // The job's generation and its direction, in one word.
   std::atomic<std::uint64_t> state_{0};
