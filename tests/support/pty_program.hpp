@@ -23,7 +23,9 @@ namespace vx::test {
 class Pty_Program {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds Default_Deadline{10'000};
+  // Catches a hang, not a slow start: under the sanitizers, with the suite's
+  // programs side by side, a start alone has taken more than ten seconds.
+  static constexpr std::chrono::milliseconds Default_Deadline{30'000};
 
   Pty_Program(std::vector<std::string> argv, int lines, int columns, std::string term = "xterm-256color");
   Pty_Program(const Pty_Program&) = delete;
