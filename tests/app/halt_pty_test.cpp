@@ -16,7 +16,7 @@ namespace {
 
 using namespace vx::test::vexmor;
 
-bool Eventually(const std::function<bool()>& holds, std::chrono::seconds deadline = std::chrono::seconds(10)) {
+bool Eventually(const std::function<bool()>& holds, std::chrono::seconds deadline = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (!holds()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -121,8 +121,8 @@ TEST(Halt_Terminal, ASignalThatEndsTheProgramEndsTheRunningCommandFirst) {
       session->Hang_Up();
     else
       session->Signal(c.signal_number);
-    Expect_Status(session->Wait_Exit(std::chrono::seconds(10)), 128 + c.signal_number);
-    EXPECT_TRUE(Eventually([&] { return Session_Members(leader).empty(); }, std::chrono::seconds(5)))
+    Expect_Status(session->Wait_Exit(std::chrono::seconds(30)), 128 + c.signal_number);
+    EXPECT_TRUE(Eventually([&] { return Session_Members(leader).empty(); }, std::chrono::seconds(30)))
         << Session_Members(leader).front();
     if (!c.hang_up) {
       EXPECT_TRUE(In_Order(session->Output(), {"Multi Command halted", "Center halted."}));

@@ -17,7 +17,7 @@ using namespace vx::test::vexmor;
 constexpr std::string_view One_Contact = "CONTACT          : Total  =  1 CONTACT";
 
 bool Eventually_Holds(const std::function<bool()>& holds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!holds()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

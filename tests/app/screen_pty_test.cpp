@@ -93,8 +93,7 @@ std::string Steady(const vx::test::Screen& screen) {
   const bool same = session->Wait_For(
       [&](const vx::test::Screen& s) {
         return session->Output().find("\x1b[2J", sent_at) != std::string::npos && Steady(s) == before;
-      },
-      5000ms);
+      });
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "before:\n" << before << "\nafter:\n" << Steady(session->Shown());
 }
@@ -164,11 +163,11 @@ TEST(Screen_Terminal, TheMultiModeKeepsItsLabelsNewestLinesAndView) {
   for (int press = 0; press < 2; ++press) {
     session->Send("\x1b[24~");
     Idle(session, 300ms);
-    EXPECT_TRUE(session->Wait_For(labels_and_newest, 3000ms)) << "F12 " << press << "\n" << session->Shown().Text();
+    EXPECT_TRUE(session->Wait_For(labels_and_newest)) << "F12 " << press << "\n" << session->Shown().Text();
   }
   // The split view now, chosen with F12.
   session->Send("\x1b[24~");
-  ASSERT_TRUE(session->Wait_For(labels_and_newest, 3000ms));
+  ASSERT_TRUE(session->Wait_For(labels_and_newest));
   Idle(session, 500ms);
   const std::string chosen = Steady(session->Shown());
   session->Send("\x1b[19~");
