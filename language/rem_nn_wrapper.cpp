@@ -455,7 +455,7 @@ std::uint64_t Node_Workers::Take_Nodes(int thread) {
 }
 
 void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void()>& first, bool backward,
-                             std::int64_t* first_nanoseconds) {
+                             Step_Times* times) {
   vx::errors::Require_In_Range(nodes <= Most_Nodes, "too many nodes for the helper threads");
   std::exception_ptr first_error;
   const auto run_first = [&] {
@@ -466,7 +466,7 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
     } catch (const std::exception&) {
       first_error = std::current_exception();
     }
-    if (first_nanoseconds != nullptr) *first_nanoseconds += (Nanoseconds_Since(started) - *first_nanoseconds) / 8;
+    if (times != nullptr) times->First_Nanoseconds += (Nanoseconds_Since(started) - times->First_Nanoseconds) / 8;
   };
   if (Count() == 0 || nodes <= 1) {
     run_first();
@@ -480,10 +480,10 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
   // The caller comes to its share once its own work is done: its share is
   // what is left of the step after that work, beside a helper's Full share.
   constexpr std::int64_t Full = 16;
-  const std::int64_t step = step_nanoseconds_.load(std::memory_order_relaxed);
   std::int64_t caller = Full;
-  if (first && first_nanoseconds != nullptr && step > 0)
-    caller = std::clamp<std::int64_t>(Full * (step - *first_nanoseconds) / step, 0, Full);
+  if (first && times != nullptr && times->Step_Nanoseconds > 0)
+    caller = std::clamp<std::int64_t>(
+        Full * (times->Step_Nanoseconds - times->First_Nanoseconds) / times->Step_Nanoseconds, 0, Full);
   // Where Thread's share starts, from 0; the last one ends at Nodes.
   const auto share_start = [&](int thread) {
     if (thread == 0) return 0;
@@ -505,6 +505,9 @@ void Node_Workers::For_Nodes(int nodes, const Job& job, const std::function<void
   const std::int64_t took = Nanoseconds_Since(started);
   const std::int64_t mean = step_nanoseconds_.load(std::memory_order_relaxed);
   step_nanoseconds_.store(mean + (took - mean) / 8, std::memory_order_relaxed);
+  if (times != nullptr)
+    times->Step_Nanoseconds =
+        times->Step_Nanoseconds == 0 ? took : times->Step_Nanoseconds + (took - times->Step_Nanoseconds) / 8;
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
   if (first_error) std::rethrow_exception(first_error);
 }
@@ -634,12 +637,12 @@ void Rem_Network::For_Output_Groups(const Node_Workers::Job& job, const std::fun
       [&](int first_group, int last_group) {
         job((first_group - 1) * Share_Group + 1, std::min(last_group * Share_Group, Num_Outputs()));
       },
-      first, output_backward_, &output_first_nanoseconds_);
+      first, output_backward_, first ? &output_times_ : nullptr);
 }
 
 void Rem_Network::For_Hidden_Nodes(const Node_Workers::Job& job, const std::function<void()>& first) {
   hidden_backward_ = !hidden_backward_;
-  workers_.For_Nodes(Num_Hidden, job, first, hidden_backward_, &hidden_first_nanoseconds_);
+  workers_.For_Nodes(Num_Hidden, job, first, hidden_backward_, first ? &hidden_times_ : nullptr);
 }
 
 void Rem_Network::Draw() {

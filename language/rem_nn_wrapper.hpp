@@ -176,6 +176,12 @@ class Node_Workers {
   ~Node_Workers();
 
   int Count() const { return threads_ - 1; }
+  // How long a kind of step and the caller's own work in it lately took,
+  // in nanoseconds (running means).
+  struct Step_Times {
+    std::int64_t First_Nanoseconds = 0;
+    std::int64_t Step_Nanoseconds = 0;
+  };
   // Job on nodes 1 .. Nodes (at most 65 535, else Range_Error), in ranges;
   // returns when all are done, with the first error a range raised. First,
   // when given, is the caller's own work, done once the helpers have started
@@ -183,11 +189,13 @@ class Node_Workers {
   // reads or writes. Backward:
   // each thread takes its own ranges from the last; a caller that turns it
   // at every step of a layer has each thread meet first the weights it left
-  // last, which its cache still holds. First_Nanoseconds, when given, holds
-  // how long First lately took, for this kind of step: the caller's own
-  // ranges are made that much shorter, so that no thread waits for it.
+  // last, which its cache still holds. Times, when given, are this kind of
+  // step's, which For_Nodes keeps: the caller's own ranges are made as much
+  // shorter than a helper's as First takes of the step, so that no thread
+  // waits for it. Steps of another kind, whose length differs, must have
+  // their own.
   void For_Nodes(int nodes, const Job& job, const std::function<void()>& first = {}, bool backward = false,
-                 std::int64_t* first_nanoseconds = nullptr);
+                 Step_Times* times = nullptr);
 
  private:
   class Worker;
@@ -342,9 +350,10 @@ class Rem_Network {
   // The order of the threads' ranges in the last step of each layer.
   bool hidden_backward_ = false;
   bool output_backward_ = false;
-  // How long the caller's own work lately took at each layer's step.
-  std::int64_t hidden_first_nanoseconds_ = 0;
-  std::int64_t output_first_nanoseconds_ = 0;
+  // How long each layer's steps with the caller's own work, and that work,
+  // lately took.
+  Node_Workers::Step_Times hidden_times_;
+  Node_Workers::Step_Times output_times_;
   Node_Workers workers_;
 };
 

@@ -63,7 +63,7 @@ TEST_F(Request_Threads, HelperThreadsChangeNoBitOfTheTraining) {
 }
 
 // Every node is done exactly once per job, whatever the count of helpers
-// and nodes, the direction, and the caller's share (whole, part, or none
+// and nodes, the direction, and the caller's share (whole, half, or none
 // when its own work lately took longer than a step); an error of one range
 // reaches the caller after all ranges ended, and the helpers take the next
 // job as before.
@@ -74,13 +74,14 @@ TEST(Node_Workers, EveryNodeOnceAndErrorsReachTheCaller) {
       std::vector<int> done(static_cast<std::size_t>(nodes), 0);
       int firsts = 0;
       for (int round = 0; round < 4; ++round) {
-        std::int64_t first_nanoseconds = round == 3 ? 1'000'000'000'000 : 0;
+        dovevero::rem_nn_wrapper::Node_Workers::Step_Times times{round == 3 ? 1'000'000'000'000 : 500'000,
+                                                                 round >= 2 ? 1'000'000 : 0};
         workers.For_Nodes(
             nodes,
             [&](int first, int last) {
               for (int n = first; n <= last; ++n) ++done[static_cast<std::size_t>(n - 1)];
             },
-            [&] { ++firsts; }, round % 2 == 1, round >= 2 ? &first_nanoseconds : nullptr);
+            [&] { ++firsts; }, round % 2 == 1, round >= 1 ? &times : nullptr);
       }
       EXPECT_EQ(done, std::vector<int>(static_cast<std::size_t>(nodes), 4)) << helpers << " helpers";
       EXPECT_EQ(firsts, 4);
