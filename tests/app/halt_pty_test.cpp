@@ -8,22 +8,12 @@
 #include <csignal>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "tests/app/vexmor_session.hpp"
 
 namespace {
 
 using namespace vx::test::vexmor;
-
-bool Eventually(const std::function<bool()>& holds, std::chrono::seconds deadline = std::chrono::seconds(30)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 bool Contact_Saved(Session& session) {
   std::error_code error;
@@ -122,7 +112,7 @@ TEST(Halt_Terminal, ASignalThatEndsTheProgramEndsTheRunningCommandFirst) {
     else
       session->Signal(c.signal_number);
     Expect_Status(session->Wait_Exit(std::chrono::seconds(30)), 128 + c.signal_number);
-    EXPECT_TRUE(Eventually([&] { return Session_Members(leader).empty(); }, std::chrono::seconds(30)))
+    EXPECT_TRUE(Eventually([&] { return Session_Members(leader).empty(); }))
         << Session_Members(leader).front();
     if (!c.hang_up) {
       EXPECT_TRUE(In_Order(session->Output(), {"Multi Command halted", "Center halted."}));

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/app/vexmor_session.hpp"
 
@@ -15,15 +14,6 @@ using namespace vx::test::vexmor;
 
 // What the user tree window shows of a root holding one contact.
 constexpr std::string_view One_Contact = "CONTACT          : Total  =  1 CONTACT";
-
-bool Eventually_Holds(const std::function<bool()>& holds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // The user tree window is the first one of its row: its text starts at column 5.
 bool User_Tree_Shows(const vx::test::Screen& screen, std::string_view text) {
@@ -62,7 +52,7 @@ TEST(Organizer_Terminal, A_Contact_Typed_And_Saved_Comes_Back_In_The_Next_Run) {
     session->Send("\x01");
     const auto home = session->Home();
     // The listing is written first, then the objects files.
-    ASSERT_TRUE(Eventually_Holds([&] {
+    ASSERT_TRUE(Eventually([&] {
       std::error_code error;
       if (!std::filesystem::exists(home / "user_objects_file.txt", error)) return false;
       return vx::test::Read_File(home / "user_objects_file.txt").find("CONTACT") != std::string::npos;

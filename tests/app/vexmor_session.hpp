@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/support/pty_program.hpp"
@@ -24,6 +27,18 @@ namespace vx::test::vexmor {
 inline constexpr std::string_view Dialog_Screen = "two esc to quit";
 
 
+
+// Until Holds, or false after the deadline, which catches a hang rather
+// than a slow start, as Pty_Program's does.
+inline bool Eventually(const std::function<bool()>& holds,
+                       std::chrono::milliseconds deadline = Pty_Program::Default_Deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 inline std::string Sha1_Hex(const std::string& text) {
   unsigned char digest[SHA_DIGEST_LENGTH];
