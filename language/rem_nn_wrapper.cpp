@@ -710,6 +710,8 @@ void Rem_Network::Learn_Output_Nodes(int first, int last) {
   Number* targets =
       targets_.data() + static_cast<std::size_t>(current_pattern_ - 1) * static_cast<std::size_t>(Num_Outputs());
   Exponentials ez(Num_Hidden + 1);
+  alignas(64) Number error_share[Num_Hidden];
+  alignas(64) Number slope_share[Num_Hidden];
   for (int j = first; j <= last; ++j) {
     Number& target = targets[j - 1];
     target = k.Keep_Q * target + k.Gain_Q * desired_[j - 1];
@@ -720,17 +722,27 @@ void Rem_Network::Learn_Output_Nodes(int first, int last) {
     const std::size_t base = weights_.Output_Index(j, 0);
     const Number* node_value = value + base + 1;
     const std::uint8_t* node_active = active + base + 1;
+    // A group's shares are summed here and go to their rows once whole:
+    // the threads of the hidden nodes last read those rows, and summing in
+    // place waited for each line of them to come back.
     const std::size_t group = static_cast<std::size_t>((j - 1) / Share_Group);
-    Number* error_share = error_share_.data() + group * Num_Hidden;
-    Number* slope_share = slope_share_.data() + group * Num_Hidden;
+    Number* error_row = error_share_.data() + group * Num_Hidden;
+    Number* slope_row = slope_share_.data() + group * Num_Hidden;
     if ((j - 1) % Share_Group == 0) {
       std::fill_n(error_share, Num_Hidden, 0.0);
       std::fill_n(slope_share, Num_Hidden, 0.0);
+    } else if (j == first) {
+      std::copy_n(error_row, Num_Hidden, error_share);
+      std::copy_n(slope_row, Num_Hidden, slope_share);
     }
     for (int i = 0; i < Num_Hidden; ++i) {
       const bool on = node_active[i] != 0;
       error_share[i] = error_share[i] + (on ? e * node_value[i] : 0.0);
       slope_share[i] = slope_share[i] + (on ? s_noisy * node_value[i] : 0.0);
+    }
+    if (j % Share_Group == 0 || j == last) {
+      std::copy_n(error_share, Num_Hidden, error_row);
+      std::copy_n(slope_share, Num_Hidden, slope_row);
     }
     Step_Weights(value + base, active + base, weights_.Mean_Error.data() + base, weights_.Mean_Gradient.data() + base,
                  weights_.Mean_Square_Sensitivity.data() + base, hidden_.X.data(),
