@@ -731,9 +731,6 @@ void Rem_Network::Learn_Output_Nodes(int first, int last) {
     if ((j - 1) % Share_Group == 0) {
       std::fill_n(error_share, Num_Hidden, 0.0);
       std::fill_n(slope_share, Num_Hidden, 0.0);
-    } else if (j == first) {
-      std::copy_n(error_row, Num_Hidden, error_share);
-      std::copy_n(slope_row, Num_Hidden, slope_share);
     }
     for (int i = 0; i < Num_Hidden; ++i) {
       const bool on = node_active[i] != 0;

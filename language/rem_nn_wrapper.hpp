@@ -323,6 +323,7 @@ class Rem_Network {
   void For_Output_Groups(const Node_Workers::Job& job, const std::function<void()>& first = {});
   void For_Hidden_Nodes(const Node_Workers::Job& job, const std::function<void()>& first = {});
   void Draw();
+  // First .. Last are whole groups (the last group may be short).
   void Learn_Output_Nodes(int first, int last);
   void Learn_Hidden_Nodes(int first, int last);
 
