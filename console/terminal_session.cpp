@@ -56,6 +56,14 @@ void Restore_From_Signal() {
   if (restore_terminal != 0) ::tcsetattr(restore_input, TCSANOW, &restore_settings);
 }
 
+void Resume_Screen(bool our_modes) {
+  if (our_modes && session_active != 0 && restore_terminal != 0 && current_index >= 0)
+    ::tcsetattr(restore_input, TCSANOW, &current_settings[current_index]);
+  redraw_requests.fetch_add(1);
+  // The keyboard reader sleeps between keys: the redraw must not wait for one.
+  Wake_Reader();
+}
+
 // Ctrl+Z: the terminal as the user had it while the program is stopped.
 extern "C" void Restore_And_Stop(int) {
   const int saved_errno = errno;
@@ -70,17 +78,18 @@ extern "C" void Restore_And_Stop(int) {
   ::sigaction(SIGTSTP, &stop, &ours);
   ::raise(SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  // Here once continued, or at once when there was no stop: the terminal
+  // does not stop a job whose group has lost its shell, and a continue sent
+  // between the restore and the stop is lost to the stop. Either way the
+  // program runs on, so its modes and its screen come back here too.
+  Resume_Screen(true);
   errno = saved_errno;
 }
 
 // After a stop, our modes again; after a resize too, a whole redraw.
 extern "C" void Continue_Or_Resize(int signal_number) {
   const int saved_errno = errno;
-  if (signal_number == SIGCONT && session_active != 0 && restore_terminal != 0 && current_index >= 0)
-    ::tcsetattr(restore_input, TCSANOW, &current_settings[current_index]);
-  redraw_requests.fetch_add(1);
-  // The keyboard reader sleeps between keys: the redraw must not wait for one.
-  Wake_Reader();
+  Resume_Screen(signal_number == SIGCONT);
   errno = saved_errno;
 }
 

@@ -106,22 +106,48 @@ TEST(Keys_Terminal, SignalsHaltInOrderAndTellTheSignal) {
   }
 }
 
-TEST(Keys_Terminal, StopAndContinueGiveTheTerminalBackAndRedraw) {
-  Session session({"-q"}, "LOGNAME=tester");
-  session.Ready();
-  session.Log_In_To("3\r", "Content of Universe");
-  session->Signal(SIGTSTP);
-  ASSERT_TRUE(session->Wait_For([&](const vx::test::Screen&) {
-    return Same_Modes(session->Settings(), session->Initial_Settings());
-  }));
-  const std::size_t before = session->Output().size();
-  session->Signal(SIGCONT);
-  // The whole screen again: cleared, then drawn.
-  ASSERT_TRUE(session->Wait_For([&](const vx::test::Screen& s) {
+// The whole screen again after Before: cleared, then drawn.
+bool Redrawn_After(Session& session, std::size_t before) {
+  return session->Wait_For([&](const vx::test::Screen& s) {
     const std::size_t cleared = session->Output().find("\x1b[2J", before);
     return cleared != std::string::npos && s.Text().find("Content of Universe") != std::string::npos &&
            session->Output().find("Content of Universe", cleared) != std::string::npos;
-  }));
+  });
+}
+
+// Ctrl+Z at a shell's prompt: the shell gets the terminal as the user had
+// it; fg brings the program back in its own modes, with its whole screen.
+TEST(Keys_Terminal, CtrlZStopsTheJobAndFgBringsItBack) {
+  Session session(Session::As_A_Job{}, {"-q"}, "LOGNAME=tester");
+  session.Ready();
+  session.Log_In_To("3\r", "Content of Universe");
+  session->Send("\x1a");
+  ASSERT_TRUE(session->Wait_For([&](const vx::test::Screen&) {
+    return session->Output().find("job stopped 148") != std::string::npos;
+  })) << session->Shown().Text();
+  EXPECT_TRUE(Same_Modes(session->Settings(), session->Initial_Settings()));
+  const std::size_t before = session->Output().size();
+  session->Send("\r");
+  ASSERT_TRUE(Redrawn_After(session, before)) << session->Shown().Text();
+  EXPECT_EQ(session->Settings().c_lflag & ICANON, 0u);
+  session->Send("xyz");
+  EXPECT_TRUE(session->Wait_For_Text("xyz"));
+  session->Send("\x03");
+  ASSERT_TRUE(session->Wait_Exit().has_value());
+  EXPECT_NE(session->Output().find("job ended 130"), std::string::npos);
+  EXPECT_TRUE(Same_Modes(session->Settings(), session->Initial_Settings()));
+}
+
+// A job whose shell is gone is not stopped by the terminal, and a continue
+// sent just before the stop is lost to it: either way the program runs on,
+// in its own modes and with its screen.
+TEST(Keys_Terminal, AStopThatDoesNotComeGivesTheScreenBack) {
+  Session session({"-q"}, "LOGNAME=tester");  // its own session: nothing to stop it for
+  session.Ready();
+  session.Log_In_To("3\r", "Content of Universe");
+  const std::size_t before = session->Output().size();
+  session->Signal(SIGTSTP);
+  ASSERT_TRUE(Redrawn_After(session, before)) << session->Shown().Text();
   EXPECT_EQ(session->Settings().c_lflag & ICANON, 0u);
   session->Send("xyz");
   EXPECT_TRUE(session->Wait_For_Text("xyz"));

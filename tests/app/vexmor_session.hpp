@@ -65,14 +65,13 @@ class Session {
   // Shell runs first in the program's shell, such as "ulimit -f 8".
   Session(const std::vector<std::string>& arguments, const std::string& environment, const std::string& shell = "",
           int lines = 67, int columns = 240)
-      : program_({"/bin/sh", "-c", (shell.empty() ? "" : shell + "; ") + Command(arguments, environment)}, lines,
-                 columns) {
-    // The small lexicon, glossary and samples of the tree.
-    std::filesystem::copy(VEXMOR_DATA, program_.Home() / "data", std::filesystem::copy_options::recursive);
-    vx::test::Write_File(program_.Home() / "users.txt",
-                         "tester\n" + Sha1_Hex("secret") +
-                             "\nTest User\n1 rue des Lilas\n75001\nParis\nt@example.org\nhttp://example.org\n");
-  }
+      : Session(arguments, environment, shell, lines, columns, false) {}
+  // The program as a job of a shell with job control, as from a person's
+  // prompt: the shell says "job stopped STATUS" when it stops, waits for a
+  // line, brings it back with fg and says "job ended STATUS".
+  struct As_A_Job {};
+  Session(As_A_Job, const std::vector<std::string>& arguments, const std::string& environment)
+      : Session(arguments, environment, "set -m", 67, 240, true) {}
   void Ready() { vx::test::Write_File(program_.Home() / "ready", ""); }
   Pty_Program& operator*() { return program_; }
   Pty_Program* operator->() { return &program_; }
@@ -147,9 +146,21 @@ class Session {
   }
 
  private:
-  static std::string Command(const std::vector<std::string>& arguments, const std::string& environment) {
-    std::string command = "while [ ! -e ready ]; do sleep 0.01; done; exec env " + environment + " " VEXMOR_PROGRAM;
+  Session(const std::vector<std::string>& arguments, const std::string& environment, const std::string& shell,
+          int lines, int columns, bool job)
+      : program_({"/bin/sh", "-c", (shell.empty() ? "" : shell + "; ") + Command(arguments, environment, job)}, lines,
+                 columns) {
+    // The small lexicon, glossary and samples of the tree.
+    std::filesystem::copy(VEXMOR_DATA, program_.Home() / "data", std::filesystem::copy_options::recursive);
+    vx::test::Write_File(program_.Home() / "users.txt",
+                         "tester\n" + Sha1_Hex("secret") +
+                             "\nTest User\n1 rue des Lilas\n75001\nParis\nt@example.org\nhttp://example.org\n");
+  }
+  static std::string Command(const std::vector<std::string>& arguments, const std::string& environment, bool job) {
+    std::string command = "while [ ! -e ready ]; do sleep 0.01; done; ";
+    command += (job ? "env " : "exec env ") + environment + " " VEXMOR_PROGRAM;
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    if (job) command += "; echo \"job stopped $?\"; read line; fg; echo \"job ended $?\"";
     return command;
   }
   Pty_Program program_;
