@@ -71,7 +71,7 @@ class Session {
   // line, brings it back with fg and says "job ended STATUS".
   struct As_A_Job {};
   Session(As_A_Job, const std::vector<std::string>& arguments, const std::string& environment)
-      : Session(arguments, environment, "set -m", 67, 240, true) {}
+      : Session(arguments, environment, "", 67, 240, true) {}
   void Ready() { vx::test::Write_File(program_.Home() / "ready", ""); }
   Pty_Program& operator*() { return program_; }
   Pty_Program* operator->() { return &program_; }
@@ -158,7 +158,7 @@ class Session {
   }
   static std::string Command(const std::vector<std::string>& arguments, const std::string& environment, bool job) {
     std::string command = "while [ ! -e ready ]; do sleep 0.01; done; ";
-    command += (job ? "env " : "exec env ") + environment + " " VEXMOR_PROGRAM;
+    command += (job ? "set -m; env " : "exec env ") + environment + " " VEXMOR_PROGRAM;
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     if (job) command += "; echo \"job stopped $?\"; read line; fg; echo \"job ended $?\"";
     return command;
