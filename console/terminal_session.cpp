@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <array>
 #include <atomic>
@@ -30,6 +31,8 @@ volatile std::sig_atomic_t session_active = 0;
 termios current_settings[2]{};
 volatile std::sig_atomic_t current_index = -1;
 std::atomic<unsigned> redraw_requests{0};
+std::atomic<unsigned> continues{0};  // SIGCONTs handled
+constexpr int Continue_Wait_Milliseconds = 50;
 
 constexpr std::array<int, 10> Handled_Signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                  SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS};
@@ -48,7 +51,7 @@ void Write_Reset() {
   }
 }
 
-// Async-signal-safe only: write, tcsetattr, sigaction, raise.
+// Async-signal-safe only: write, tcsetattr, sigaction, raise, nanosleep.
 void Restore_From_Signal() {
   if (session_active == 0) return;
   session_active = 0;
@@ -75,20 +78,28 @@ extern "C" void Restore_And_Stop(int) {
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   struct sigaction ours {};
+  const unsigned continued = continues.load();
   ::sigaction(SIGTSTP, &stop, &ours);
   ::raise(SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
   // Here once continued, or at once when there was no stop: the terminal
   // does not stop a job whose group has lost its shell, and a continue sent
   // between the restore and the stop is lost to the stop. Either way the
-  // program runs on, so its modes and its screen come back here too.
-  Resume_Screen(true);
+  // program runs on, so its modes and its screen come back here. After a
+  // real stop the continue's handler does that, maybe on another thread and
+  // a moment later: it is given that moment, so as not to redraw twice.
+  for (int waited = 0; waited < Continue_Wait_Milliseconds && continues.load() == continued; ++waited) {
+    const timespec millisecond{0, 1'000'000};
+    ::nanosleep(&millisecond, nullptr);
+  }
+  if (continues.load() == continued) Resume_Screen(true);
   errno = saved_errno;
 }
 
 // After a stop, our modes again; after a resize too, a whole redraw.
 extern "C" void Continue_Or_Resize(int signal_number) {
   const int saved_errno = errno;
+  if (signal_number == SIGCONT) continues.fetch_add(1);
   Resume_Screen(signal_number == SIGCONT);
   errno = saved_errno;
 }
