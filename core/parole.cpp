@@ -34,8 +34,12 @@ std::uint32_t Word_Index::Hash(std::u16string_view word) {
 }
 
 namespace {
-// At most half the slots taken: a look-up ends after a probe or two.
-std::size_t Slots_For(std::size_t words) { return std::bit_ceil(std::max<std::size_t>(16, 2 * words)); }
+// At most two thirds of the slots taken: a look-up ends after a few probes
+// in adjacent slots, and the slots of a large lexicon are a fresh memory
+// that costs more to touch than those probes.
+std::size_t Slots_For(std::size_t words) {
+  return std::bit_ceil(std::max<std::size_t>(16, words + (words + 1) / 2));
+}
 }  // namespace
 
 std::size_t Word_Index::Bytes_For(std::size_t words) { return Slots_For(words) * sizeof(Slot); }

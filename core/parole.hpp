@@ -22,8 +22,10 @@ std::string_view Image(Gram_Type gram);
 // place of the characters, so an empty text is a word like any other. The
 // characters are kept alive by whoever keeps the record (a loaded lexicon
 // holds every text of its words in one pool). Two texts are equal when both
-// are absent or both are the very same characters.
-class Word_Text {
+// are absent or both are the very same characters. Packed, so that a French
+// word's class fits in what would be its padding: a full lexicon's records
+// then take a quarter less fresh memory.
+class [[gnu::packed]] Word_Text {
  public:
   Word_Text() = default;
   // Length_Error for a text too long to be a word.
