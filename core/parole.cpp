@@ -42,31 +42,45 @@ std::size_t Slots_For(std::size_t words) {
 }
 }  // namespace
 
-std::size_t Word_Index::Bytes_For(std::size_t words) { return Slots_For(words) * sizeof(Slot); }
+Word_Index::Word_Index(const Word_Table& table, std::pmr::memory_resource* resource)
+    : resource_(resource), first_(table.First()), arrays_(table.begin(), table.end()), slots_(resource) {}
 
-Word_Index::Word_Index(std::size_t words, std::pmr::memory_resource* resource) : slots_(resource), room_(words) {
+void Word_Index::File_All() const {
+  std::size_t words = 0;
+  for (const auto& array : arrays_)
+    if (array) words += static_cast<std::size_t>(array->Length());
   const std::size_t slots = Slots_For(words);
   slots_.assign(slots, 0);
   mask_ = slots - 1;
   shift_ = 32 - std::countr_zero(slots);
-}
-
-void Word_Index::Add(std::u16string_view word) {
-  if (finished_ || added_ == room_) throw errors::Capacity_Error("more words than the index has room for");
-  const auto address = reinterpret_cast<std::uintptr_t>(word.data());
-  if (word.size() > Longest || (static_cast<Slot>(address) & ~Address_Mask) != 0) usable_ = false;
-  if (!usable_) return;
-  const std::uint32_t hash = Hash(word);
   // The slots are megabytes wide and a word's slot is anywhere among them:
-  // asked for now, it has come from memory when the word is filed.
-  __builtin_prefetch(&slots_[Slot_Of(hash)], 1);
-  Coming& coming = coming_[added_ % Ahead];
-  if (added_ >= Ahead) File(coming);
-  coming = {Taken | static_cast<Slot>(word.size()) << Address_Bits | static_cast<Slot>(address), hash};
-  ++added_;
+  // each is asked of memory a few words before the word is filed.
+  constexpr std::size_t Ahead = 16;
+  std::array<Coming, Ahead> coming{};
+  std::size_t added = 0;
+  for (const auto& array : arrays_) {
+    if (!array) continue;
+    for (const Word_Access& record : *array) {
+      if (!record) continue;
+      const std::u16string_view word = record->Word.Text();
+      const auto address = reinterpret_cast<std::uintptr_t>(word.data());
+      if (!record->Word.Present() || word.size() > Longest || (static_cast<Slot>(address) & ~Address_Mask) != 0) {
+        usable_ = false;
+        slots_.clear();
+        return;
+      }
+      const std::uint32_t hash = Hash(word);
+      __builtin_prefetch(&slots_[Slot_Of(hash)], 1);
+      Coming& next = coming[added % Ahead];
+      if (added >= Ahead) File(next);
+      next = {Taken | static_cast<Slot>(word.size()) << Address_Bits | static_cast<Slot>(address), hash};
+      ++added;
+    }
+  }
+  for (std::size_t n = added > Ahead ? added - Ahead : 0; n < added; ++n) File(coming[n % Ahead]);
 }
 
-void Word_Index::File(const Coming& word) {
+void Word_Index::File(const Coming& word) const {
   std::size_t slot = Slot_Of(word.hash);
   // A form the lexicon holds in several classes is filed once: a word
   // repeated thousands of times would otherwise make one long run of slots.
@@ -77,21 +91,13 @@ void Word_Index::File(const Coming& word) {
   slots_[slot] = word.slot;
 }
 
-void Word_Index::Finish(const Word_Table& table) {
-  if (usable_)
-    for (std::size_t n = added_ > Ahead ? added_ - Ahead : 0; n < added_; ++n) File(coming_[n % Ahead]);
-  first_ = table.First();
-  arrays_.assign(table.begin(), table.end());
-  finished_ = true;
-}
-
 bool Word_Index::Covers(const Word_Table& table) const {
-  if (!finished_ || !usable_ || table.First() != first_ || static_cast<std::size_t>(table.Length()) != arrays_.size())
-    return false;
+  if (table.First() != first_ || static_cast<std::size_t>(table.Length()) != arrays_.size()) return false;
   auto covered = arrays_.begin();
   for (const auto& words : table)
     if (words != *covered++) return false;
-  return true;
+  std::call_once(filed_, [this] { File_All(); });
+  return usable_;
 }
 
 bool Word_Index::Contains(std::u16string_view word) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,27 +96,23 @@ class Word_Table;
 // of the records' texts, no copy of a word nor a reference to a record, in
 // slots of one machine word that can live in the lexicon's own memory. It
 // answers only for the arrays it covers, which it keeps alive, and with
-// them the texts. Built once, then only read, by any thread.
+// them the texts. The words are filed at the first question, by whichever
+// thread asks it: a run that asks none does not pay for them at start-up.
+// From then on it is only read, by any thread.
 class Word_Index {
  public:
   static std::uint32_t Hash(std::u16string_view word);
 
-  // Room for Words words, in Resource's memory (which outlives the index).
-  Word_Index(std::size_t words, std::pmr::memory_resource* resource);
+  // The index of Table's arrays as they are now (they must not change), its
+  // slots to come from Resource, which outlives the index.
+  Word_Index(const Word_Table& table, std::pmr::memory_resource* resource);
   Word_Index(const Word_Index&) = delete;
   Word_Index& operator=(const Word_Index&) = delete;
-  // What that memory comes to, for a resource that sets it aside.
-  static std::size_t Bytes_For(std::size_t words);
 
-  // Word is the text of a record of the arrays the index will cover.
-  // Capacity_Error past the room given.
-  void Add(std::u16string_view word);
-  // Files the last words added; from then on the index answers for the
-  // arrays of Table, the words' arrays.
-  void Finish(const Word_Table& table);
-  // Finished, usable, and Table's arrays are exactly those it covers.
+  // Table's arrays are exactly those the index covers, and it can answer
+  // for them: files the words on the first call.
   bool Covers(const Word_Table& table) const;
-  // True when a word of those arrays equals Word.
+  // True when a word of those arrays equals Word. Only after Covers.
   bool Contains(std::u16string_view word) const;
 
  private:
@@ -136,23 +133,20 @@ class Word_Index {
     std::uint32_t hash = 0;
   };
   std::size_t Slot_Of(std::uint32_t hash) const { return (hash * 0x9E3779B9u) >> shift_ & mask_; }
-  void File(const Coming& word);
+  void File_All() const;
+  void File(const Coming& word) const;
 
-  std::pmr::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  int shift_ = 0;
-  std::size_t room_ = 0;
-  std::size_t added_ = 0;
-  // The words added last, not yet filed: each is filed a few words after it
-  // came, its slot asked of memory in the meantime.
-  static constexpr std::size_t Ahead = 16;
-  std::array<Coming, Ahead> coming_{};
-  // A text the slots cannot hold leaves the index unused: the words are then
-  // read one by one.
-  bool usable_ = true;
-  bool finished_ = false;
+  std::pmr::memory_resource* resource_;
   int first_ = 1;
   std::vector<std::shared_ptr<Word_Access_Array>> arrays_;
+  // Set once, by File_All, before any thread reads them.
+  mutable std::once_flag filed_;
+  mutable std::pmr::vector<Slot> slots_;
+  mutable std::size_t mask_ = 0;
+  mutable int shift_ = 0;
+  // A record without a text, or a text the slots cannot hold, leaves the
+  // index unused: the words are then read one by one.
+  mutable bool usable_ = true;
 };
 
 // One word array per grammatical class, with the loader's index of their

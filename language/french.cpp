@@ -250,7 +250,9 @@ class Progress {
 // them and the index of their texts. A load makes a few allocations and its
 // release is as few; every word's reference shares the arena's ownership. A lexicon is mostly first
 // touches of new memory, so the blocks are asked for in the kernel's large
-// pages: a first touch costs about as much for 2 MB as for 4 KB.
+// pages: a first touch costs about as much for 2 MB as for 4 KB. The index
+// asks for its slots at its first question, from whichever thread asks it,
+// once the load is over and nothing else asks the arena for memory.
 class Lexicon_Arena final : public std::pmr::memory_resource {
  public:
   Lexicon_Arena() = default;
@@ -260,7 +262,7 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   // their storage goes without them.
   ~Lexicon_Arena() override = default;
 
-  // Room for Bytes of arrays and index to come, in one piece.
+  // Room for Bytes of arrays to come, in one piece.
   void Reserve_Arrays(std::size_t bytes) {
     array_next_ = static_cast<std::byte*>(New_Block(bytes));
     array_end_ = array_next_ + bytes;
@@ -331,12 +333,14 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
   void* New_Block(std::size_t bytes) {
-    bytes = (bytes + Large_Page - 1) / Large_Page * Large_Page;
-    void* block = std::aligned_alloc(Large_Page, bytes);
+    const std::size_t whole = (bytes + Large_Page - 1) / Large_Page * Large_Page;
+    void* block = std::aligned_alloc(Large_Page, whole);
     if (block == nullptr) throw std::bad_alloc();
     blocks_.emplace_back(block);
-    // Only a hint: where large pages are refused the small ones serve.
-    ::madvise(block, bytes, MADV_HUGEPAGE);
+    // Only a hint: where large pages are refused the small ones serve. The
+    // part of a block past its last whole large page stays in small pages,
+    // as a large one would be cleared whole for the few bytes used of it.
+    if (bytes >= Large_Page) ::madvise(block, bytes / Large_Page * Large_Page, MADV_HUGEPAGE);
     return block;
   }
 
@@ -369,8 +373,8 @@ struct Held_Array {
 
 // The index of the words, in the arena's memory, which it keeps alive.
 struct Held_Index {
-  Held_Index(std::shared_ptr<Lexicon_Arena> owner, std::size_t words)
-      : arena(std::move(owner)), index(words, arena.get()) {}
+  Held_Index(std::shared_ptr<Lexicon_Arena> owner, const parole::Word_Table& table)
+      : arena(std::move(owner)), index(table, arena.get()) {}
   std::shared_ptr<Lexicon_Arena> arena;  // released after the index
   parole::Word_Index index;
 };
@@ -453,13 +457,7 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   std::array<parole::Word_Access*, Lexicon_Classes + 1> next{};
   std::size_t words = 0;
   for (std::size_t k = 1; k <= Lexicon_Classes; ++k) words += static_cast<std::size_t>(tally.Counts[k]);
-  if (words > 0)
-    arena->Reserve_Arrays(words * sizeof(parole::Word_Access) + Lexicon_Classes * alignof(parole::Word_Access) +
-                          parole::Word_Index::Bytes_For(words) + alignof(std::max_align_t));
-  // The index's slots before the arrays, so that the arrays are still at
-  // hand when they are filled.
-  const auto held_index = std::make_shared<Held_Index>(arena, words);
-  parole::Word_Index& index = held_index->index;
+  if (words > 0) arena->Reserve_Arrays(words * sizeof(parole::Word_Access) + Lexicon_Classes * alignof(parole::Word_Access));
   for (std::size_t k = 1; k <= Lexicon_Classes; ++k) {
     const auto held = std::make_shared<Held_Array>(arena, tally.Counts[k]);
     arrays[k] = std::shared_ptr<parole::Word_Access_Array>(held, &held->words);
@@ -468,10 +466,9 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   // Each array has exactly its class's count of places.
   arena->Each([&](parole::French_Word_Record& record) {
     *next[static_cast<std::size_t>(record.Class)]++ = parole::Word_Access(arena, &record);
-    index.Add(record.Word.Text());
   });
   for (int k = 1; k <= Lexicon_Classes; ++k) table[k] = std::move(arrays[static_cast<std::size_t>(k)]);
-  index.Finish(table);
+  const auto held_index = std::make_shared<Held_Index>(arena, table);
   table.Index = std::shared_ptr<const parole::Word_Index>(held_index, &held_index->index);
   // The count below the tally, where the words were stored, ends on the same total.
   progress.Count(tally.Total);

@@ -288,7 +288,7 @@ TEST_F(French, ALargeLexiconCountsAsThePlainReadingDoes) {
   EXPECT_EQ(tally, reference.tally);
   EXPECT_GT(tally.Counts[0], 0);
   EXPECT_EQ(Words_Of(table_), reference.words);
-  // The index made with the load finds every word kept, and no other.
+  // The index, filed at the first question, finds every word kept, and no other.
   const As_Language language(table_);
   for (const auto& [position, words] : reference.words)
     for (const std::u16string& word : words) {
