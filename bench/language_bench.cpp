@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +264,34 @@ void BM_Exist_Word(benchmark::State& state) {
   vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, nullptr);
 }
 BENCHMARK(BM_Exist_Word);
+
+// The first question to a freshly loaded full-size lexicon, which files its
+// words in the index: what the first organizer command pays once, beside
+// the load it follows. CPU time of this thread; the memory is fresh, as in
+// the program.
+void BM_First_Exist_Word(benchmark::State& state) {
+  vx::console::Null_Sink sink;
+  std::vector<double> load_ms, first_ms;
+  for (auto _ : state) {
+    auto table = std::make_shared<vx::parole::Word_Table>(New_Table());
+    const auto cpu = [] {
+      timespec now{};
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+    };
+    const double started = cpu();
+    vx::french::Load_Lexicon(Lexicon().Path(), *table, &sink);
+    vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, table);
+    const double loaded = cpu();
+    benchmark::DoNotOptimize(vx::langua::Exist_Word(u"maison"));
+    first_ms.push_back(cpu() - loaded);
+    load_ms.push_back(loaded - started);
+    vx::langua::Set_Language(vx::langua::Abrv_Enum::FR, nullptr);
+  }
+  state.counters["load_cpu_ms"] = Median(load_ms);
+  state.counters["first_question_cpu_ms"] = Median(first_ms);
+}
+BENCHMARK(BM_First_Exist_Word)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // A typical dialog sentence, every word already in the glossary.
 void BM_Encode_Text(benchmark::State& state) {
