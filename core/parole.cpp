@@ -43,7 +43,7 @@ std::size_t Slots_For(std::size_t words) {
 }  // namespace
 
 Word_Index::Word_Index(const Word_Table& table, std::pmr::memory_resource* resource)
-    : resource_(resource), first_(table.First()), arrays_(table.begin(), table.end()), slots_(resource) {}
+    : first_(table.First()), arrays_(table.begin(), table.end()), slots_(resource) {}
 
 void Word_Index::File_All() const {
   std::size_t words = 0;

@@ -136,7 +136,6 @@ class Word_Index {
   void File_All() const;
   void File(const Coming& word) const;
 
-  std::pmr::memory_resource* resource_;
   int first_ = 1;
   std::vector<std::shared_ptr<Word_Access_Array>> arrays_;
   // Set once, by File_All, before any thread reads them.
