@@ -82,7 +82,11 @@ using Pro_Record = Gram_Word_Record<Gram_Type::PRO>;
 using Art_Record = Gram_Word_Record<Gram_Type::ART>;
 using Ono_Record = Gram_Word_Record<Gram_Type::ONO>;
 
-using Word_Access = std::shared_ptr<Word_Record>;
+// A reference to a word record. It owns nothing: a record lives as long as
+// the storage it was made in, which whoever holds the array of its
+// references keeps (a loaded lexicon's arrays keep its arena), so a
+// reference is one machine word and copying one counts nothing.
+using Word_Access = Word_Record*;
 // The words of one grammatical class. A loaded lexicon keeps its arrays in
 // its own large blocks beside its words; other arrays are on the heap, and
 // so is any copy.

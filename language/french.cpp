@@ -248,11 +248,12 @@ class Progress {
 // All the words of one load in a few large blocks: their texts in one
 // UTF-16 pool, their records side by side, the arrays of references to
 // them and the index of their texts. A load makes a few allocations and its
-// release is as few; every word's reference shares the arena's ownership. A lexicon is mostly first
-// touches of new memory, so the blocks are asked for in the kernel's large
-// pages: a first touch costs about as much for 2 MB as for 4 KB. The index
-// asks for its slots at its first question, from whichever thread asks it,
-// once the load is over and nothing else asks the arena for memory.
+// release is as few; the arrays keep the arena, and with it every word. A
+// lexicon is mostly first touches of new memory, so the blocks are asked
+// for in the kernel's large pages: a first touch costs about as much for
+// 2 MB as for 4 KB. The index asks for its slots at its first question,
+// from whichever thread asks it, once the load is over and nothing else
+// asks the arena for memory.
 class Lexicon_Arena final : public std::pmr::memory_resource {
  public:
   Lexicon_Arena() = default;
@@ -465,7 +466,7 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   }
   // Each array has exactly its class's count of places.
   arena->Each([&](parole::French_Word_Record& record) {
-    *next[static_cast<std::size_t>(record.Class)]++ = parole::Word_Access(arena, &record);
+    *next[static_cast<std::size_t>(record.Class)]++ = &record;
   });
   for (int k = 1; k <= Lexicon_Classes; ++k) table[k] = std::move(arrays[static_cast<std::size_t>(k)]);
   const auto held_index = std::make_shared<Held_Index>(arena, table);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "core/errors.hpp"
 
 namespace {
@@ -9,26 +13,32 @@ namespace {
 using namespace vx::langua;
 using namespace vx::parole;
 
-std::shared_ptr<Word_Access_Array> Words(std::initializer_list<const char16_t*> texts) {
-  auto words = std::make_shared<Word_Access_Array>(1, static_cast<int>(texts.size()));
-  int i = 1;
-  for (const char16_t* text : texts) {
-    auto record = std::make_shared<Nom_Record>();
-    record->Word = text;
-    (*words)[i++] = record;
-  }
-  return words;
-}
-
-// Loads a French table for one test and leaves no language behind.
+// Loads a French table for one test and leaves no language behind. The
+// records the test makes live as long as the test.
 class Langua : public ::testing::Test {
  protected:
   void TearDown() override { Set_Language(Abrv_Enum::FR, nullptr); }
+
+  template <typename Record = Nom_Record>
+  Word_Access Record_Of(std::optional<std::u16string_view> text) {
+    records_.push_back(std::make_unique<Record>());
+    if (text) records_.back()->Word = *text;
+    return records_.back().get();
+  }
+  std::shared_ptr<Word_Access_Array> Words(std::initializer_list<const char16_t*> texts) {
+    auto words = std::make_shared<Word_Access_Array>(1, static_cast<int>(texts.size()));
+    int i = 1;
+    for (const char16_t* text : texts) (*words)[i++] = Record_Of(text);
+    return words;
+  }
   void Load(std::shared_ptr<Word_Access_Array> words) {
     auto table = std::make_shared<Word_Table>(1, 12);
     (*table)[3] = std::move(words);
     Set_Language(Abrv_Enum::FR, table);
   }
+
+ private:
+  std::vector<std::unique_ptr<Word_Record>> records_;
 };
 
 TEST_F(Langua, NoLanguageKnowsNoWord) {
@@ -54,9 +64,8 @@ TEST_F(Langua, EmptyWordOnlyWhenTheLexiconHoldsOne) {
 // when it points at no characters.
 TEST_F(Langua, AnEmptyTextIsAWordWhereverItsCharactersAre) {
   auto words = std::make_shared<Word_Access_Array>(1, 2);
-  (*words)[1] = (*Words({u"chat"}))[1];
-  auto empty = std::make_shared<Ver_Record>();
-  empty->Word = std::u16string_view();
+  (*words)[1] = Record_Of(u"chat");
+  const Word_Access empty = Record_Of<Ver_Record>(std::u16string_view());
   (*words)[2] = empty;
   Load(words);
   EXPECT_TRUE(empty->Word.Present());
@@ -72,7 +81,7 @@ TEST_F(Langua, AbsentEntriesAreSkippedButAWordlessRecordIsAnError) {
   Load(sparse);
   EXPECT_TRUE(Exist_Word(u"chat"));
   EXPECT_FALSE(Exist_Word(u"chien"));
-  (*sparse)[3] = std::make_shared<Ver_Record>();
+  (*sparse)[3] = Record_Of<Ver_Record>(std::nullopt);
   Load(sparse);
   EXPECT_TRUE(Exist_Word(u"chat"));
   EXPECT_THROW(Exist_Word(u"chien"), vx::errors::Reference_Error);
