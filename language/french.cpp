@@ -338,10 +338,13 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
     void* block = std::aligned_alloc(Large_Page, whole);
     if (block == nullptr) throw std::bad_alloc();
     blocks_.emplace_back(block);
-    // Only a hint: where large pages are refused the small ones serve. The
-    // part of a block past its last whole large page stays in small pages,
-    // as a large one would be cleared whole for the few bytes used of it.
-    if (bytes >= Large_Page) ::madvise(block, bytes / Large_Page * Large_Page, MADV_HUGEPAGE);
+    // Only a hint: where large pages are refused the small ones serve. A
+    // large page is taken for every 2 MB of which at least half is used: a
+    // first touch of a small page costs as much as 10 us here, so a few
+    // hundred of them cost more than clearing one large page. A smaller
+    // tail stays in small pages, rather than clearing 2 MB for a few bytes.
+    const std::size_t large = (bytes + Large_Page / 2) / Large_Page * Large_Page;
+    if (large > 0) ::madvise(block, large, MADV_HUGEPAGE);
     return block;
   }
 
