@@ -23,8 +23,7 @@ std::string_view Image(Gram_Type gram);
 // characters are kept alive by whoever keeps the record (a loaded lexicon
 // holds every text of its words in one pool). Two texts are equal when both
 // are absent or both are the very same characters. Packed, so that a French
-// word's class fits in what would be its padding: a full lexicon's records
-// then take a quarter less fresh memory.
+// word's record is its text and class and nothing more: 14 bytes.
 class [[gnu::packed]] Word_Text {
  public:
   Word_Text() = default;
@@ -47,15 +46,19 @@ class [[gnu::packed]] Word_Text {
   bool present_ = false;
 };
 
+// A word record carries no table of virtual functions: nothing asks a
+// record its type but through a French word's Class, and a pointer more per
+// word would be a third of a full lexicon's records. So a record is never
+// destroyed through this common part, which only its classes make.
 class Word_Record {
  public:
-  virtual ~Word_Record() = default;
   // Absent until set; compared by identity.
   Word_Text Word;
   bool operator==(const Word_Record& other) const { return Word == other.Word; }
 
  protected:
   Word_Record() = default;
+  ~Word_Record() = default;
 };
 
 class French_Word_Record : public Word_Record {

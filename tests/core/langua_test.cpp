@@ -21,9 +21,10 @@ class Langua : public ::testing::Test {
 
   template <typename Record = Nom_Record>
   Word_Access Record_Of(std::optional<std::u16string_view> text) {
-    records_.push_back(std::make_unique<Record>());
-    if (text) records_.back()->Word = *text;
-    return records_.back().get();
+    const auto record = std::make_shared<Record>();
+    if (text) record->Word = *text;
+    records_.push_back(record);
+    return record.get();
   }
   std::shared_ptr<Word_Access_Array> Words(std::initializer_list<const char16_t*> texts) {
     auto words = std::make_shared<Word_Access_Array>(1, static_cast<int>(texts.size()));
@@ -38,7 +39,7 @@ class Langua : public ::testing::Test {
   }
 
  private:
-  std::vector<std::unique_ptr<Word_Record>> records_;
+  std::vector<std::shared_ptr<French_Word_Record>> records_;
 };
 
 TEST_F(Langua, NoLanguageKnowsNoWord) {

@@ -36,9 +36,7 @@ std::map<int, std::vector<std::u16string>> Words_Of(const Word_Table& table) {
   std::map<int, std::vector<std::u16string>> words;
   for (int k = 1; k <= Lexicon_Classes; ++k) {
     for (const auto& record : *table[k]) {
-      const auto* french = dynamic_cast<const vx::parole::French_Word_Record*>(record);
-      EXPECT_NE(french, nullptr);
-      if (french == nullptr) continue;
+      const auto* french = static_cast<const vx::parole::French_Word_Record*>(record);
       EXPECT_EQ(static_cast<int>(french->Class), k);
       words[k].emplace_back(record->Word.Text());
     }
