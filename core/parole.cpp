@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <limits>
 
 #include "core/enum_image.hpp"
 #include "core/errors.hpp"
@@ -17,10 +16,7 @@ constexpr std::array<std::string_view, 12> Gram_Names = {"NULL_GRAM", "NOM", "VE
 
 std::string_view Image(Gram_Type gram) { return enum_image::Image(Gram_Names, gram); }
 
-Word_Text::Word_Text(std::u16string_view text)
-    : data_(text.data()), size_(static_cast<std::uint32_t>(text.size())), present_(true) {
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw errors::Length_Error("a word text too long");
-}
+void Word_Text::Too_Long() { throw errors::Length_Error("a word text too long"); }
 
 std::uint32_t Word_Index::Hash(std::u16string_view word) {
   // FNV-1a over the code units: a few operations per character, and the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <memory_resource>
 #include <mutex>
@@ -28,7 +29,10 @@ class [[gnu::packed]] Word_Text {
  public:
   Word_Text() = default;
   // Length_Error for a text too long to be a word.
-  Word_Text(std::u16string_view text);
+  Word_Text(std::u16string_view text)
+      : data_(text.data()), size_(static_cast<std::uint32_t>(text.size())), present_(true) {
+    if (text.size() > Longest) Too_Long();
+  }
   Word_Text(const char16_t* text) : Word_Text(std::u16string_view(text)) {}
   Word_Text(const std::u16string& text) : Word_Text(std::u16string_view(text)) {}
 
@@ -41,6 +45,9 @@ class [[gnu::packed]] Word_Text {
   }
 
  private:
+  static constexpr std::size_t Longest = std::numeric_limits<std::uint32_t>::max();
+  [[noreturn]] static void Too_Long();
+
   const char16_t* data_ = nullptr;
   std::uint32_t size_ = 0;
   bool present_ = false;

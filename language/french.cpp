@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -44,13 +48,36 @@ constexpr std::array<std::uint32_t, Lexicon_Classes> Packed_Codes = [] {
   return packed;
 }();
 
+// The codes filed by a multiplicative hash in 16 places, one code each, so
+// that a category is matched in one comparison whatever its code: a search
+// through the codes mispredicts its end at almost every line.
+struct Code_Places {
+  std::uint32_t multiplier = 0;
+  std::array<std::uint32_t, 16> packed{};  // 0 for a free place
+  std::array<std::uint8_t, 16> position{};
+  static constexpr std::size_t Place(std::uint32_t packed, std::uint32_t multiplier) { return (packed * multiplier) >> 28; }
+};
+constexpr Code_Places Places = [] {
+  for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+    Code_Places places;
+    places.multiplier = multiplier;
+    bool apart = true;
+    for (std::size_t k = 0; k < Packed_Codes.size() && apart; ++k) {
+      const std::size_t place = Code_Places::Place(Packed_Codes[k], multiplier);
+      apart = places.packed[place] == 0;
+      places.packed[place] = Packed_Codes[k];
+      places.position[place] = static_cast<std::uint8_t>(k + 1);
+    }
+    if (apart) return places;
+  }
+}();
+
 // The class position of an exact code, 0 for none.
 int Code_Position(std::string_view text) {
   if (text.size() != 3) return 0;
   const std::uint32_t packed = Packed(text);
-  for (std::size_t k = 0; k < Packed_Codes.size(); ++k)
-    if (packed == Packed_Codes[k]) return static_cast<int>(k) + 1;
-  return 0;
+  const std::size_t place = Code_Places::Place(packed, Places.multiplier);
+  return Places.packed[place] == packed ? Places.position[place] : 0;
 }
 
 // The strict UTF-8 sequence at P, whose lead byte is not ASCII: its length,
@@ -140,6 +167,12 @@ bool Decode_Checked(char16_t*& to, std::string_view utf8) {
       ++p;
       continue;
     }
+    // The two-byte forms (the accented letters) without a call.
+    if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      *to++ = static_cast<char16_t>((lead & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
+      continue;
+    }
     std::uint32_t code;
     const int length = Strict_Sequence(p, end, code);
     if (length == 0) return false;
@@ -153,6 +186,32 @@ bool Decode_Checked(char16_t*& to, std::string_view utf8) {
     }
   }
   return true;
+}
+
+// Bytes an ASCII form is widened by at once.
+constexpr std::size_t Widened_Bytes = 16;
+
+// An ASCII form of at most Widened_Bytes, with as many readable from its
+// start before Readable_End, widened in one step: most forms are such, and
+// a loop over their characters would mispredict its end at every word. To
+// has room for Widened_Bytes units; those past the form's are scratch.
+// False, and nothing written, for any other form.
+bool Widen_Short_Ascii(char16_t*& to, std::string_view form, const char* readable_end) {
+#if defined(__SSE2__)
+  if (form.size() > Widened_Bytes || readable_end - form.data() < static_cast<std::ptrdiff_t>(Widened_Bytes))
+    return false;
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(form.data()));
+  const unsigned in_form = (1u << form.size()) - 1;
+  if ((static_cast<unsigned>(_mm_movemask_epi8(bytes)) & in_form) != 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, zero));
+  to += form.size();
+  return true;
+#else
+  (void)to, (void)form, (void)readable_end;
+  return false;
+#endif
 }
 
 // The next TAB from From on before End, or null. The fields looked through
@@ -269,18 +328,20 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
     array_end_ = array_next_ + bytes;
   }
 
-  // A record of class position Position (1 .. 10) for the text Form; false,
-  // and nothing kept, when Form is not UTF-8. An empty form is a present,
-  // empty text like any other, wherever it stands in the file.
-  bool Add(int position, std::string_view form) {
-    if (text_next_ == nullptr || static_cast<std::size_t>(text_end_ - text_next_) < form.size()) {
-      const std::size_t units = std::max(Text_Block_Units, form.size());
+  // A record of class position Position (1 .. 10) for the text Form, whose
+  // bytes can be read on to Readable_End; false, and nothing kept, when Form
+  // is not UTF-8. An empty form is a present, empty text like any other,
+  // wherever it stands in the file.
+  bool Add(int position, std::string_view form, const char* readable_end) {
+    const std::size_t room = std::max(form.size(), Widened_Bytes);
+    if (text_next_ == nullptr || static_cast<std::size_t>(text_end_ - text_next_) < room) {
+      const std::size_t units = std::max(Text_Block_Units, room);
       text_next_ = static_cast<char16_t*>(New_Block(units * sizeof(char16_t)));
       text_end_ = text_next_ + units;
     }
     char16_t* const text = text_next_;
     char16_t* text_end = text_next_;
-    if (!Decode_Checked(text_end, form)) return false;
+    if (!Widen_Short_Ascii(text_end, form, readable_end) && !Decode_Checked(text_end, form)) return false;
     text_next_ = text_end;
     if (records_.empty() || records_.back().count == Record_Block_Count)
       records_.push_back({static_cast<std::byte*>(New_Block(Record_Block_Count * Record_Size)), 0});
@@ -402,6 +463,11 @@ constexpr std::array<std::pair<int, std::string_view>, Lexicon_Classes> Tally_Li
 
 int Category_Class(std::string_view category) {
   if (const int position = Code_Position(category); position != 0) return position;
+  // Most categories are a code and one qualifier ("ADJ:num"): a colon
+  // fourth and no other after it.
+  if (category.size() > 4 && category[3] == ':' &&
+      std::memchr(category.data() + 4, ':', category.size() - 4) == nullptr)
+    return Code_Position(category.substr(0, 3));
   const std::size_t colon = category.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return -1;
   return Code_Position(category.substr(0, colon));
@@ -435,7 +501,7 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
     std::size_t since_shown = 0;
     while (reader.Next(line)) {
       const Judged judged = Judge(line);
-      if (judged.not_utf8 || (judged.position > 0 && !arena->Add(judged.position, judged.form)))
+      if (judged.not_utf8 || (judged.position > 0 && !arena->Add(judged.position, judged.form, line.data() + line.size())))
         throw errors::Data_Error(data_file::Where(name, reader.Line_Number(), "not UTF-8 text"));
       if (judged.position >= 0) {
         ++tally.Total;

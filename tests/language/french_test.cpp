@@ -141,6 +141,15 @@ TEST_F(French, UsedLinesByTheRulesOfTheFormat) {
            Line(accented_thirty + "\xC3\xA9", "ADJ"),
        {{1, {std::u16string(30, u'a')}}, {3, {std::u16string(30, u'\u00e9')}}}, 0},
       {"empty form", Line("", "ADV"), {{4, {u""}}}, 0},
+      {"forms about sixteen bytes, with other fields' bytes or the line's end close behind",
+       Line(std::string(15, 'b'), "NOM") + Line(std::string(16, 'c'), "NOM") + Line(std::string(17, 'd'), "NOM") +
+           Line(std::string(14, 'e') + "\xC3\xA9", "NOM") + Line(std::string(15, 'f') + "\xC3\xA9", "NOM") +
+           "court\t\xC3\xA9t\xC3\xA9\tcourt\tNOM\tx\n" + "ab\tx\tab\tVER\t",
+       {{1,
+         {std::u16string(15, u'b'), std::u16string(16, u'c'), std::u16string(17, u'd'),
+          std::u16string(14, u'e') + u"\u00e9", std::u16string(15, u'f') + u"\u00e9", u"court"}},
+        {2, {u"ab"}}},
+       0},
       {"three TABs", "chat\tSa\tchat\tNOM\nchien\tSj\tchien\tNOM\tm\n", {{1, {u"chien"}}}, 0},
       {"file order", Line("a", "AUX") + Line("ai", "AUX") + Line("ouf", "ONO") + Line("et", "CON") +
                          Line("de", "PRE") + Line("vite", "ADV") + Line("va", "VER"),
