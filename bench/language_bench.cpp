@@ -200,8 +200,10 @@ double Median(std::vector<double> values) {
 // `make all`) from its start to the password prompt, where its empty input
 // ends it, once with the full-size lexicon and once with the shipped one,
 // CPU time by wait4; the difference is the lexicon's. Beside it `cut -f1,4`
-// over the full-size file, the three run in turn, nine rounds, medians. The
-// goal is a "ratio" of 0.5 or less.
+// over the full-size file, the three run in turn, twenty-five rounds,
+// medians: on a virtual machine the first touches of a start's fresh memory
+// vary by several milliseconds from one start to the next. The goal is a
+// "ratio" of 0.5 or less.
 void BM_Program_Start_Lexicon_Against_Cut(benchmark::State& state) {
   const std::string program = (std::filesystem::path(VX_SOURCE_DIR) / "bin" / "vexmor").string();
   if (!std::filesystem::is_regular_file(program)) {
@@ -216,7 +218,7 @@ void BM_Program_Start_Lexicon_Against_Cut(benchmark::State& state) {
     // A first start makes the objects files every later start reads.
     Run_Process({program, "-q"}, full.Setting());
     Run_Process({program, "-q"}, shipped.Setting());
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < 25; ++round) {
       const Process_Time with_full = Run_Process({program, "-q"}, full.Setting());
       const Process_Time with_shipped = Run_Process({program, "-q"}, shipped.Setting());
       const Process_Time cut = Run_Process({"cut", "-f1,4", file});
