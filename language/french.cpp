@@ -463,11 +463,6 @@ constexpr std::array<std::pair<int, std::string_view>, Lexicon_Classes> Tally_Li
 
 int Category_Class(std::string_view category) {
   if (const int position = Code_Position(category); position != 0) return position;
-  // Most categories are a code and one qualifier ("ADJ:num"): a colon
-  // fourth and no other after it.
-  if (category.size() > 4 && category[3] == ':' &&
-      std::memchr(category.data() + 4, ':', category.size() - 4) == nullptr)
-    return Code_Position(category.substr(0, 3));
   const std::size_t colon = category.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return -1;
   return Code_Position(category.substr(0, colon));
