@@ -356,8 +356,9 @@ class Node_Workers::Worker {
 
  private:
   void Body() {
-    std::uint64_t seen = 0;
-    for (;;) {
+    // Take_Nodes may read the state the crew's end set, after which no
+    // change comes to wait for: the stop is looked at after it too.
+    for (std::uint64_t seen = 0; !crew_.stopping_.load(std::memory_order_acquire);) {
       crew_.Wait_Change(crew_.state_, seen);
       if (crew_.stopping_.load(std::memory_order_acquire)) return;
       seen = crew_.Take_Nodes(thread_);
