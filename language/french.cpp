@@ -191,22 +191,58 @@ bool Decode_Checked(char16_t*& to, std::string_view utf8) {
 // Bytes an ASCII form is widened by at once.
 constexpr std::size_t Widened_Bytes = 16;
 
-// An ASCII form of at most Widened_Bytes, with as many readable from its
-// start before Readable_End, widened in one step: most forms are such, and
-// a loop over their characters would mispredict its end at every word. To
-// has room for Widened_Bytes units; those past the form's are scratch.
-// False, and nothing written, for any other form.
-bool Widen_Short_Ascii(char16_t*& to, std::string_view form, const char* readable_end) {
+// A form of at most Widened_Bytes, with as many readable from its start
+// before Readable_End, widened in one step when it is ASCII but for
+// two-byte sequences (the accented letters): most forms are such, and a
+// loop over their characters would mispredict its end at every word and its
+// way at every accent. To has room for Widened_Bytes units; those past the
+// form's are scratch. False, and nothing kept, for any other form, which
+// Decode_Checked then reads (and finds fault with where it is not UTF-8).
+bool Widen_Short(char16_t*& to, std::string_view form, const char* readable_end) {
 #if defined(__SSE2__)
   if (form.size() > Widened_Bytes || readable_end - form.data() < static_cast<std::ptrdiff_t>(Widened_Bytes))
     return false;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(form.data()));
   const unsigned in_form = (1u << form.size()) - 1;
-  if ((static_cast<unsigned>(_mm_movemask_epi8(bytes)) & in_form) != 0) return false;
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & in_form;
   const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, zero));
-  to += form.size();
+  if (high == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, zero));
+    to += form.size();
+    return true;
+  }
+  // As signed bytes, a continuation (80..BF) is below -64 and the lead of a
+  // two-byte sequence (C2..DF, no overlong C0 or C1) from -62 to -33.
+  const __m128i follows = _mm_cmplt_epi8(bytes, _mm_set1_epi8(-64));
+  const __m128i leads =
+      _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32)));
+  const unsigned follow = static_cast<unsigned>(_mm_movemask_epi8(follows)) & in_form;
+  const unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(leads)) & in_form;
+  // Each lead followed by one continuation inside the form, and nothing else.
+  if ((lead | follow) != high || lead << 1 != follow) return false;
+  // The character of every place as if a lead stood there, then the places
+  // of the continuations dropped.
+  const __m128i next = _mm_srli_si128(bytes, 1);
+  alignas(16) char16_t units[Widened_Bytes];
+  const auto characters = [](__m128i lead_byte, __m128i follow_byte, __m128i is_lead) {
+    const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(lead_byte, _mm_set1_epi16(0x1F)), 6),
+                                     _mm_and_si128(follow_byte, _mm_set1_epi16(0x3F)));
+    return _mm_or_si128(_mm_and_si128(is_lead, two), _mm_andnot_si128(is_lead, lead_byte));
+  };
+  _mm_store_si128(reinterpret_cast<__m128i*>(units), characters(_mm_unpacklo_epi8(bytes, zero),
+                                                                _mm_unpacklo_epi8(next, zero),
+                                                                _mm_unpacklo_epi8(leads, leads)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(units + 8), characters(_mm_unpackhi_epi8(bytes, zero),
+                                                                    _mm_unpackhi_epi8(next, zero),
+                                                                    _mm_unpackhi_epi8(leads, leads)));
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < Widened_Bytes; ++i) {
+    to[kept] = units[i];
+    kept += (~follow >> i) & 1;
+  }
+  // The places kept past the form are all there are past it.
+  to += kept - (Widened_Bytes - form.size());
   return true;
 #else
   (void)to, (void)form, (void)readable_end;
@@ -341,13 +377,16 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
     }
     char16_t* const text = text_next_;
     char16_t* text_end = text_next_;
-    if (!Widen_Short_Ascii(text_end, form, readable_end) && !Decode_Checked(text_end, form)) return false;
+    if (!Widen_Short(text_end, form, readable_end) && !Decode_Checked(text_end, form)) return false;
     text_next_ = text_end;
     if (records_.empty() || records_.back().count == Record_Block_Count)
       records_.push_back({static_cast<std::byte*>(New_Block(Record_Block_Count * Record_Size)), 0});
     Record_Block& block = records_.back();
-    parole::French_Word_Record* record =
-        Makers[static_cast<std::size_t>(position)](block.first + block.count * Record_Size);
+    // Made as the common French record with its class stored, the one thing
+    // a class's own record adds: choosing among ten constructors costs a
+    // mispredicted jump at most words.
+    parole::French_Word_Record* record = new (block.first + block.count * Record_Size)
+        parole::French_Word_Record(static_cast<Gram_Type>(position));
     ++block.count;
     record->Word = std::u16string_view(text, static_cast<std::size_t>(text_next_ - text));
     return true;
@@ -361,11 +400,7 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   }
 
  private:
-  // Every class's record has the shape of the common one, so one block
-  // holds records of any class.
   static constexpr std::size_t Record_Size = sizeof(parole::French_Word_Record);
-  static_assert(sizeof(parole::Gram_Word_Record<Gram_Type::NOM>) == Record_Size &&
-                sizeof(parole::Gram_Word_Record<Gram_Type::ONO>) == Record_Size);
   static constexpr std::size_t Large_Page = std::size_t{2} << 20;
   static constexpr std::size_t Record_Block_Count = Large_Page / Record_Size;
   static constexpr std::size_t Text_Block_Units = Large_Page / sizeof(char16_t);
@@ -408,16 +443,6 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
     if (large > 0) ::madvise(block, large, MADV_HUGEPAGE);
     return block;
   }
-
-  template <Gram_Type G>
-  static parole::French_Word_Record* Make(void* place) {
-    return new (place) parole::Gram_Word_Record<G>();
-  }
-  using Maker = parole::French_Word_Record* (*)(void*);
-  static constexpr std::array<Maker, Lexicon_Classes + 1> Makers = {
-      nullptr,           Make<Gram_Type::NOM>, Make<Gram_Type::VER>, Make<Gram_Type::ADJ>,
-      Make<Gram_Type::ADV>, Make<Gram_Type::AUX>, Make<Gram_Type::CON>, Make<Gram_Type::PRE>,
-      Make<Gram_Type::PRO>, Make<Gram_Type::ART>, Make<Gram_Type::ONO>};
 
   std::vector<std::unique_ptr<void, Free>> blocks_;
   std::vector<Record_Block> records_;

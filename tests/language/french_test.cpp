@@ -150,6 +150,11 @@ TEST_F(French, UsedLinesByTheRulesOfTheFormat) {
           std::u16string(14, u'e') + u"\u00e9", std::u16string(15, u'f') + u"\u00e9", u"court"}},
         {2, {u"ab"}}},
        0},
+      {"accented forms, and forms with longer sequences",
+       Line("\xC3\xA9t\xC3\xA9", "NOM") + Line("\xC5\x93uf", "NOM") + Line("\xC2\x80\xDF\xBF", "NOM") +
+           Line(accented_thirty.substr(0, 16), "NOM") + Line("a\xE2\x82\xAC", "NOM") + Line("\xF0\x9F\x98\x80", "NOM"),
+       {{1, {u"\u00e9t\u00e9", u"\u0153uf", u"\u0080\u07ff", std::u16string(8, u'\u00e9'), u"a\u20ac", u"\U0001F600"}}},
+       0},
       {"three TABs", "chat\tSa\tchat\tNOM\nchien\tSj\tchien\tNOM\tm\n", {{1, {u"chien"}}}, 0},
       {"file order", Line("a", "AUX") + Line("ai", "AUX") + Line("ouf", "ONO") + Line("et", "CON") +
                          Line("de", "PRE") + Line("vite", "ADV") + Line("va", "VER"),
@@ -205,6 +210,11 @@ TEST_F(French, UnreadableFilesNameTheFileAndLeaveTheTableAlone) {
       // Past U+10FFFF, and a sequence cut short.
       {Header() + Line("chat", "NOM") + Line("\xF4\x90\x80\x80", "VER"), "lexicon.tsv:3: not UTF-8 text"},
       {Header() + Line("chat", "NOM") + Line("caf\xC3", "ADJ"), "lexicon.tsv:3: not UTF-8 text"},
+      // A lead followed by another lead or by ASCII, a continuation alone, an overlong form.
+      {Header() + Line("\xC3\xC3\xA9", "NOM"), "lexicon.tsv:2: not UTF-8 text"},
+      {Header() + Line("\xC3" "a", "NOM"), "lexicon.tsv:2: not UTF-8 text"},
+      {Header() + Line("a\xA9" "b", "NOM"), "lexicon.tsv:2: not UTF-8 text"},
+      {Header() + Line("\xC1\xA9", "NOM"), "lexicon.tsv:2: not UTF-8 text"},
   };
   for (const Case& c : cases) {
     try {
