@@ -286,7 +286,7 @@ bool Not_Utf8(std::string_view field) {
 // One line without its line end. Only the first four TABs are looked for, and
 // only the two fields read are decoded, so only they are checked: the form of
 // a word to keep as it is decoded (Add), every other one here.
-Judged Judge(std::string_view line) {
+Judged Judge_Anywhere(std::string_view line) {
   const char* const end = line.data() + line.size();
   const char* tab_1 = Next_Tab(line.data(), end);
   if (tab_1 == nullptr) return {};
@@ -304,6 +304,64 @@ Judged Judge(std::string_view line) {
   const int position = Category_Class(category);
   if (position <= 0 && Not_Utf8(form)) return {-1, {}, true};
   return {position, form};
+}
+
+// Bytes of a line's start looked through at once.
+constexpr std::size_t Window_Bytes = 64;
+
+// Judge_Anywhere's judgement of a line of at least Window_Bytes, found from
+// one look at its first Window_Bytes when its first four TABs are there, its
+// form is short and its category ASCII, as in almost every line: the four
+// TABs, the category's last colon and the bytes that are not ASCII are then
+// bits of three masks, with no loop to mispredict its end at every field.
+// Every other line is judged by Judge_Anywhere.
+Judged Judge(std::string_view line) {
+#if defined(__SSE2__)
+  if (line.size() >= Window_Bytes) {
+    std::uint64_t tabs = 0;
+    std::uint64_t colons = 0;
+    std::uint64_t high = 0;
+    for (std::size_t k = 0; k < Window_Bytes / 16; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + 16 * k));
+      const auto mask = [](__m128i flags) { return static_cast<std::uint64_t>(_mm_movemask_epi8(flags) & 0xFFFF); };
+      tabs |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))) << (16 * k);
+      colons |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))) << (16 * k);
+      high |= mask(bytes) << (16 * k);
+    }
+    // The place of the lowest TAB left, which is then crossed out.
+    const auto next_tab = [&tabs] {
+      const auto place = static_cast<std::size_t>(std::countr_zero(tabs));
+      tabs &= tabs - 1;
+      return place;
+    };
+    std::uint64_t fourth = tabs & (tabs - 1);
+    fourth &= fourth - 1;
+    fourth &= fourth - 1;
+    if (fourth != 0) {
+      const std::size_t tab_1 = next_tab();
+      next_tab();
+      const std::size_t tab_3 = next_tab();
+      const std::size_t tab_4 = next_tab();
+      const auto between = [](std::size_t first, std::size_t end) {
+        return (std::uint64_t{1} << end) - (std::uint64_t{1} << first);
+      };
+      if (tab_1 <= Max_Form_Length && (high & between(tab_3 + 1, tab_4)) == 0) {
+        const std::string_view form(line.data(), tab_1);
+        const std::string_view category(line.data() + tab_3 + 1, tab_4 - tab_3 - 1);
+        int position = Code_Position(category);
+        if (position == 0) {
+          // A sub-code ("PRO:per"): the code is what stands before the last colon.
+          const std::uint64_t colon = colons & between(tab_3 + 1, tab_4);
+          const std::size_t last = colon == 0 ? 0 : 63 - static_cast<std::size_t>(std::countl_zero(colon));
+          position = last <= tab_3 + 1 ? -1 : Code_Position(std::string_view(category.data(), last - tab_3 - 1));
+        }
+        if (position <= 0 && (high & between(0, tab_1)) != 0 && Not_Utf8(form)) return {-1, {}, true};
+        return {position, form};
+      }
+    }
+  }
+#endif
+  return Judge_Anywhere(line);
 }
 
 // The running count: a carriage return and the total's image, every few
