@@ -136,6 +136,10 @@ TEST_F(French, UsedLinesByTheRulesOfTheFormat) {
       {"sub-codes", Line("le", "ART:def") + Line("je", "PRO:per") + Line("deux", "ADJ:num"),
        {{9, {u"le"}}, {8, {u"je"}}, {3, {u"deux"}}}, 0},
       {"no class", Line("z", "LIA") + Line("y", "XYZ:abc") + Line("x", "PRO:per:x") + Line("w", "nom"), {}, 2},
+      {"colons and accents where no class is named",
+       Line("v", ":NOM") + Line("\xC3\xA9t\xC3\xA9", "XYZ:abc") + Line("u", "NOM:") + Line("t", "ADJ:num:x:y") +
+           Line("s", "ADJ:n\xC3\xBAm"),
+       {{1, {u"u"}}, {3, {u"s"}}}, 2},
       {"form length",
        Line(thirty, "NOM") + Line(thirty + "a", "NOM") + Line(accented_thirty, "ADJ") +
            Line(accented_thirty + "\xC3\xA9", "ADJ"),
