@@ -60,6 +60,8 @@ std::string Read_Whole(const std::filesystem::path& path, std::string_view shown
 
 Line_Reader::Line_Reader(const std::filesystem::path& path, std::string_view shown)
     : shown_(shown), fd_(Open_Regular(path, shown)) {
+  struct stat status {};
+  if (::fstat(fd_, &status) == 0) opened_size_ = static_cast<std::size_t>(status.st_size);
   buffer_.resize(Piece);
 }
 

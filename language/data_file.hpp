@@ -33,12 +33,15 @@ class Line_Reader {
   bool Next(std::string_view& line);
   // The number of the line Next gave last, from 1.
   std::size_t Line_Number() const { return line_number_; }
+  // The file's size when it was opened.
+  std::size_t Opened_Size() const { return opened_size_; }
 
  private:
   void Fill();
 
   std::string shown_;
   int fd_;
+  std::size_t opened_size_ = 0;
   std::string buffer_;
   std::size_t begin_ = 0;  // first byte not yet handed out
   std::size_t end_ = 0;    // end of the bytes read

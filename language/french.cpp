@@ -409,7 +409,12 @@ class Progress {
 // asks the arena for memory.
 class Lexicon_Arena final : public std::pmr::memory_resource {
  public:
-  Lexicon_Arena() = default;
+  // For the words of a file of File_Bytes: the first blocks of texts and
+  // records are no larger than all its words could need, so that a small
+  // lexicon clears no large page for a few kilobytes.
+  explicit Lexicon_Arena(std::size_t file_bytes)
+      : text_block_units_(std::min(Text_Block_Units, file_bytes + Widened_Bytes)),
+        record_block_count_(std::min(Record_Block_Count, file_bytes / Least_Line_Bytes + 1)) {}
   Lexicon_Arena(const Lexicon_Arena&) = delete;
   Lexicon_Arena& operator=(const Lexicon_Arena&) = delete;
   // The records are a view and a class: their destructors do nothing, and
@@ -429,16 +434,19 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   bool Add(int position, std::string_view form, const char* readable_end) {
     const std::size_t room = std::max(form.size(), Widened_Bytes);
     if (text_next_ == nullptr || static_cast<std::size_t>(text_end_ - text_next_) < room) {
-      const std::size_t units = std::max(Text_Block_Units, room);
+      const std::size_t units = std::max(text_block_units_, room);
       text_next_ = static_cast<char16_t*>(New_Block(units * sizeof(char16_t)));
       text_end_ = text_next_ + units;
+      text_block_units_ = Text_Block_Units;
     }
     char16_t* const text = text_next_;
     char16_t* text_end = text_next_;
     if (!Widen_Short(text_end, form, readable_end) && !Decode_Checked(text_end, form)) return false;
     text_next_ = text_end;
-    if (records_.empty() || records_.back().count == Record_Block_Count)
-      records_.push_back({static_cast<std::byte*>(New_Block(Record_Block_Count * Record_Size)), 0});
+    if (records_.empty() || records_.back().count == records_.back().capacity) {
+      records_.push_back({static_cast<std::byte*>(New_Block(record_block_count_ * Record_Size)), 0, record_block_count_});
+      record_block_count_ = Record_Block_Count;
+    }
     Record_Block& block = records_.back();
     // Made as the common French record with its class stored, the one thing
     // a class's own record adds: choosing among ten constructors costs a
@@ -462,6 +470,8 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   static constexpr std::size_t Large_Page = std::size_t{2} << 20;
   static constexpr std::size_t Record_Block_Count = Large_Page / Record_Size;
   static constexpr std::size_t Text_Block_Units = Large_Page / sizeof(char16_t);
+  // A line that keeps a word holds four TABs, and a line feed but the last.
+  static constexpr std::size_t Least_Line_Bytes = 4;
 
   struct Free {
     void operator()(void* block) const { std::free(block); }
@@ -469,6 +479,7 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   struct Record_Block {
     std::byte* first;
     std::size_t count;
+    std::size_t capacity;
   };
   // The common part of the I-th record, which starts where the record does.
   static parole::French_Word_Record& Record_At(const Record_Block& block, std::size_t i) {
@@ -503,6 +514,8 @@ class Lexicon_Arena final : public std::pmr::memory_resource {
   }
 
   std::vector<std::unique_ptr<void, Free>> blocks_;
+  std::size_t text_block_units_;
+  std::size_t record_block_count_;
   std::vector<Record_Block> records_;
   char16_t* text_next_ = nullptr;
   char16_t* text_end_ = nullptr;
@@ -572,9 +585,10 @@ Tally_Record Load_Lexicon(const std::filesystem::path& path, parole::Word_Table&
   // One pass: the words are kept as the lines are counted, and the table
   // changes only once the whole file has read.
   Tally_Record tally;
-  const auto arena = std::make_shared<Lexicon_Arena>();
+  std::shared_ptr<Lexicon_Arena> arena;
   {
     data_file::Line_Reader reader(path, name);
+    arena = std::make_shared<Lexicon_Arena>(reader.Opened_Size());
     std::string_view line;
     std::size_t since_shown = 0;
     while (reader.Next(line)) {
