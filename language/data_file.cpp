@@ -19,8 +19,12 @@ using files::Descriptor;
 // of a fresh page costs more than a read.
 constexpr std::size_t Piece = std::size_t{64} << 10;
 
-// An open regular file, or the error that names it.
-int Open_Regular(const std::filesystem::path& path, std::string_view shown) {
+// An open regular file and its size then, or the error that names it.
+struct Opened {
+  int fd;
+  std::size_t size;
+};
+Opened Open_Regular(const std::filesystem::path& path, std::string_view shown) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw errors::Name_Error(errors::System_Message("cannot open " + std::string(shown), errno));
   struct stat status {};
@@ -33,16 +37,15 @@ int Open_Regular(const std::filesystem::path& path, std::string_view shown) {
     ::close(fd);
     throw errors::Use_Error(std::string(shown) + " is not a regular file");
   }
-  return fd;
+  return {fd, static_cast<std::size_t>(status.st_size)};
 }
 }  // namespace
 
 std::string Read_Whole(const std::filesystem::path& path, std::string_view shown) {
-  const Descriptor file(Open_Regular(path, shown));
-  struct stat status {};
-  ::fstat(file.Fd(), &status);
+  const Opened opened = Open_Regular(path, shown);
+  const Descriptor file(opened.fd);
   // Sized from the file, grown if it grows while we read; read until end of file.
-  std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+  std::string bytes(opened.size + 1, '\0');
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
@@ -58,10 +61,10 @@ std::string Read_Whole(const std::filesystem::path& path, std::string_view shown
   return bytes;
 }
 
-Line_Reader::Line_Reader(const std::filesystem::path& path, std::string_view shown)
-    : shown_(shown), fd_(Open_Regular(path, shown)) {
-  struct stat status {};
-  if (::fstat(fd_, &status) == 0) opened_size_ = static_cast<std::size_t>(status.st_size);
+Line_Reader::Line_Reader(const std::filesystem::path& path, std::string_view shown) : shown_(shown) {
+  const Opened opened = Open_Regular(path, shown);
+  fd_ = opened.fd;
+  opened_size_ = opened.size;
   buffer_.resize(Piece);
 }
 
