@@ -167,12 +167,6 @@ bool Decode_Checked(char16_t*& to, std::string_view utf8) {
       ++p;
       continue;
     }
-    // The two-byte forms (the accented letters) without a call.
-    if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      *to++ = static_cast<char16_t>((lead & 0x1F) << 6 | (p[1] & 0x3F));
-      p += 2;
-      continue;
-    }
     std::uint32_t code;
     const int length = Strict_Sequence(p, end, code);
     if (length == 0) return false;
@@ -188,7 +182,7 @@ bool Decode_Checked(char16_t*& to, std::string_view utf8) {
   return true;
 }
 
-// Bytes an ASCII form is widened by at once.
+// Bytes a short form is widened by at once.
 constexpr std::size_t Widened_Bytes = 16;
 
 // A form of at most Widened_Bytes, with as many readable from its start
